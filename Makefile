@@ -1,0 +1,41 @@
+# Build, test and demo of the radio workshop suite.
+#   make build   programs in build/bin/
+#   make test    sanitizer build in build-test/, every test through ctest
+#   make demo    a dry run in demo/ against the simulated radio (PROGRAM=portprog|mobprog|engterm)
+
+PROGRAM ?= portprog
+PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev tmux srecord
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: deps build test demo bench clean
+
+# Installs the Debian packages that are missing (through sudo when not root).
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO=sudo; fi; \
+	  $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTR_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+test: deps
+	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVTR_SANITIZE=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	bash scripts/demo.sh $(PROGRAM)
+
+bench: build
+	bash scripts/bench.sh
+
+clean:
+	rm -rf build build-test demo

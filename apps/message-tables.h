@@ -1,0 +1,12 @@
+#pragma once
+// The built-in message tables of the two programmers.
+#include <vector>
+
+#include "frame/messages.h"
+
+namespace vtr::apps {
+
+const std::vector<frame::MessageText>& PortprogMessages();       // 2-258
+const std::vector<frame::MessageText>& MobprogMessageChanges();  // over portprog's, 2-229
+
+}  // namespace vtr::apps

@@ -1,0 +1,28 @@
+#include "apps/message-tables.h"
+#include "apps/profiles.h"
+
+namespace vtr::apps {
+
+const frame::Profile& MobprogProfile() {
+    static const frame::Profile profile = [] {
+        frame::Profile p;
+        p.name = "mobprog";
+        p.version = "1.12c";
+        p.serialOptions = "9600,n,8,1,rs,cs";
+        p.serialOptionsExit = std::nullopt;
+        p.messages = &PortprogMessages();
+        p.messageChanges = &MobprogMessageChanges();
+        p.lastMessage = 229;
+        p.overrideFile = "mstring1.txt";
+        p.title = frame::TitleLayout{8, 8, 10, 10, 12, 14, 14, 14, 14, 1};
+        p.checksumStart = [](const frame::SiteSettings& s) { return s.mobprogChecksumStart; };
+        // Compared in this order: R (203), P (204), X (205), G (206), A (200).
+        p.options = {
+            {205, 0, 3, nullptr},  // X exit
+        };
+        return p;
+    }();
+    return profile;
+}
+
+}  // namespace vtr::apps

@@ -1,0 +1,29 @@
+#include "apps/message-tables.h"
+#include "apps/profiles.h"
+
+namespace vtr::apps {
+
+const frame::Profile& PortprogProfile() {
+    static const frame::Profile profile = [] {
+        frame::Profile p;
+        p.name = "portprog";
+        p.version = "0.0G";
+        p.serialOptions = "9600,n,8,1,rs,cs,ds,dt";
+        p.serialOptionsExit = "9600,n,8,1,rs,cs,ds";
+        p.messages = &PortprogMessages();
+        p.messageChanges = nullptr;
+        p.lastMessage = 258;
+        p.overrideFile = "pstring2.txt";
+        p.title = frame::TitleLayout{6, 6, 8, 10, 10, 14, 12, 14, 12, 0};
+        p.checksumStart = [](const frame::SiteSettings& s) { return s.portprogChecksumStart; };
+        // Compared in this order: R (203), P (204), X (205), G (206), A, O and Q (200 by
+        // position), E (198).
+        p.options = {
+            {205, 0, 3, nullptr},  // X exit
+        };
+        return p;
+    }();
+    return profile;
+}
+
+}  // namespace vtr::apps

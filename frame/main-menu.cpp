@@ -1,0 +1,127 @@
+// The main screen, the option letters, the exit and the general error handler.
+#include <cstdio>
+
+#include "frame/link-port.h"
+#include "frame/program.h"
+
+namespace vtr::frame {
+
+namespace {
+
+// Set by the exit option; ends the main loop.
+struct ExitRequest {
+    bool requested = false;
+};
+
+void DrawMainScreen(Program& prog) {
+    Kit& kit = prog.kit;
+    if (prog.profile.onMainScreen) prog.profile.onMainScreen(prog);
+    kit.Colour(7, 0);
+    kit.AtColour(1, 1, 14);
+    kit.Print(kit.Msg(195));
+    platform::LocalTime t = kit.Platform().clock.Now();
+    char date[8];
+    std::snprintf(date, sizeof date, "%02d", t.day % 100);
+    char year[8];
+    std::snprintf(year, sizeof year, "%02d", t.year % 100);
+    kit.Foreground(7);
+    kit.Print(std::string(date) + " " + kit.months[(t.month - 1) % 12] + " " + year);
+    kit.Foreground(14);
+    kit.PrintLine(kit.Msg(50) + std::string(11, ' '));
+    kit.Foreground(7);
+    kit.ShowClock();
+    kit.ClearRows(19, 24);
+    kit.ClearRows(3, 17);
+    kit.Locate(25, 1);
+    kit.Print(std::string(79, ' '));
+    kit.PrintAt(25, 10, 5, kit.Msg(2) + prog.profile.version + " ** ");
+    kit.Foreground(7);
+    kit.Foreground(1);
+    kit.Locate(18, 1);
+    kit.Print(std::string(79, '-'));
+    kit.Locate(2, 1);
+    kit.Print(std::string(79, '-'));
+    kit.Foreground(2);
+    kit.Locate(4, 1);
+    for (int m = 52; m <= 68; ++m) kit.PrintLine(kit.Msg(m));
+    kit.PrintAt(9, 13, 2, std::string(1, static_cast<char>(27)));
+    kit.PrintAt(13, 21, 2, std::string(1, static_cast<char>(24)));
+    kit.Foreground(3);
+    kit.ShowMenuLinesMain({kit.Msg(3), kit.Msg(4), "", ""});
+    kit.Foreground(7);
+}
+
+}  // namespace
+
+void ExitProgram(Program& prog, std::string& farewell) {
+    Kit& kit = prog.kit;
+    if (!prog.comOptionsNoDtr.empty()) {
+        // Drops DTR before the end. A port that cannot be opened has nothing to drop.
+        try {
+            PulsePort(prog, prog.comOptionsNoDtr);
+        } catch (const RunError&) {
+        }
+    }
+    kit.Colour(7, 0);
+    kit.ClearScreen();
+    kit.PrintLine(kit.Msg(110));
+    farewell = kit.Msg(110);
+    prog.State<ExitRequest>().requested = true;
+}
+
+void HandleRunError(Program& prog, const RunError& e) {
+    Kit& kit = prog.kit;
+    std::string text;
+    if (e.number() == kDeviceTimeout) text = kit.Msg(prog.profile.cableMessage);
+    else if (e.duringReply()) text = kit.Msg(174);
+    else text = kit.Msg(175) + std::to_string(e.number()) + "/" + std::to_string(prog.place);
+    kit.ShowMistake(text);
+}
+
+void MainMenu(Program& prog, std::string& farewell) {
+    Kit& kit = prog.kit;
+    auto& exitRequest = prog.State<ExitRequest>();
+    while (!exitRequest.requested) {
+        try {
+            prog.place = 0;
+            DrawMainScreen(prog);
+            for (;;) {
+                std::string answer = kit.EditLine(kit.Msg(186), 1, kModeUpper);
+                const MenuOption* chosen = nullptr;
+                for (const auto& opt : prog.profile.options) {
+                    char letter = kit.messages.Letter(opt.message, opt.position);
+                    if (letter != 0 && answer == std::string(1, letter)) {
+                        chosen = &opt;
+                        break;
+                    }
+                }
+                if (!chosen) continue;
+                prog.place = chosen->place;
+                if (chosen->run) chosen->run(prog);
+                else ExitProgram(prog, farewell);
+                break;
+            }
+        } catch (const RunError& e) {
+            HandleRunError(prog, e);
+        } catch (const Terminated&) {
+            throw;
+        } catch (const ScriptEnded&) {
+            throw;
+        } catch (const std::exception&) {
+            // A fault of the program itself: shown as an illegal function call.
+            HandleRunError(prog, RunError(kIllegalFunctionCall, "internal"));
+        }
+    }
+}
+
+RunEnd RunProgram(Program& prog, std::string& farewell) {
+    try {
+        if (!StartUp(prog)) return RunEnd::kNoConfig;
+        MainMenu(prog, farewell);
+        return RunEnd::kExit;
+    } catch (const ScriptEnded&) {
+        return RunEnd::kScriptEnded;
+    }
+}
+
+}  // namespace vtr::frame

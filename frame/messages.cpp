@@ -1,0 +1,123 @@
+#include "frame/messages.h"
+
+namespace vtr::frame {
+
+MessageTable::MessageTable(const std::vector<MessageText>& base,
+                           const std::vector<MessageText>& changes, int last)
+    : last_(last) {
+    for (const auto* table : {&base, &changes})
+        for (const auto& m : *table)
+            if (m.number >= 0 && m.number <= last) texts_[m.number] = m.text;
+}
+
+const std::string& MessageTable::operator[](int n) const {
+    static const std::string empty;
+    if (n < 0 || n >= kMessageSlots) return empty;
+    return texts_[n];
+}
+
+void MessageTable::Set(int n, std::string text) {
+    if (n >= 0 && n < kMessageSlots) texts_[n] = std::move(text);
+}
+
+char MessageTable::Letter(int n, size_t position) const {
+    const std::string& t = (*this)[n];
+    return position < t.size() ? t[position] : 0;
+}
+
+const MonthNames& BuiltInMonthNames() {
+    static const MonthNames names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return names;
+}
+
+namespace {
+
+// The item reader: blanks before an item are skipped; it ends at a comma or the end of the
+// line; a leading double quote makes it run to the next double quote, commas included; line
+// feeds and tabs are dropped; blanks at its end stay.
+class ItemReader {
+public:
+    explicit ItemReader(std::string_view s) : s_(s) {}
+
+    bool AtEnd() const { return pos_ >= s_.size(); }
+
+    std::string Next() {
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\n' || s_[pos_] == '\t')) ++pos_;
+        std::string item;
+        if (pos_ < s_.size() && s_[pos_] == '"') {
+            ++pos_;
+            while (pos_ < s_.size() && s_[pos_] != '"') Take(item);
+            if (pos_ < s_.size()) ++pos_;  // the closing quote
+            // What follows up to the separator is dropped.
+            while (pos_ < s_.size() && s_[pos_] != ',' && s_[pos_] != '\r') ++pos_;
+        } else {
+            while (pos_ < s_.size() && s_[pos_] != ',' && s_[pos_] != '\r') Take(item);
+        }
+        if (pos_ < s_.size()) {
+            if (s_[pos_] == '\r') {
+                ++pos_;
+                if (pos_ < s_.size() && s_[pos_] == '\n') ++pos_;
+            } else {
+                ++pos_;  // the comma
+                // A comma at the end of a line also ends the line.
+                if (pos_ < s_.size() && s_[pos_] == '\r') {
+                    ++pos_;
+                    if (pos_ < s_.size() && s_[pos_] == '\n') ++pos_;
+                }
+            }
+        }
+        return item;
+    }
+
+private:
+    void Take(std::string& item) {
+        char c = s_[pos_++];
+        if (c != '\n' && c != '\t') item += c;
+    }
+    std::string_view s_;
+    size_t pos_ = 0;
+};
+
+std::string NormaliseLineEnds(std::string_view contents) {
+    // Lines may end in CR LF (as written on DOS) or in LF alone (as written here).
+    std::string out;
+    out.reserve(contents.size());
+    for (size_t i = 0; i < contents.size(); ++i) {
+        char c = contents[i];
+        if (c == '\n' && (i == 0 || contents[i - 1] != '\r')) {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    // A DOS end-of-file mark ends the text.
+    size_t eof = out.find('\x1a');
+    if (eof != std::string::npos) out.resize(eof);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> OverrideItems(std::string_view contents) {
+    std::string text = NormaliseLineEnds(contents);
+    ItemReader reader(text);
+    std::vector<std::string> items;
+    while (!reader.AtEnd()) items.push_back(reader.Next());
+    return items;
+}
+
+void ApplyOverride(std::string_view contents, MonthNames& months, MessageTable& messages) {
+    std::vector<std::string> items = OverrideItems(contents);
+    if (items.size() < months.size()) return;
+    for (size_t i = 0; i < months.size(); ++i) months[i] = items[i];
+    int n = 2;
+    for (size_t i = months.size(); i < items.size() && n <= messages.Last(); ++i, ++n) {
+        std::string text = items[i];
+        for (char& c : text)
+            if (c == '.') c = ' ';
+        messages.Set(n, text);
+    }
+}
+
+}  // namespace vtr::frame

@@ -1,0 +1,83 @@
+#include "frame/site-settings.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace vtr::frame {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// A whole number, decimal or 0x hexadecimal, within [lo, hi].
+std::optional<int> ParseInt(const std::string& s, long lo, long hi) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 0);
+    if (*end != '\0' || v < lo || v > hi) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+std::optional<std::string> ProcessEnv(const std::string& name) {
+    const char* v = std::getenv(name.c_str());
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileName,
+                               const EnvLookup& env) {
+    SiteSettings s;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        size_t hash = raw.find('#');
+        std::string line = Trim(hash == std::string::npos ? raw : raw.substr(0, hash));
+        if (line.empty()) continue;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) throw SiteError(fileName, lineNo, "expected key = value");
+        std::string key = Trim(line.substr(0, eq));
+        std::string value = Trim(line.substr(eq + 1));
+        auto bad = [&](const std::string& why) { return SiteError(fileName, lineNo, key + ": " + why); };
+        if (key.size() == 4 && key.compare(0, 3, "com") == 0 && key[3] >= '1' && key[3] <= '4') {
+            if (value.empty()) throw bad("a device path is needed");
+            s.com[key[3] - '1'] = value;
+        } else if (key == "password_scramble") {
+            std::istringstream items(value);
+            std::string item;
+            size_t n = 0;
+            while (std::getline(items, item, ',')) {
+                auto v = ParseInt(Trim(item), 0, 255);
+                if (!v || n >= 6) throw bad("six numbers 0-255 separated by commas are needed");
+                s.passwordScramble[n++] = *v;
+            }
+            if (n != 6) throw bad("six numbers 0-255 separated by commas are needed");
+        } else if (key == "portprog_checksum_start" || key == "mobprog_checksum_start") {
+            auto v = ParseInt(value, 0, 255);
+            if (!v) throw bad("a byte value 0-255 (or 0x00-0xFF) is needed");
+            (key[0] == 'p' ? s.portprogChecksumStart : s.mobprogChecksumStart) = *v;
+        } else if (key == "table_marker") {
+            auto v = ParseInt(value, 0, 0xFFFF);
+            if (!v) throw bad("a 16-bit value 0-65535 (or 0x0000-0xFFFF) is needed");
+            s.tableMarker = *v;
+        } else if (key == "trace") {
+            s.trace = value;
+        } else {
+            throw SiteError(fileName, lineNo, "unknown key '" + key + "'");
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        if (auto v = env("VTR_COM" + std::to_string(i + 1)); v && !v->empty()) s.com[i] = *v;
+    if (auto v = env("VTR_TRACE")) s.trace = *v;
+    return s;
+}
+
+}  // namespace vtr::frame

@@ -1,0 +1,38 @@
+#pragma once
+// Site settings: which device is behind COM1-COM4, and the constants a workshop may need to
+// match its radios. Read from the optional key = value file site.cfg in the current directory;
+// the environment variables VTR_COM1..VTR_COM4 and VTR_TRACE override it.
+#include <array>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace vtr::frame {
+
+struct SiteSettings {
+    std::array<std::string, 4> com = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+    std::array<int, 6> passwordScramble = {3, 5, 7, 11, 13, 17};
+    int portprogChecksumStart = 0x55;
+    int mobprogChecksumStart = 0xAA;
+    int tableMarker = 0x5AA5;
+    std::string trace;  // empty: no trace
+};
+
+// A site.cfg line that does not parse: the file, the line number and why.
+class SiteError : public std::runtime_error {
+public:
+    SiteError(const std::string& file, int line, const std::string& reason)
+        : std::runtime_error(file + ":" + std::to_string(line) + ": " + reason) {}
+};
+
+using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
+
+// Parses the text of a site.cfg (empty when there is none) and applies the environment.
+SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileName,
+                               const EnvLookup& env);
+
+// The process environment, for EnvLookup.
+std::optional<std::string> ProcessEnv(const std::string& name);
+
+}  // namespace vtr::frame

@@ -1,0 +1,102 @@
+// Start-up of portprog and mobprog, from the first clear screen to the first main screen.
+#include "frame/colours.h"
+#include "frame/link-port.h"
+#include "frame/program.h"
+
+namespace vtr::frame {
+
+namespace {
+
+const char* const kPortNames[] = {"", "COM1:", "COM2:", "COM3:", "COM4:"};
+const char kFirmName[] = "ORWEN";
+
+void LoadMessages(Program& prog) {
+    Kit& kit = prog.kit;
+    const Profile& pf = prog.profile;
+    kit.months = BuiltInMonthNames();
+    static const std::vector<MessageText> none;
+    kit.messages = MessageTable(*pf.messages, pf.messageChanges ? *pf.messageChanges : none, pf.lastMessage);
+    // An override file that cannot be read is treated as absent: the built-in texts stay.
+    try {
+        if (kit.Platform().files.Exists(pf.overrideFile))
+            ApplyOverride(kit.Platform().files.Read(pf.overrideFile), kit.months, kit.messages);
+    } catch (const RunError&) {
+    }
+    kit.yes = kit.Msg(201).empty() ? 'Y' : kit.Msg(201)[0];
+    kit.no = kit.Msg(202).empty() ? 'N' : kit.Msg(202)[0];
+}
+
+void LoadColours(Kit& kit) {
+    for (int i = 0; i < 32; ++i) kit.colours[i] = i;
+    try {
+        if (kit.Platform().files.Exists("vantora.col"))
+            ApplyColourFile(kit.Platform().files.Read("vantora.col"), kit.colours);
+    } catch (const RunError&) {
+    }
+}
+
+void TitleScreen(Program& prog) {
+    Kit& kit = prog.kit;
+    const TitleLayout& t = prog.profile.title;
+    kit.DrawBox(t.boxCol, t.boxRow, 62, 10, 1, 0, 1);
+    kit.PrintAt(t.line46Row, t.line46Col, 7, kit.Msg(46));
+    kit.PrintAt(t.line47Row, t.line47Col, 7, kit.Msg(47));
+    kit.PrintAt(t.line48Row, t.line48Col, 14, kit.Msg(48) + prog.profile.version);
+    for (int i = 0; i < 5; ++i) kit.PrintAt(t.firmRow, 24 + i, 14, std::string(1, kFirmName[i]));
+    kit.Foreground(7);
+    if (t.pauseAfter > 0) kit.Pause(t.pauseAfter);
+}
+
+}  // namespace
+
+bool StartUp(Program& prog) {
+    Kit& kit = prog.kit;
+    kit.Colour(7, 0);
+    kit.ClearScreen();
+    LoadMessages(prog);
+    LoadColours(kit);
+    kit.Colour(7, 0);
+    TitleScreen(prog);
+
+    auto& files = kit.Platform().files;
+    std::optional<ConfigRecord> record;
+    bool present = files.Exists("config.vtr");
+    if (present) record = DecodeConfigRecord(files.Read("config.vtr"));
+    if (!record) {
+        // Missing, or too short to hold the record: the program cannot run without it.
+        kit.ShowMistake(present ? "CONFIG VTR is damaged - run VTRPASS again " : kit.Msg(49));
+        return false;
+    }
+    prog.config = *record;
+
+    int port = prog.config.port;
+    bool known = port >= 0 && port <= 4;
+    kit.PrintAt(16, 25, 14, kit.Msg(51) + (known ? kPortNames[port] : ""));
+    kit.Pause(2);
+    if (port < 1 || port > 4) port = 1;
+    prog.comOptions = std::string(kPortNames[port]) + prog.profile.serialOptions;
+    if (prog.profile.serialOptionsExit) prog.comOptionsNoDtr = kPortNames[port] + *prog.profile.serialOptionsExit;
+
+    if (prog.profile.serialOptionsExit) {
+        // Raises DTR for the programming cable, kept raised until the exit option.
+        try {
+            PulsePort(prog, prog.comOptions);
+        } catch (const RunError& e) {
+            HandleRunError(prog, e);
+        }
+    }
+    kit.StartClock();
+    return true;
+}
+
+bool CheckPassword(Program& prog) {
+    Kit& kit = prog.kit;
+    kit.Foreground(3);
+    std::string typed = kit.EditLine(kit.Msg(69), 6, kModePassword);
+    if (typed.size() != 6) return false;
+    std::string scrambled = ScramblePassword(typed, prog.site.passwordScramble);
+    return std::equal(scrambled.begin(), scrambled.end(), prog.config.password.begin(),
+                      [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+}
+
+}  // namespace vtr::frame

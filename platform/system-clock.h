@@ -1,0 +1,14 @@
+#pragma once
+// The machine's clock: local time of day, a monotonic elapsed time, real sleeping.
+#include "platform/clock.h"
+
+namespace vtr::platform {
+
+class SystemClock : public Clock {
+public:
+    LocalTime Now() const override;
+    double Elapsed() const override;
+    void Sleep(double seconds) override;
+};
+
+}  // namespace vtr::platform

@@ -1,0 +1,149 @@
+#include "platform/virtual.h"
+
+#include <ctime>
+#include <map>
+
+#include "platform/errors.h"
+
+namespace vtr::platform {
+
+LocalTime VirtualClock::Now() const {
+    std::tm tm{};
+    tm.tm_year = start_.year - 1900;
+    tm.tm_mon = start_.month - 1;
+    tm.tm_mday = start_.day;
+    tm.tm_hour = start_.hour;
+    tm.tm_min = start_.minute;
+    tm.tm_sec = start_.second + static_cast<int>(elapsed_);
+    timegm(&tm);  // normalises the fields
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void ScriptedKeyboard::Type(std::string_view text) {
+    static const std::map<std::string, Key, std::less<>> names = {
+        {"ESC", Key::Char(27)},          {"ENTER", Key::Char(13)},
+        {"BS", Key::Char(8)},            {"DEL", Key::Ext(scan::kDelete)},
+        {"UP", Key::Ext(scan::kUp)},     {"DOWN", Key::Ext(scan::kDown)},
+        {"LEFT", Key::Ext(scan::kLeft)}, {"RIGHT", Key::Ext(scan::kRight)},
+        {"F1", Key::Ext(59)},
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{') {
+            size_t end = text.find('}', i);
+            if (end != std::string_view::npos) {
+                std::string_view name = text.substr(i + 1, end - i - 1);
+                if (name.substr(0, 5) == "WAIT ") {
+                    PushWait(std::stod(std::string(name.substr(5))));
+                    i = end;
+                    continue;
+                }
+                auto it = names.find(name);
+                if (it != names.end()) {
+                    Push(it->second);
+                    i = end;
+                    continue;
+                }
+            }
+        }
+        Push(Key::Char(static_cast<unsigned char>(text[i])));
+    }
+}
+
+std::optional<Key> ScriptedKeyboard::Poll(double timeoutSeconds) {
+    if (items_.empty()) throw ScriptEnded();
+    Item& item = items_.front();
+    if (item.key) {
+        Key k = *item.key;
+        items_.pop_front();
+        return k;
+    }
+    // A pause of the operator: let time pass, at most the caller's time-out at a go.
+    double step = std::min(item.wait, std::max(timeoutSeconds, 0.0));
+    if (timeoutSeconds <= 0) step = 0;
+    clock_.Advance(step);
+    item.wait -= step;
+    if (item.wait <= 1e-9) items_.pop_front();
+    return std::nullopt;
+}
+
+class MemoryPort : public SerialPort {
+public:
+    MemoryPort(MemorySerial& pair, PortOptions options) : pair_(pair), options_(options) {}
+    ~MemoryPort() override { Close(); }
+
+    void Write(const std::vector<uint8_t>& bytes) override {
+        CheckDsr();
+        pair_.sent_.insert(pair_.sent_.end(), bytes.begin(), bytes.end());
+        if (pair_.peer_) pair_.peer_->OnBytes(bytes, pair_);
+    }
+
+    bool WaitReadable(double timeoutSeconds) override {
+        auto& pending = pair_.pending_;
+        double now = pair_.clock_.Elapsed();
+        if (!pending.empty() && pending.front().due <= now + 1e-9) return true;
+        if (!pending.empty() && pending.front().due <= now + timeoutSeconds) {
+            pair_.clock_.Advance(pending.front().due - now);
+            return true;
+        }
+        pair_.clock_.Advance(timeoutSeconds);
+        return false;
+    }
+
+    std::vector<uint8_t> ReadAvailable(size_t maxBytes) override {
+        if (pair_.failRead_) throw RunError(pair_.failRead_, "serial read");
+        auto& pending = pair_.pending_;
+        std::vector<uint8_t> out;
+        if (pending.empty() || pending.front().due > pair_.clock_.Elapsed() + 1e-9) return out;
+        // One chunk per read, as the far end sent it.
+        auto& chunk = pending.front().bytes;
+        size_t n = std::min(maxBytes, chunk.size());
+        out.assign(chunk.begin(), chunk.begin() + n);
+        chunk.erase(chunk.begin(), chunk.begin() + n);
+        if (chunk.empty()) pending.pop_front();
+        pair_.received_.insert(pair_.received_.end(), out.begin(), out.end());
+        return out;
+    }
+
+    void Close() override {
+        if (closed_) return;
+        closed_ = true;
+        pair_.open_ = false;
+        pair_.rts_ = false;
+        if (!options_.dt) pair_.dtr_ = false;
+    }
+
+    void CheckDsr() {
+        if (!options_.ds && !pair_.dsr_) {
+            pair_.clock_.Advance(1.0);
+            throw RunError(kDeviceTimeout, "DSR not present");
+        }
+    }
+
+private:
+    MemorySerial& pair_;
+    PortOptions options_;
+    bool closed_ = false;
+};
+
+std::unique_ptr<SerialPort> MemorySerial::Open(const PortOptions& options) {
+    if (failOpen_) throw RunError(failOpen_, "COM" + std::to_string(options.port));
+    if (open_) throw RunError(kDeviceUnavailable, "port already open");
+    lastOptions_ = options;
+    ++openCount_;
+    open_ = true;
+    dtr_ = true;
+    rts_ = !options.rs;
+    pending_.clear();  // nothing received before the open is kept
+    auto port = std::make_unique<MemoryPort>(*this, options);
+    port->CheckDsr();
+    if (peer_) peer_->OnOpen();
+    return port;
+}
+
+void MemorySerial::Send(std::vector<uint8_t> bytes, double delaySeconds) {
+    double due = clock_.Elapsed() + delaySeconds;
+    if (!pending_.empty()) due = std::max(due, pending_.back().due);
+    pending_.push_back(Chunk{due, std::move(bytes)});
+}
+
+}  // namespace vtr::platform

@@ -1,0 +1,119 @@
+#pragma once
+// Virtual backends for the tests: a clock that moves only when the program waits, a keyboard
+// that plays a script, and an in-memory serial pair whose far end is a SerialPeer (the radio
+// model) answering in virtual time.
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/serial.h"
+
+namespace vtr::platform {
+
+class VirtualClock : public Clock {
+public:
+    explicit VirtualClock(LocalTime start = LocalTime{2026, 12, 22, 10, 30, 0}) : start_(start) {}
+    LocalTime Now() const override;
+    double Elapsed() const override { return elapsed_; }
+    void Sleep(double seconds) override {
+        if (seconds > 0) elapsed_ += seconds;
+    }
+    void Advance(double seconds) { Sleep(seconds); }
+
+private:
+    LocalTime start_;
+    double elapsed_ = 0;
+};
+
+// Plays keys in order. A wait item lets virtual time pass as if the operator paused. When the
+// script is used up, Poll throws ScriptEnded, which ends the scenario.
+class ScriptedKeyboard : public Keyboard {
+public:
+    explicit ScriptedKeyboard(VirtualClock& clock) : clock_(clock) {}
+    void Push(Key key) { items_.push_back(Item{key, 0}); }
+    void PushWait(double seconds) { items_.push_back(Item{std::nullopt, seconds}); }
+    // Adds text as keys. Braced names stand for special keys: {ESC} {ENTER} {BS} {DEL} {UP}
+    // {DOWN} {LEFT} {RIGHT} {F1} and {WAIT n} (n seconds of virtual time); "\r" is Enter.
+    void Type(std::string_view text);
+    bool Empty() const { return items_.empty(); }
+    size_t Remaining() const { return items_.size(); }
+    std::optional<Key> Poll(double timeoutSeconds) override;
+
+private:
+    struct Item {
+        std::optional<Key> key;
+        double wait;
+    };
+    VirtualClock& clock_;
+    std::deque<Item> items_;
+};
+
+// What the far end of the in-memory cable uses to answer.
+class PeerLine {
+public:
+    virtual ~PeerLine() = default;
+    // Bytes arrive at the program delaySeconds of virtual time after the write that caused them.
+    virtual void Send(std::vector<uint8_t> bytes, double delaySeconds = 0) = 0;
+};
+
+class SerialPeer {
+public:
+    virtual ~SerialPeer() = default;
+    virtual void OnOpen() {}
+    virtual void OnBytes(const std::vector<uint8_t>& bytes, PeerLine& line) = 0;
+};
+
+// The in-memory pair: opens ports that deliver every written byte to the peer at once and
+// queue its answers in virtual time. It records the modem lines and every byte both ways.
+class MemorySerial : public SerialOpener, private PeerLine {
+public:
+    MemorySerial(VirtualClock& clock, SerialPeer* peer = nullptr) : clock_(clock), peer_(peer) {}
+    void SetPeer(SerialPeer* peer) { peer_ = peer; }
+    std::unique_ptr<SerialPort> Open(const PortOptions& options) override;
+
+    // Line state seen from the far end.
+    bool Dtr() const { return dtr_; }
+    bool Rts() const { return rts_; }
+    bool IsOpen() const { return open_; }
+    int OpenCount() const { return openCount_; }
+    std::optional<PortOptions> LastOptions() const { return lastOptions_; }
+    const std::vector<uint8_t>& Sent() const { return sent_; }
+    const std::vector<uint8_t>& Received() const { return received_; }
+    void ClearLog() {
+        sent_.clear();
+        received_.clear();
+    }
+
+    // Faults: the far end holds DSR low; the device cannot be opened (error number); reading
+    // fails with an error number (a pulled cable is 57).
+    void SetDsr(bool present) { dsr_ = present; }
+    void FailOpen(int errorNumber) { failOpen_ = errorNumber; }
+    void FailRead(int errorNumber) { failRead_ = errorNumber; }
+    // Queues bytes for the program as if the far end had sent them unasked.
+    void Inject(std::vector<uint8_t> bytes, double delaySeconds = 0) { Send(std::move(bytes), delaySeconds); }
+
+private:
+    friend class MemoryPort;
+    void Send(std::vector<uint8_t> bytes, double delaySeconds) override;
+    struct Chunk {
+        double due;
+        std::vector<uint8_t> bytes;
+    };
+    VirtualClock& clock_;
+    SerialPeer* peer_;
+    std::deque<Chunk> pending_;
+    std::vector<uint8_t> sent_;
+    std::vector<uint8_t> received_;
+    std::optional<PortOptions> lastOptions_;
+    bool dtr_ = false;
+    bool rts_ = false;
+    bool open_ = false;
+    bool dsr_ = true;
+    int openCount_ = 0;
+    int failOpen_ = 0;
+    int failRead_ = 0;
+};
+
+}  // namespace vtr::platform

@@ -1,0 +1,79 @@
+#include "tests/scenario/harness.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frame/config-record.h"
+
+namespace vtr::test {
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vtr-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+Scenario::Scenario(const frame::Profile& p) : profile(p) { screen.SetDisplay(&recorder); }
+
+void Scenario::Recorder::Present(const platform::TextScreen& s) {
+    std::array<std::string, platform::kRows> rows;
+    for (int r = 1; r <= platform::kRows; ++r) rows[r - 1] = s.Text(r);
+    if (frames.empty() || frames.back() != rows) frames.push_back(std::move(rows));
+}
+
+bool Scenario::Seen(int row, int col, const std::string& text) const {
+    for (const auto& f : recorder.frames)
+        if (f[row - 1].compare(col - 1, text.size(), text) == 0) return true;
+    return screen.Text(row, col, static_cast<int>(text.size())) == text;
+}
+
+void Scenario::WriteFile(const std::string& name, const std::string& contents) {
+    std::ofstream(dir.Path() + "/" + name, std::ios::binary) << contents;
+}
+
+std::string Scenario::ReadFile(const std::string& name) const {
+    std::ifstream in(dir.Path() + "/" + name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool Scenario::HasFile(const std::string& name) const {
+    return std::filesystem::exists(dir.Path() + "/" + name);
+}
+
+void Scenario::WriteConfig(const std::string& password, int port, const std::array<int16_t, 14>& values) {
+    frame::ConfigRecord r;
+    std::string scrambled = frame::ScramblePassword(password, site.passwordScramble);
+    for (size_t i = 0; i < 6 && i < scrambled.size(); ++i) r.password[i] = static_cast<uint8_t>(scrambled[i]);
+    r.values = values;
+    r.port = static_cast<int16_t>(port);
+    WriteFile("config.vtr", frame::EncodeConfigRecord(r));
+}
+
+frame::RunEnd Scenario::Run(const std::string& script) {
+    keys.Type(script);
+    kit = std::make_unique<frame::Kit>(platform);
+    program = std::make_unique<frame::Program>(*kit, profile, site);
+    return frame::RunProgram(*program, farewell);
+}
+
+std::string Scenario::Dump() const {
+    std::string out;
+    for (int r = 1; r <= platform::kRows; ++r) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%2d|", r);
+        out += buf + screen.Text(r) + "|\n";
+    }
+    return out;
+}
+
+}  // namespace vtr::test

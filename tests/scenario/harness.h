@@ -1,0 +1,73 @@
+#pragma once
+// Runs portprog or mobprog whole on the virtual screen: scripted keys, the virtual clock, the
+// in-memory serial pair (with an optional far end) and a temporary directory. Tests then read
+// cells, colours, the wire and the files.
+#include <string>
+
+#include "frame/program.h"
+#include "platform/platform.h"
+#include "platform/virtual.h"
+
+namespace vtr::test {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class Scenario {
+public:
+    explicit Scenario(const frame::Profile& profile);
+
+    // Files of the working directory.
+    void WriteFile(const std::string& name, const std::string& contents);
+    std::string ReadFile(const std::string& name) const;
+    bool HasFile(const std::string& name) const;
+    // A config.vtr with the password stored scrambled (site.cfg's scramble table).
+    void WriteConfig(const std::string& password = "DEMO12", int port = 1,
+                     const std::array<int16_t, 14>& values = {});
+
+    // Plays the keys (see ScriptedKeyboard::Type) through a whole program run, from start-up
+    // until the script is used up or the program ends. Each Run starts the program afresh.
+    frame::RunEnd Run(const std::string& keys);
+
+    // The screen.
+    std::string Row(int row) const { return screen.Text(row); }
+    std::string Text(int row, int col, int length) const { return screen.Text(row, col, length); }
+    int Fg(int row, int col) const { return screen.At(row, col).attr & 15; }
+    int Bg(int row, int col) const { return (screen.At(row, col).attr >> 4) & 7; }
+    bool Blink(int row, int col) const { return screen.At(row, col).attr & 0x80; }
+    // The whole screen, one line per row, for failure messages.
+    std::string Dump() const;
+    // True when the text stood at the place on any screen presented during the run (the
+    // program presents the screen whenever it waits), so passing screens can be checked too.
+    bool Seen(int row, int col, const std::string& text) const;
+
+    platform::VirtualClock clock;
+    platform::ScriptedKeyboard keys{clock};
+    platform::TextScreen screen;
+    class Recorder : public platform::Display {
+    public:
+        void Present(const platform::TextScreen& s) override;
+        void Beep() override { ++beeps; }
+        std::vector<std::array<std::string, platform::kRows>> frames;
+        int beeps = 0;
+    } recorder;
+    TempDir dir;
+    platform::Files files{dir.Path()};
+    platform::MemorySerial serial{clock};
+    platform::Platform platform{screen, keys, clock, files, serial};
+    frame::SiteSettings site;
+    std::string farewell;
+    const frame::Profile& profile;
+    // The program of the last run, kept for inspection (null before the first).
+    std::unique_ptr<frame::Kit> kit;
+    std::unique_ptr<frame::Program> program;
+};
+
+}  // namespace vtr::test

@@ -1,8 +1,24 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
 #include "link/read-radio.h"
+#include "network/net-option.h"
 
 namespace vtr::apps {
+
+namespace {
+
+// The network screens' texts of mobprog.
+const network::NetworkTexts kNetworkTexts{
+    .titleMessage = 71,  // "EDIT PERSONALITY CONFIG"
+    .title = "",
+    .channelExistingMessage = 79,  // "Exisiting File"
+    .channelNewMessage = 80,       // "New File"
+    .statusJoin = " - ",
+    .promptTail = ")  or <RET> to keep old value ",
+    .promptTailMessage = 0,
+};
+
+}  // namespace
 
 const frame::Profile& MobprogProfile() {
     static const frame::Profile profile = [] {
@@ -21,6 +37,8 @@ const frame::Profile& MobprogProfile() {
         p.options = {
             {203, 0, 1, link::ReadRadio},
             {205, 0, 3, nullptr},  // X exit
+            {206, 0, 4,
+             [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
         };
         return p;
     }();

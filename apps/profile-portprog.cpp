@@ -1,8 +1,24 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
 #include "link/read-radio.h"
+#include "network/net-option.h"
 
 namespace vtr::apps {
+
+namespace {
+
+// The network screens' texts of portprog.
+const network::NetworkTexts kNetworkTexts{
+    .titleMessage = 0,
+    .title = "EDIT NETWORK PERSONALITY CONFIG",
+    .channelExistingMessage = 187,  // "Existing File - "
+    .channelNewMessage = 188,       // "New File - "
+    .statusJoin = "",
+    .promptTail = ") ",
+    .promptTailMessage = 76,  // "or <RET> to keep old value "
+};
+
+}  // namespace
 
 const frame::Profile& PortprogProfile() {
     static const frame::Profile profile = [] {
@@ -22,6 +38,8 @@ const frame::Profile& PortprogProfile() {
         p.options = {
             {203, 0, 1, link::ReadRadio},
             {205, 0, 3, nullptr},  // X exit
+            {206, 0, 4,
+             [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
         };
         return p;
     }();

@@ -1,0 +1,140 @@
+// The line editor, the mistake box and the drawing helpers of the screen kit, on the virtual
+// screen with scripted keys.
+#include "frame/kit.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/virtual.h"
+
+namespace vtr::frame {
+namespace {
+
+struct KitFixture : ::testing::Test {
+    platform::VirtualClock clock;
+    platform::ScriptedKeyboard keys{clock};
+    platform::TextScreen screen;
+    platform::Files files{"/nonexistent-dir"};
+    platform::MemorySerial serial{clock};
+    platform::Platform p{screen, keys, clock, files, serial};
+    Kit kit{p};
+
+    KitFixture() {
+        kit.messages.Set(171, "MISTAKE -  ");
+        kit.messages.Set(172, " - press <ESC> ");
+    }
+    std::string Edit(const std::string& script, int length, int mode, const std::string& prompt = "Enter") {
+        keys.Type(script);
+        return kit.EditLine(prompt, length, mode);
+    }
+};
+
+TEST_F(KitFixture, EditLineModesAndKeys) {
+    struct Case {
+        std::string keys;
+        int length;
+        int mode;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"r", 1, kModeUpper, "R"},                 // one key, no Enter, upper-cased
+        {"abc\r", 8, kModeAny, "abc"},             // mode 0 keeps the case
+        {"x9y8\r", 4, kModeDecimal, "98"},         // mode 5: digits only
+        {"1g2fz\r", 4, kModeHex, "12F"},           // mode 6: hex digits, upper-cased
+        {"12*#a3\r", 20, kModeDial, "12*3"},       // mode 8: digits and *
+        {"123456789\r", 8, kModeUpper, "12345678"},  // a ninth key is refused
+        {"ab{DEL}cd\r", 8, kModeUpper, "CD"},      // Del starts again
+        {"abc{LEFT}{BS}d\r", 8, kModeUpper, "AD"}, // Left arrow and Backspace drop a character
+        {"{BS}{BS}a\r", 8, kModeUpper, "A"},       // Backspace on an empty field: ignored
+        {"ab{DOWN}", 8, kModeUpper, "AB"},         // Down arrow acts as Enter
+        {"ab{UP}", 8, kModeUpper, "+"},            // Up arrow acts as ESC
+        {"ab{ESC}", 8, kModeUpper, "+"},
+        {"{F1}{RIGHT}q\r", 8, kModeUpper, "Q"},    // other extended keys are ignored
+        {"pass12\r", 6, kModePassword, "PASS12"},  // mode 1 upper-cases
+        {"xy", 1, kModeYesNo, "Y"},                // mode 7: "x" redraws and waits again
+        {"n", 1, kModeYesNo, "N"},
+        {"\r", 8, kModeUpper, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Edit(c.keys, c.length, c.mode), c.result) << c.keys;
+}
+
+TEST_F(KitFixture, EditLineDrawsPromptAndEchoes) {
+    keys.Type("ab");
+    EXPECT_THROW(kit.EditLine("Enter Option", 8, kModePassword), ScriptEnded);
+    EXPECT_EQ(screen.Text(23, 1, 26), " Enter Option [**      ]  ");
+    EXPECT_EQ(screen.Col(), 18);  // after two echoes from column 16
+    int beeps = 0;
+    struct Counter : platform::Display {
+        int& n;
+        explicit Counter(int& n) : n(n) {}
+        void Present(const platform::TextScreen&) override {}
+        void Beep() override { ++n; }
+    } counter(beeps);
+    screen.SetDisplay(&counter);
+    EXPECT_EQ(Edit("abc\r", 2, kModeUpper), "AB");
+    EXPECT_EQ(beeps, 1);
+    screen.SetDisplay(nullptr);
+}
+
+TEST_F(KitFixture, YesNoLettersFollowTheMessages) {
+    kit.yes = 'J';
+    EXPECT_EQ(Edit("yj", 1, kModeYesNo), "J");
+    int flag = 5;
+    kit.ParseYesNo("J", flag);
+    EXPECT_EQ(flag, 1);
+    kit.ParseYesNo("X", flag);
+    EXPECT_EQ(flag, 1);
+    kit.ParseYesNo("N", flag);
+    EXPECT_EQ(flag, 0);
+}
+
+TEST_F(KitFixture, MistakeBoxWaitsForEscOnly) {
+    keys.Type("a\r{UP}{ESC}");
+    kit.ShowMistake("Portable did not reply");
+    EXPECT_TRUE(keys.Empty());
+    EXPECT_EQ(kit.mistake, "MISTAKE -  Portable did not reply - press <ESC> ");
+    EXPECT_EQ(screen.Text(24, 1, 79), std::string(79, ' '));
+    // While it waits it stands on row 24 in blinking white on blue.
+    keys.Type("a");
+    EXPECT_THROW(kit.ShowMistake("x"), ScriptEnded);
+    EXPECT_EQ(screen.Text(24, 1, 14), "MISTAKE -  x -");
+    EXPECT_EQ(screen.At(24, 1).attr, 0x9F);
+}
+
+TEST_F(KitFixture, BoxesAndMenuLines) {
+    kit.DrawBox(2, 7, 12, 7, 2, 0, 0);
+    EXPECT_EQ(screen.At(7, 2).ch, 218);
+    EXPECT_EQ(screen.At(7, 3).ch, 196);
+    EXPECT_EQ(screen.At(7, 13).ch, 191);
+    EXPECT_EQ(screen.At(10, 2).ch, 179);
+    EXPECT_EQ(screen.At(14, 2).ch, 192);
+    EXPECT_EQ(screen.At(14, 13).ch, 217);
+    EXPECT_EQ(screen.At(10, 3).ch, ' ');
+    EXPECT_EQ(screen.At(7, 2).attr & 15, 2);
+
+    kit.ShowMenuLineAt("[E]dit_x", 20);
+    EXPECT_EQ(screen.At(20, 2).attr & 15, 14);
+    EXPECT_EQ(screen.At(20, 3).attr & 15, 3);
+    EXPECT_EQ(screen.At(20, 1).attr & 15, 3);
+
+    kit.Colour(7, 0);
+    kit.Locate(5, 5);
+    kit.PokeText(1, 70, "12:00:00", 7, 0);
+    EXPECT_EQ(screen.Row(), 5);
+    EXPECT_EQ(screen.Text(1, 70, 8), "12:00:00");
+
+    screen.Poke(3, 3, 'Q', 0x07);
+    kit.MarkCell(3, 3);
+    EXPECT_EQ(screen.At(3, 3).ch, 'Q');
+    EXPECT_EQ(screen.At(3, 3).attr, 0x70);
+    EXPECT_EQ(screen.Attr(), 0x07);
+}
+
+TEST_F(KitFixture, ColourTableIndirection) {
+    kit.colours[14] = 4;  // as a vantora.col may set it
+    kit.PrintAt(3, 1, 14, "x");
+    EXPECT_EQ(screen.At(3, 1).attr & 15, 4);
+}
+
+}  // namespace
+}  // namespace vtr::frame

@@ -1,26 +1,16 @@
 // The pure parts of the link: the frame checksum, the frame bytes and the status position.
 #include "frame/format.h"
 #include "link/link.h"
+#include "link/reply-fields.h"
 
 namespace vtr::link {
-
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-}
-}  // namespace
 
 int FrameChecksum(int start, std::string_view hexPayload) {
     int sum = start & 0xFF;
     // Each digit pair is one byte value; a lone last digit (a nibble) adds as itself.
-    for (size_t i = 0; i < hexPayload.size(); i += 2) {
-        int value = HexDigit(hexPayload[i]);
-        if (i + 1 < hexPayload.size()) value = value * 16 + HexDigit(hexPayload[i + 1]);
-        sum = (sum + value) & 0xFF;
-    }
+    const std::string payload(hexPayload);
+    for (size_t pos = 1; pos <= payload.size(); pos += 2)
+        sum = (sum + static_cast<int>(ReplyHex(payload, pos, 2))) & 0xFF;
     return sum;
 }
 

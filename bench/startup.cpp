@@ -61,6 +61,10 @@ void StartUp(const std::string& dir, const frame::Profile& profile) {
         Rig rig(dir);
         auto start = std::chrono::steady_clock::now();
         rig.Run(profile);
+        if (rig.screen.Text(23).find("Enter Option") == std::string::npos) {
+            std::printf("start-up of %s did not reach the main screen\n", profile.name.c_str());
+            return;
+        }
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());

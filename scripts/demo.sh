@@ -28,12 +28,13 @@ com4 = $demo/COM4
 CFG
 "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null
 
-# The simulated radio: started here so that demo/COM1 leads to it while the program runs.
+# The simulated radio: to be started here in the background with its device at demo/COM1,
+# its process id in radio_pid, so that it ends with the demo.
 radio_pid=""
 stop_radio() { if [ -n "$radio_pid" ]; then kill "$radio_pid" 2>/dev/null || true; fi; }
 trap stop_radio EXIT
 if [ ! -e "$demo/COM1" ]; then
-    echo "(no simulated radio yet: operations that talk to the radio will report a port error)"
+    echo "(no simulated radio at demo/COM1: talking to a radio gives error 68)"
 fi
 
 echo "Demo of $program in $demo"

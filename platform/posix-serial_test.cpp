@@ -150,12 +150,13 @@ TEST_F(PtySerial, MissingOrBusyDeviceIsUnavailable) {
 }
 
 TEST_F(PtySerial, NoPermissionIsAccessError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may open anything";
+    // A file without permissions; root may open that, but not a read-only kernel file.
     char path[] = "/tmp/vtr-noperm-XXXXXX";
-    int fd = ::mkstemp(path);
-    ::close(fd);
+    ::close(::mkstemp(path));
     ::chmod(path, 0);
-    PosixSerial s({path, path, path, path});
+    std::string denied = ::geteuid() == 0 ? "/sys/kernel/notes" : path;
+    if (::access(denied.c_str(), F_OK) != 0) GTEST_SKIP() << "no file to be refused";
+    PosixSerial s({denied, denied, denied, denied});
     EXPECT_EQ(ErrorOf([&] { s.Open(ParsePortOptions("COM1:9600,n,8,1,ds")); }), kPathAccessError);
     ::unlink(path);
 }

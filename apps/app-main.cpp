@@ -5,8 +5,8 @@
 
 #include "frame/site-file.h"
 #include "platform/posix-serial.h"
-#include "platform/serial-trace.h"
 #include "platform/serial-ports.h"
+#include "platform/serial-trace.h"
 #include "platform/system-clock.h"
 #include "platform/terminal.h"
 #include "platform/text-screen.h"

@@ -3,6 +3,8 @@
 //               (median and 99th percentile of 1000 exchanges);
 //   idle wait:  the CPU time (user + system) of one 3-second wait for a reply that never comes.
 // It measures; it never fails.
+#include "link/link.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 
 #include "apps/profiles.h"
 #include "frame/program.h"
-#include "link/link.h"
 #include "platform/posix-serial.h"
 #include "platform/raw-line.h"
 #include "platform/system-clock.h"
@@ -27,7 +28,9 @@ using Steady = std::chrono::steady_clock;
 double CpuSeconds() {
     rusage u{};
     ::getrusage(RUSAGE_THREAD, &u);
-    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto s = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return s(u.ru_utime) + s(u.ru_stime);
 }
 
@@ -87,9 +90,11 @@ int main() {
     radio.join();
     std::sort(turnaround.begin(), turnaround.end());
     if (!turnaround.empty()) {
-        std::printf("turnaround over %zu exchanges: median %.3f ms, 99%% %.3f ms, max %.3f ms (target: median under 1 ms)\n",
-                    turnaround.size(), turnaround[turnaround.size() / 2] * 1e3,
-                    turnaround[turnaround.size() * 99 / 100] * 1e3, turnaround.back() * 1e3);
+        std::printf(
+            "turnaround over %zu exchanges: median %.3f ms, 99%% %.3f ms, max %.3f ms (target: "
+            "median under 1 ms)\n",
+            turnaround.size(), turnaround[turnaround.size() / 2] * 1e3,
+            turnaround[turnaround.size() * 99 / 100] * 1e3, turnaround.back() * 1e3);
     }
 
     // The idle wait: nothing answers.
@@ -100,7 +105,8 @@ int main() {
     std::string r = link.ReadReply();
     double wall = std::chrono::duration<double>(Steady::now() - t0).count();
     double cpu = CpuSeconds() - cpu0;
-    std::printf("wait with no reply: %.3f s elapsed, %.1f ms CPU (user + system) (target: under 30 ms)%s\n", wall,
-                cpu * 1e3, r.empty() ? "" : " [unexpected reply]");
+    std::printf(
+        "wait with no reply: %.3f s elapsed, %.1f ms CPU (user + system) (target: under 30 ms)%s\n",
+        wall, cpu * 1e3, r.empty() ? "" : " [unexpected reply]");
     return 0;
 }

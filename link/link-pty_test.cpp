@@ -16,7 +16,9 @@
 namespace vtr::link {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 // A program whose COM1 is a fresh pseudo-terminal (the far end here) and whose COM2 is missing.
 struct PtyProgram {
@@ -28,7 +30,8 @@ struct PtyProgram {
           kit(machine),
           program(kit, profile, site) {
         static const std::vector<frame::MessageText> none;
-        kit.messages = frame::MessageTable(*profile.messages, profile.messageChanges ? *profile.messageChanges : none,
+        kit.messages = frame::MessageTable(*profile.messages,
+                                           profile.messageChanges ? *profile.messageChanges : none,
                                            profile.lastMessage);
         program.comOptions = "COM1:" + profile.serialOptions;
     }
@@ -83,12 +86,17 @@ TEST(ReadReplyPty, EtxEndingAChunkEndsTheReplyAtOnce) {
     PtyProgram p;
     Link link(p.program);
     link.SendFrame('A', "");
-    EXPECT_EQ(p.far->Read(16), Bytes("\x02" "A\x03"));
-    p.far->Write(Bytes("\x02" "12"));
+    EXPECT_EQ(p.far->Read(16), Bytes("\x02"
+                                     "A\x03"));
+    p.far->Write(
+        Bytes("\x02"
+              "12"));
     std::thread t = p.Later(0.1, [&] { p.far->Write(Bytes("34\x03")); });
     auto [reply, seconds] = Timed(p, link);
     t.join();
-    EXPECT_EQ(reply, "\x02" "1234\x03");
+    EXPECT_EQ(reply,
+              "\x02"
+              "1234\x03");
     EXPECT_GT(seconds, 0.05);
     EXPECT_LT(seconds, 0.5);
 }
@@ -96,9 +104,13 @@ TEST(ReadReplyPty, EtxEndingAChunkEndsTheReplyAtOnce) {
 TEST(ReadReplyPty, EtxInsideAChunkWaitsForTheTimeOut) {
     PtyProgram p;
     Link link(p.program);
-    p.far->Write(Bytes("\x02" "7\x03x"));
+    p.far->Write(
+        Bytes("\x02"
+              "7\x03x"));
     auto [reply, seconds] = Timed(p, link);
-    EXPECT_EQ(reply, "\x02" "7\x03x");
+    EXPECT_EQ(reply,
+              "\x02"
+              "7\x03x");
     EXPECT_NEAR(seconds, 3.0, 0.2);
 }
 
@@ -113,17 +125,25 @@ TEST(ReadReplyPty, NothingTimesOutEmpty) {
 TEST(ReadReplyPty, PartialReplyAfterTheTimeOut) {
     PtyProgram p;
     Link link(p.program);
-    std::thread t = p.Later(0.5, [&] { p.far->Write(Bytes("\x02" "0207")); });
+    std::thread t = p.Later(0.5, [&] {
+        p.far->Write(
+            Bytes("\x02"
+                  "0207"));
+    });
     auto [reply, seconds] = Timed(p, link);
     t.join();
-    EXPECT_EQ(reply, "\x02" "0207");
+    EXPECT_EQ(reply,
+              "\x02"
+              "0207");
     EXPECT_NEAR(seconds, 3.0, 0.2);
 }
 
 TEST(ReadReplyPty, FarEndVanishingIsAnErrorDuringTheReply) {
     PtyProgram p;
     Link link(p.program);
-    p.far->Write(Bytes("\x02" "02"));
+    p.far->Write(
+        Bytes("\x02"
+              "02"));
     std::thread t = p.Later(0.2, [&] { p.far.reset(); });
     double start = p.clock.Elapsed();
     try {
@@ -160,7 +180,9 @@ TEST(ReadRadioPty, MissingBusyAndVanishingPorts) {
         std::thread t([&] {
             while (!p.far->WaitReadable(0.05)) {
             }
-            p.far->Write(Bytes("\x02" "0112640"));
+            p.far->Write(
+                Bytes("\x02"
+                      "0112640"));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             p.far.reset();
         });

@@ -1,15 +1,18 @@
 # Build, test and demo of the radio workshop suite.
 #   make build   programs in build/bin/
 #   make test    sanitizer build in build-test/, every test through ctest
+#   make fuzz    libFuzzer build in build-fuzz/ (clang), each fuzz target run FUZZ_SECONDS (30)
 #   make demo    a dry run in demo/ against the simulated radio (PROGRAM=portprog|mobprog|engterm)
 
 PROGRAM ?= portprog
-PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev tmux srecord
+PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev tmux srecord clang libclang-rt-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 30
+FUZZ_JOBS ?= $(shell n=$$(( $$(nproc 2>/dev/null || echo 2) / 2 )); [ $$n -ge 1 ] && echo $$n || echo 1)
 
 GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build test demo bench clean
+.PHONY: deps build test fuzz demo bench clean
 
 # Installs the Debian packages that are missing (through sudo when not root).
 deps:
@@ -31,6 +34,12 @@ test: deps
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
+fuzz: deps
+	cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVTR_FUZZ=ON -DVTR_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 demo: build
 	bash scripts/demo.sh $(PROGRAM)
 
@@ -38,4 +47,4 @@ bench: build
 	bash scripts/bench.sh
 
 clean:
-	rm -rf build build-test demo
+	rm -rf build build-test build-fuzz demo

@@ -47,7 +47,8 @@ std::optional<std::string> Radio::Answer(const Frame& frame) {
 
 void Radio::Reply(const Frame& frame, platform::PeerLine& line) {
     const char letter = frame.letter;
-    if (Faults::Has(faults.silent, letter)) return;
+    if (hungUp_ || Faults::Has(faults.silent, letter)) return;
+    if (Faults::Has(faults.alternate, letter) && alternateCount_++ % 2 == 1) return;
     std::string reply;
     if (const char* status = Faults::Find(faults.status, letter)) {
         reply = StatusReply(*status);
@@ -63,8 +64,14 @@ void Radio::Reply(const Frame& frame, platform::PeerLine& line) {
         if (!answer) return;
         reply = std::move(*answer);
     }
+    if (const size_t* keep = Faults::Find(faults.cut, letter); keep && *keep < reply.size())
+        reply.resize(*keep);
     std::vector<uint8_t> bytes(reply.begin(), reply.end());
-    if (Faults::Has(faults.split, letter) && bytes.size() >= 2) {
+    if (Faults::Has(faults.hangup, letter)) {
+        bytes.resize(bytes.size() / 2);
+        hungUp_ = true;
+        line.Send(std::move(bytes), faults.delay);
+    } else if (Faults::Has(faults.split, letter) && bytes.size() >= 2) {
         auto half = bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2);
         line.Send(std::vector<uint8_t>(bytes.begin(), half), faults.delay);
         line.Send(std::vector<uint8_t>(half, bytes.end()), faults.delay + kSplitGap);

@@ -58,6 +58,9 @@ struct Faults {
     std::map<char, char> status;     // answered with STX, this status character, ETX
     std::string split;               // the reply comes in two chunks, 50 ms apart
     std::map<char, size_t> garbage;  // answered with this many noise bytes (no ETX at the end)
+    std::map<char, size_t> cut;      // the reply stops after this many bytes (a reply cut short)
+    std::string alternate;           // of these, only the 1st, 3rd, 5th ... frame is answered
+    std::string hangup;              // half the reply, then the line goes (a cable pulled out)
     double delay = 0;                // seconds before every reply
 
     static bool Has(const std::string& letters, char c);
@@ -98,6 +101,8 @@ class Radio : public platform::SerialPeer {
     void Changed() {
         if (onChange) onChange(state_);
     }
+    // After a hang-up fault: the radio has sent its last bytes and its end of the line closes.
+    bool HungUp() const { return hungUp_; }
 
     // SerialPeer: a fresh opening forgets a half-received frame.
     void OnOpen() override { partial_.reset(); }
@@ -109,6 +114,8 @@ class Radio : public platform::SerialPeer {
     int checksumStart_;
     std::optional<std::string> partial_;  // bytes after STX, before ETX
     uint32_t noiseSeed_ = 12345;
+    unsigned alternateCount_ = 0;
+    bool hungUp_ = false;
 };
 
 // Reply helpers for the command handlers.

@@ -107,6 +107,42 @@ TEST(Radio, Faults) {
     EXPECT_NE(line.sent[3].second.back(), '\x03');
 }
 
+TEST(Radio, CutAlternateAndHangUpFaults) {
+    const std::string readBoth =
+        "\x02R\x03\x02"
+        "A\x03\x02R\x03\x02"
+        "A\x03";
+    Line cut;
+    Radio c(Kind::kPortable);
+    c.faults.cut = {{'R', 10}};
+    c.OnBytes(Bytes("\x02R\x03"), cut);
+    ASSERT_EQ(cut.sent.size(), 1u);
+    EXPECT_EQ(cut.sent[0].second, kIdentity.substr(0, 10));
+
+    // Every other frame of the letters, counted together: R answered, A not, R answered, ...
+    Line alt;
+    Radio a(Kind::kPortable);
+    a.faults.alternate = "*";
+    a.OnBytes(Bytes(readBoth), alt);
+    ASSERT_EQ(alt.sent.size(), 2u);
+    EXPECT_EQ(alt.sent[0].second, kIdentity);
+    EXPECT_EQ(alt.sent[1].second, kIdentity);
+    EXPECT_EQ(a.frames.size(), 4u);
+
+    // Half the reply, then nothing more: the radio has hung up.
+    Line hang;
+    Radio h(Kind::kPortable);
+    h.faults.hangup = "A";
+    h.OnBytes(Bytes(readBoth), hang);
+    ASSERT_EQ(hang.sent.size(), 2u);
+    EXPECT_EQ(hang.sent[0].second, kIdentity);
+    EXPECT_EQ(hang.sent[1].second.size(), 130u);
+    EXPECT_EQ(hang.sent[1].second.substr(0, 5),
+              "\x02"
+              "0207");
+    EXPECT_TRUE(h.HungUp());
+}
+
 TEST(Radio, ChecksumOfTheKind) {
     Radio portable(Kind::kPortable);
     Radio mobile(Kind::kMobile);

@@ -44,6 +44,10 @@ const char kUsage[] =
     "  --status LETTERS=C    answer these commands with status character C\n"
     "  --split LETTERS       send these replies in two chunks, 50 ms apart\n"
     "  --garbage LETTERS=N   answer these commands with N noise bytes\n"
+    "  --cut LETTERS=N       send only the first N bytes of these replies (no ETX)\n"
+    "  --alternate LETTERS   answer only every other frame of these commands (1st, 3rd, ...)\n"
+    "  --hangup LETTERS      send half of the reply, then close the line and end (a cable\n"
+    "                        pulled out in the middle of a reply)\n"
     "  --delay SECONDS       wait this long before every reply\n"
     "The checksum starting values come from site.cfg in the current directory.\n";
 
@@ -111,6 +115,14 @@ Options Parse(int argc, char** argv) {
             auto [letters, count] = Assignment(a, v);
             for (char c : letters)
                 o.faults.garbage[c] = static_cast<size_t>(Number(a, count, 0, 1 << 26));
+        } else if (a == "--cut") {
+            auto [letters, count] = Assignment(a, v);
+            for (char c : letters)
+                o.faults.cut[c] = static_cast<size_t>(Number(a, count, 0, 1 << 26));
+        } else if (a == "--alternate") {
+            o.faults.alternate += v;
+        } else if (a == "--hangup") {
+            o.faults.hangup += v;
         } else if (a == "--delay") {
             o.faults.delay = Number(a, v, 0, 3600);
         } else {
@@ -210,7 +222,8 @@ struct Outgoing : vtr::platform::PeerLine {
     vtr::platform::Clock& clock_;
 };
 
-// Answers on the line until a signal arrives.
+// Answers on the line until a signal arrives, or until the radio hung up and its last bytes
+// have gone.
 void Serve(vtr::platform::RawLine& line, vtr::radio::Radio& radio, int pace) {
     vtr::platform::SystemClock clock;
     vtr::radio::LineSchedule in(pace), out(pace);
@@ -225,6 +238,12 @@ void Serve(vtr::platform::RawLine& line, vtr::radio::Radio& radio, int pace) {
         if (!unwritten.empty()) {
             size_t n = line.WriteSome(unwritten.data(), unwritten.size());
             unwritten.erase(unwritten.begin(), unwritten.begin() + static_cast<std::ptrdiff_t>(n));
+        }
+        if (radio.HungUp() && out.Empty() && unwritten.empty()) {
+            // A moment for the program to take in the half reply before the line goes.
+            ::poll(nullptr, 0, 200);
+            std::cout << "radiosim: hung up (fault)" << std::endl;
+            return;
         }
 
         // Sleep until a byte comes in, the line takes more, the next byte is due, or a signal.

@@ -1,0 +1,29 @@
+#pragma once
+// Whole-program runs for the fuzz targets: portprog or mobprog on the virtual platform of the
+// scenario tests (tests/scenario/harness.h), in a temporary directory, with the fuzzer's bytes
+// in a file or on the cable. A fault of the program stops the run with a report (abort), which
+// the fuzzer records as a finding and the corpus run as a failed test.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "frame/program.h"
+#include "tests/scenario/harness.h"
+
+namespace vtr::fuzz {
+
+std::string Bytes(const uint8_t* data, size_t size);
+
+// Both programmers, each with every menu option wrapped: a run-time error goes on to the
+// general error handler as always, while any other exception (a fault of the program itself,
+// which the main menu would show as an illegal function call) is a finding.
+const std::array<const frame::Profile*, 2>& Programmers();
+
+// A run of the keys (see ScriptedKeyboard::Type) from start-up on; an exception other than a
+// run-time error, from start-up or an option, is a finding.
+frame::RunEnd Run(test::Scenario& scenario, const std::string& keys);
+
+// A property the target checks: a finding when it does not hold.
+void Require(bool condition, const std::string& what);
+
+}  // namespace vtr::fuzz

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# A bad line under one running programmer: radiosim on the pseudo-terminal of COM1 is restarted
+# with one fault after another while portprog (then mobprog) stays up. Each time the R option
+# shows its message (or the screen it can make of the reply), the operator gets back to the
+# main menu, and the program goes on; X at the end ends it as always, the terminal as it was.
+#   cable pulled in the middle of a reply (radiosim's hang-up fault, and radiosim killed),
+#   a flood of noise, a reply cut short, a radio that answers only every other frame.
+bin="$(cd "$1" && pwd)"
+source "$(dirname "$0")/lib/tmux.bash"
+
+sim=""
+stop_sim() { if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; fi; sim=""; }
+trap 'stop_sim; e2e_cleanup' EXIT
+
+# start_sim KIND FAULT-OPTIONS...: radiosim on $work/COM1
+start_sim() {
+    local kind=$1
+    shift
+    rm -f "$work/COM1"
+    "$bin/radiosim" --kind "$kind" --link "$work/COM1" "$@" > "$work/radiosim.out" 2>&1 &
+    sim=$!
+    local deadline=$((SECONDS + 10))
+    until [ -L "$work/COM1" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "radiosim did not start: $(cat "$work/radiosim.out")"
+        sleep 0.05
+    done
+}
+
+row() { e2e_capture | sed -n "$1p"; }
+expect_row() { row "$1" | grep -qF -- "$2" || fail "row $1 lacks '$2': '$(row "$1")'"; }
+main_menu() { e2e_wait_for "Enter Option [ ]" "${1:-10}"; }
+key() { e2e_tmux send-keys -t e2e:0 "$@"; }
+# mistake TEXT: the mistake box shows TEXT; ESC puts it away and the main menu is back.
+mistake() {
+    e2e_wait_for "MISTAKE -  $1" 10
+    key Escape
+    main_menu
+    e2e_expect_not "MISTAKE"
+}
+
+# run_program PROGRAM KIND: the program in the pane, with a sound radio on the line for its
+# start-up (portprog raises DTR there); its exit status and the terminal modes kept.
+run_program() {
+    work="$E2E_TMP/$1"
+    mkdir -p "$work"
+    printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
+    (cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+    start_sim "$2"
+    cat > "$work/run.sh" <<RUN
+cd "$work"
+stty -g > modes-before
+"$bin/$1"
+echo "rc=\$?"
+stty -g > modes-after
+echo "modes saved"
+exec sleep 600
+RUN
+    e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
+    main_menu
+    stop_sim
+}
+
+end_program() {
+    key X
+    e2e_wait_for "modes saved"
+    e2e_expect "rc=0"
+    e2e_expect "End of Program"
+    e2e_same_modes "$work"
+}
+
+e2e_start 80 25 "sleep 600"
+
+# --- portprog
+run_program portprog portable
+
+# The cable pulled while the image comes in: half of it, then the line is gone.
+start_sim portable --hangup A
+key R
+mistake "A Framing Error Occurred"
+wait "$sim" 2>/dev/null || true
+sim=""
+# With the radio gone the port itself is missing: the general error text, then the menu.
+key R
+mistake "An error No 68/1"
+
+# radiosim killed while the program waits for the identity reply.
+start_sim portable --delay 2
+key R
+e2e_wait_for "INTERROGATING PORTABLE"
+kill -KILL "$sim"
+wait "$sim" 2>/dev/null || true
+sim=""
+mistake "A Framing Error Occurred"
+
+# A flood of noise at line speed in place of every reply: the screen is drawn from what came
+# (3 seconds of noise each), its labels in place, and R leads back.
+start_sim portable --pace 9600 --garbage '*=100000'
+key R
+e2e_wait_for "[R]eturn to main menu" 15
+expect_row 3 "READ PORTABLE DETAILS"
+expect_row 18 "IBI -"
+e2e_expect_not "MISTAKE"
+key R
+main_menu
+stop_sim
+
+# The image cut short after 60 characters: what came is shown, the rest blank or zero.
+start_sim portable --cut A=60
+key R
+e2e_wait_for "[R]eturn to main menu" 10
+expect_row 4 "Serial Number - 123456"
+expect_row 6 "Indiv Pfix - 100"
+expect_row 18 "IBI - 0000"
+e2e_expect_not "MISTAKE"
+key R
+main_menu
+stop_sim
+
+# Only every other frame answered: R is, A is not.
+start_sim portable --alternate '*'
+key R
+mistake "Portable did not reply"
+key R
+mistake "Portable did not reply"
+stop_sim
+
+end_program
+
+# --- mobprog: its only frame (A) of the R option
+run_program mobprog mobile
+start_sim mobile --alternate A
+key R
+e2e_wait_for "[R]eturn to main menu"
+expect_row 4 "Serial Number - 654321"
+key R
+main_menu
+key R
+mistake "Mobile did not reply"
+stop_sim
+
+start_sim mobile --hangup A
+key R
+mistake "A Framing Error Occurred"
+sim=""
+end_program
+echo "PASS"

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,11 +37,29 @@ std::vector<std::string> DirectoryNames(const std::string& dir) {
     return names;
 }
 
+// While it lives, a write past the file-size limit (ulimit -f) fails with EFBIG, as on a full
+// disk, instead of ending the process with SIGXFSZ (which would leave the terminal raw).
+class FileSizeSignalIgnored {
+  public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &old_);
+    }
+    ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &old_, nullptr); }
+
+  private:
+    struct sigaction old_ {};
+};
+
 }  // namespace
 
 Files::Files(std::string directory) : dir_(std::move(directory)) {}
 
-std::string Files::PathOf(const std::string& name) const { return dir_ + "/" + name; }
+std::string Files::PathOf(const std::string& name) const {
+    return dir_ + "/" + name;
+}
 
 std::optional<std::string> Files::Find(const std::string& name) const {
     if (IsRegular(PathOf(name))) return name;
@@ -65,6 +84,7 @@ std::string Files::Read(const std::string& name) const {
 
 void Files::Save(const std::string& name, const std::string& contents) const {
     std::string target = Find(name).value_or(name);
+    FileSizeSignalIgnored fileSizeLimitIsAnError;
     std::string tmp = PathOf("." + target + ".tmp" + std::to_string(::getpid()));
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) throw RunError(kPathAccessError, name + ": " + std::strerror(errno));
@@ -108,7 +128,8 @@ std::vector<std::string> Files::List(const std::string& ext) const {
 void CheckOperatorName(const std::string& name) {
     bool bad = name.empty() || name.size() > 8 || name.find("..") != std::string::npos;
     for (unsigned char c : name)
-        if (c < 32 || c == 127 || c == '/' || c == '\\' || c == '*' || c == '?' || c == ':') bad = true;
+        if (c < 32 || c == 127 || c == '/' || c == '\\' || c == '*' || c == '?' || c == ':')
+            bad = true;
     if (bad) throw RunError(kBadFileName, name);
 }
 

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# A save that fails in the terminal: portprog edits OLD.NET in the network option and saves it
+# on a full disk (a file-size limit of 0, as `ulimit -f 0` sets) and then in a directory without write
+# permission (as root: the program runs as nobody, for root passes directory permissions). Each
+# time the general error handler's text is shown, ESC leads back to the main menu, X ends the
+# program as always; OLD.NET is byte for byte as it was and no temporary file is left.
+bin="$(cd "$1" && pwd)"
+source "$(dirname "$0")/lib/tmux.bash"
+
+e2e_start 80 25 "sleep 600"
+work="$(e2e_workdir "$bin")"
+key() { e2e_tmux send-keys -t e2e:0 "$@"; }
+enters() { local i; for ((i = 0; i < $1; i++)); do key Enter; done; }
+
+# The 73 lines of a network that passes every limit.
+old_net() {
+    local n v
+    for n in $(seq 73); do
+        case $n in
+        13 | 24 | 25 | 31 | 32) v=1 ;; 14 | 42) v=100 ;; 33) v=50 ;; 34) v=20 ;; 35) v=30 ;;
+        36) v=5 ;; 37) v=10 ;; 38) v=30 ;; 39) v=60 ;; *) v=0 ;;
+        esac
+        printf ' %d \r\n' "$v"
+    done
+}
+old_net > "$work/OLD.NET"
+cp "$work/OLD.NET" "$E2E_TMP/OLD.NET.before"
+
+# save_fails HOW MESSAGE: HOW is the command that runs the program (a limit or another user).
+save_fails() {
+    cat > "$work/run.sh" <<RUN
+cd "$work"
+stty -g > modes-before
+$1 "$bin/portprog"
+echo "rc=\$?"
+stty -g > modes-after
+echo "modes saved"
+exec sleep 600
+RUN
+    e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
+    e2e_wait_for "Enter Option [ ]"
+    key G
+    e2e_wait_for "Enter Password"
+    key -l DEMO12
+    key Enter
+    e2e_wait_for "Enter File Name of Network"
+    key -l OLD
+    key Enter
+    e2e_wait_for "Existing File - OLD.NET"
+    enters 12
+    key 2 Enter  # value 13 changed
+    enters 28
+    e2e_wait_for "Press any key program Site Information"
+    key x
+    e2e_wait_for "EDIT CHANNELS CONFIG"
+    enters 32
+    e2e_wait_for "Press any key Save Configuration"
+    key x
+    e2e_wait_for "MISTAKE -  $2"
+    key Escape
+    e2e_wait_for "Enter Option [ ]"
+    e2e_expect_not "MISTAKE"
+    key X
+    e2e_wait_for "modes saved"
+    e2e_expect "rc=0"
+    e2e_same_modes "$work"
+    cmp -s "$work/OLD.NET" "$E2E_TMP/OLD.NET.before" || fail "OLD.NET changed by a failed save"
+    leftover="$(cd "$work" && ls -A | grep -vxE 'OLD\.NET|config\.vtr|site\.cfg|run\.sh|modes-(before|after)')" || true
+    [ -z "$leftover" ] || fail "files left by the failed save: $leftover"
+}
+
+# A full disk: not one byte may be written.
+save_fails "prlimit --fsize=0" "An error No 57/4"
+
+# A directory that may not be written. As root, the program runs as nobody, with the terminal
+# it was given; its port (the spare tty) is opened to it.
+chmod 0555 "$work"
+as=""
+if [ "$(id -u)" = 0 ]; then
+    chmod 0666 "$(sed -n 's/^com1 = //p' "$work/site.cfg")"
+    as="setpriv --reuid=65534 --regid=65534 --clear-groups"
+fi
+save_fails "$as" "An error No 75/4"
+chmod 0755 "$work"
+echo "PASS"

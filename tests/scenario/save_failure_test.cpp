@@ -1,0 +1,116 @@
+// A save that fails (a full disk, shown by a file-size limit; a directory without write
+// permission) leaves the old file byte for byte and no temporary file; the operator sees the
+// general error handler's text and the program goes on at the main screen.
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "apps/profiles.h"
+#include "tests/scenario/harness.h"
+#include "tests/scenario/network_helpers.h"
+
+namespace vtr::test {
+namespace {
+
+using namespace net;
+
+// A file-size limit (ulimit -f) for the life of the object: a write past it fails as on a
+// full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
+
+  private:
+    rlimit old_{};
+};
+
+// The directory read-only for the life of the object. Root passes directory permissions, so
+// as root the process also acts as an ordinary user (nobody) meanwhile.
+class ReadOnlyDirectory {
+  public:
+    explicit ReadOnlyDirectory(const std::string& dir) : dir_(dir) {
+        ::chmod(dir_.c_str(), 0555);
+        if (::geteuid() == 0) asUser_ = ::seteuid(65534) == 0;
+    }
+    ~ReadOnlyDirectory() {
+        if (asUser_) {
+            [[maybe_unused]] int ok = ::seteuid(0);
+            ::prctl(PR_SET_DUMPABLE, 1);  // as it was before the change of user
+        }
+        ::chmod(dir_.c_str(), 0700);
+    }
+    bool Effective() const { return ::geteuid() != 0; }
+
+  private:
+    std::string dir_;
+    bool asUser_ = false;
+};
+
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// OLD.NET opened in the network option, value 13 changed, and the save asked for.
+const std::string kEditAndSave =
+    Open("OLD") + Keys({{13, "2\r"}}, 41) + "x" + Keys({}, 32) + "x" + "{ESC}";
+const std::string kOld = Lines(NewRecordLines({{42, 100}}));
+
+void ExpectOldFileAndMessage(const Scenario& s, const std::string& message) {
+    EXPECT_EQ(s.ReadFile("OLD.NET"), kOld);
+    EXPECT_EQ(Names(s.dir.Path()), (std::vector<std::string>{"OLD.NET", "config.vtr"}));
+    EXPECT_TRUE(s.Seen(24, 1, "MISTAKE -  " + message + " - press <ESC>")) << s.Dump();
+    EXPECT_EQ(s.Row(23).rfind(" Enter Option [ ]", 0), 0u) << s.Dump();
+}
+
+TEST(SaveFailure, FullDiskKeepsTheOldFile) {
+    for (const frame::Profile* profile : {&apps::PortprogProfile(), &apps::MobprogProfile()}) {
+        Scenario s(*profile);
+        s.WriteConfig();
+        s.WriteFile("OLD.NET", kOld);
+        {
+            FileSizeLimit limit(100);  // a third of the file goes, then the disk is full
+            s.Run(kEditAndSave);
+        }
+        ExpectOldFileAndMessage(s, "An error No 57/4");
+    }
+}
+
+TEST(SaveFailure, ReadOnlyDirectoryKeepsTheOldFile) {
+    Scenario s(apps::PortprogProfile());
+    s.WriteConfig();
+    s.WriteFile("OLD.NET", kOld);
+    {
+        ReadOnlyDirectory readOnly(s.dir.Path());
+        ASSERT_TRUE(readOnly.Effective());
+        s.Run(kEditAndSave);
+    }
+    ExpectOldFileAndMessage(s, "An error No 75/4");
+}
+
+TEST(SaveFailure, SaveWithRoomReplacesTheFile) {
+    // The same keys with room on the disk: the change is saved (so the cases above failed
+    // only for want of room or permission).
+    Scenario s(apps::PortprogProfile());
+    s.WriteConfig();
+    s.WriteFile("OLD.NET", kOld);
+    s.Run(kEditAndSave);
+    EXPECT_EQ(s.ReadFile("OLD.NET"), Lines(NewRecordLines({{42, 100}, {13, 2}})));
+    EXPECT_FALSE(s.Seen(24, 1, "MISTAKE"));
+}
+
+}  // namespace
+}  // namespace vtr::test

@@ -127,7 +127,9 @@ int Kit::ListFiles(const std::string& ext, const FileGrid& grid) {
     return n;
 }
 
-void Kit::ShowMistake(const std::string& text) { ShowMistakeBox(Msg(171) + text + Msg(172), 31, 1); }
+void Kit::ShowMistake(const std::string& text) {
+    ShowMistakeBox(Msg(171) + text + Msg(172), 31, 1);
+}
 
 void Kit::ShowMistakeBox(const std::string& decorated, int colour, int background) {
     mistake = decorated;

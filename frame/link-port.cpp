@@ -4,7 +4,8 @@
 
 namespace vtr::frame {
 
-std::unique_ptr<platform::SerialPort> OpenPort(platform::Platform& p, const std::string& optionText) {
+std::unique_ptr<platform::SerialPort> OpenPort(platform::Platform& p,
+                                               const std::string& optionText) {
     return p.serial.Open(platform::ParsePortOptions(optionText));
 }
 

@@ -48,7 +48,8 @@ bool Rig::HasFile(const std::string& name) const {
     return std::filesystem::exists(dir.Path() + "/" + name);
 }
 
-void Rig::WriteConfig(const std::string& password, int port, const std::array<int16_t, 14>& values) {
+void Rig::WriteConfig(const std::string& password, int port,
+                      const std::array<int16_t, 14>& values) {
     frame::ConfigRecord r;
     std::string scrambled = frame::ScramblePassword(password, site.passwordScramble);
     for (size_t i = 0; i < 6 && i < scrambled.size(); ++i) r.password[i] = static_cast<uint8_t>(scrambled[i]);

@@ -50,6 +50,10 @@ TEST(EngtermDownload, ChannelTableSendsAllThirtySixBlocks) {
     s.WriteFile("CHAN.SRF", SRecords(0x8E00, data));
     s.Run("cchan\r");
     EXPECT_EQ(s.Text(23, 2, static_cast<int>(kSentOk.size())), kSentOk) << s.Dump();
+    // While the file was read the spinner turned at column 25.
+    EXPECT_TRUE(s.Seen(17, 10, "Reading File   "));
+    EXPECT_TRUE(s.Seen(17, 25, "-"));
+    EXPECT_TRUE(s.Seen(17, 25, "\\"));
 
     const std::vector<WireFrame> frames = Frames(s.serial.Sent());
     ASSERT_EQ(frames.size(), 38u);

@@ -17,6 +17,11 @@ TEST(EngtermStartUp, SplashPortAndMainScreen) {
     EXPECT_EQ(s.Run(""), End::kScriptEnded);
     EXPECT_TRUE(s.Seen(12, 10, "    ***  VANTORA ENGINEERING TERMINAL Ver 1.00  ***"));
     EXPECT_TRUE(s.Seen(16, 25, "Port Number is COM1:"));
+    // The splash box: double line, rows 6 to 14 from column 7, 62 wide, in blue.
+    const auto& splash = s.recorder.frames.front();
+    EXPECT_EQ(static_cast<uint8_t>(splash[5][6]), 201);
+    EXPECT_EQ(static_cast<uint8_t>(splash[13][67]), 188);
+    EXPECT_EQ(static_cast<uint8_t>(splash[9][6]), 186);
     ASSERT_TRUE(s.serial.LastOptions());
     const platform::PortOptions o = *s.serial.LastOptions();
     EXPECT_EQ(o.port, 1);

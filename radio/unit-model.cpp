@@ -3,8 +3,7 @@
 namespace vtr::radio {
 
 namespace {
-constexpr uint8_t kStx = 0x02;
-constexpr uint8_t kEtx = 0x03;
+// STX and ETX come with radio.h.
 constexpr uint8_t kBlock = 0x83;
 constexpr size_t kBlockFrame = 133;
 }  // namespace
@@ -57,10 +56,32 @@ void UnitModel::Take(uint8_t byte, platform::PeerLine& line) {
 }
 
 void UnitModel::Answer(int frame, size_t frameBytes, Reply normal, platform::PeerLine& line) {
-    auto fault = faults_.find(frame);
-    const Reply& reply = fault != faults_.end() ? fault->second : normal;
+    const char letter = frame == 0 ? 'E' : 'B';
+    Reply reply = std::move(normal);
+    if (auto fault = faults_.find(frame); fault != faults_.end()) {
+        reply = fault->second;
+    } else if (Faults::Has(faults.silent, letter)) {
+        reply = Silence();
+    } else {
+        if (const char* status = Faults::Find(faults.status, letter)) {
+            reply = Status(*status);
+        } else if (const size_t* count = Faults::Find(faults.garbage, letter)) {
+            Bytes noise(*count);
+            for (uint8_t& b : noise) {
+                noiseSeed_ = noiseSeed_ * 1103515245u + 12345u;
+                b = static_cast<uint8_t>(noiseSeed_ >> 16);
+            }
+            if (!noise.empty() && noise.back() == kEtx) noise.back() = 0xFF;
+            reply = Pieces({noise});
+        }
+        if (Faults::Has(faults.split, letter) && reply.pieces.size() == 1 && reply.pieces[0].size() >= 2) {
+            const Bytes whole = reply.pieces[0];
+            auto half = whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2);
+            reply = Pieces({Bytes(whole.begin(), half), Bytes(half, whole.end())});
+        }
+    }
     const double perByte = baud_ > 0 ? 10.0 / baud_ : 0;
-    double at = static_cast<double>(frameBytes) * perByte;
+    double at = static_cast<double>(frameBytes) * perByte + faults.delay;
     for (const Bytes& piece : reply.pieces) {
         at += static_cast<double>(piece.size()) * perByte;
         line.Send(piece, at);

@@ -7,13 +7,16 @@
 // status "0" accepted, "3" a block whose checksum is wrong. The start frame gets no reply.
 //
 // A fault replaces the reply to one frame by pieces of the test's choosing (or silence), so the
-// terminal's reply handling can be tried: split replies, no ETX, long replies, status "7".
+// terminal's reply handling can be tried: split replies, no ETX, long replies, status "7". The
+// faults of radiosim apply as well, with the letter B standing for every block frame and E for
+// the end frame.
 #include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include "platform/virtual.h"
+#include "radio/radio.h"
 
 namespace vtr::radio {
 
@@ -38,6 +41,8 @@ public:
 
     // Replaces the reply to the n-th block frame (1 first) of the run, or to the end frame (0).
     void SetFault(int frame, Reply reply) { faults_[frame] = std::move(reply); }
+    // Faults by kind of frame: B block frames, E the end frame, * both.
+    Faults faults;
     // Answers as a line of this speed would: a reply follows its frame by the time both take
     // (10 bits a byte). 0: at once.
     void SetPace(int baud) { baud_ = baud; }
@@ -56,6 +61,7 @@ private:
     std::array<uint8_t, 65536> memory_;
     std::map<int, Reply> faults_;
     Bytes frame_;  // the frame being received, from its STX
+    uint32_t noiseSeed_ = 54321;
     int baud_ = 0;
     int starts_ = 0;
     int ends_ = 0;

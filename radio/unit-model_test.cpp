@@ -71,6 +71,22 @@ TEST_F(UnitFixture, FaultsAndPace) {
     port->Write(Block(0x1080, 1));
     EXPECT_EQ(Replies(), (std::vector<Bytes>{{0x02, '0'}, {0x03}}));
 
+    // radiosim's faults: B for the block frames, E for the end frame.
+    unit.faults.status['B'] = '7';
+    unit.faults.split = "E";
+    port->Write(Block(0x1100, 1));
+    EXPECT_EQ(Replies(), (std::vector<Bytes>{{0x02, '7', 0x03}}));
+    port->Write({0x02, 0x00});
+    EXPECT_EQ(Replies(), (std::vector<Bytes>{{0x02}, {'0', 0x03}}));
+    unit.faults = Faults{};
+    unit.faults.garbage['E'] = 4;
+    port->Write({0x02, 0x00});
+    std::vector<Bytes> noise = Replies();
+    ASSERT_EQ(noise.size(), 1u);
+    EXPECT_EQ(noise[0].size(), 4u);
+    EXPECT_NE(noise[0].back(), 0x03);
+    unit.faults = Faults{};
+
     unit.SetPace(19200);
     double t0 = clock.Elapsed();
     port->Write(Block(0x1100, 1));

@@ -188,6 +188,21 @@ TEST(EngtermOption, NoFilesNotFoundRefusedAndBadNames) {
     }
 }
 
+TEST(EngtermOption, LongRefusalIsClearedWhereItWrapped) {
+    EngtermScenario s;
+    s.WriteFile("PR.SRF", "S0030000FC\r\n" + S1(0xEE00, Pattern(16)) + "\r\n");
+    s.Run("cpr\r");
+    const std::string box =
+        "MISTAKE - That is a PR260 chan table. Use CHNMAKEx to create a channel table - press <ESC> ";
+    EXPECT_EQ(s.Text(24, 1, 80) + s.Text(25, 1, static_cast<int>(box.size()) - 80), box);
+    EngtermScenario after;
+    after.WriteFile("PR.SRF", "S0030000FC\r\n" + S1(0xEE00, Pattern(16)) + "\r\n");
+    after.Run("cpr\r{ESC}");
+    EXPECT_EQ(after.Row(24), std::string(80, ' '));
+    EXPECT_EQ(after.Row(25), std::string(80, ' '));
+    EXPECT_EQ(after.Text(23, 2, 34), "Enter File Name of Channel Table [");
+}
+
 TEST(EngtermTrap, CableTimeOutEndsTheProgram) {
     EngtermScenario s;
     s.serial.FailOpen(24);

@@ -44,6 +44,7 @@ bool ChooseFleet(FleetSession& s) {
     std::string name = AskFileName(s, "fle", 114);
     if (name.empty()) return false;
     s.kit.ClearRows(4, 17);
+    s.fleetName = name;
     s.fleetFile = name + ".FLE";
     const platform::Files& files = s.kit.Platform().files;
     s.existing = files.Exists(s.fleetFile);
@@ -70,7 +71,7 @@ void SaveFleet(FleetSession& s) {
 }
 
 void ShowParameterSource(FleetSession& s) {
-    s.kit.PrintAt(20, 18, 2, s.Msg(s.existing ? 115 : 116) + s.fleetFile);
+    s.kit.PrintAt(20, 18, 2, s.Msg(s.existing ? 115 : 116) + s.fleetName);
     s.kit.Foreground(7);
 }
 

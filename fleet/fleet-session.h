@@ -26,6 +26,7 @@ struct FleetSession {
 
     network::NetworkRecord net;
     std::string networkName;  // padded with blanks to 8 characters
+    std::string fleetName;    // as typed
     std::string fleetFile;    // the typed name + ".FLE"
     bool existing = false;
     bool saved = false;

@@ -272,6 +272,14 @@ TEST(FleetProgram, ConsecutiveIdentsBeyondTheBoxLimit) {
     EXPECT_EQ(Word(b.radio.State().block, 1), 8101);
     EXPECT_EQ(b.s.Text(4, 32, 4), "8102");
     EXPECT_EQ(b.s.Text(23, 2, 20), "OK to Program (Y/N) ");
+
+    // The ident stays a 16-bit value: past 32767 is an overflow, not a wrapped ident.
+    FleetBench o(false);
+    f.Value(2) = 32767;
+    o.WriteFleet(f);
+    o.s.Run(kToBoxes + "PY" + "C{ESC}");
+    EXPECT_TRUE(o.MistakeSeen("An error No 6/2"));
+    EXPECT_TRUE(o.OnMainScreen());
 }
 
 }  // namespace

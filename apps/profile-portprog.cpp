@@ -1,5 +1,6 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
+#include "fleet/fleet-option.h"
 #include "link/read-radio.h"
 #include "network/net-option.h"
 
@@ -37,10 +38,12 @@ const frame::Profile& PortprogProfile() {
         // position), E (198).
         p.options = {
             {203, 0, 1, link::ReadRadio},
+            {204, 0, 2, fleet::ProgramPortable},
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
         };
+        p.onMainScreen = fleet::ClearDispatcherMark;
         return p;
     }();
     return profile;

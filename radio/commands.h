@@ -25,6 +25,7 @@ using CommandList = std::vector<Command>;
 const Command* FindCommand(char letter, Kind kind);
 
 // The families (one file each).
-void AddReadCommands(CommandList& list);  // R, A: radio/cmd-read.cpp
+void AddReadCommands(CommandList& list);     // R, A: radio/cmd-read.cpp
+void AddProgramCommands(CommandList& list);  // B, D: radio/cmd-program.cpp
 
 }  // namespace vtr::radio

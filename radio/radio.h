@@ -37,6 +37,7 @@ struct RadioState {
     std::string software = "0112";     // 4 characters
     std::vector<uint8_t> block = std::vector<uint8_t>(kBlockBytes);
     bool unformatted = false;  // no personality: A answers 5 characters
+    std::vector<uint8_t> network;  // the network download message last written by D (127 bytes)
 };
 
 // A radio fresh from the workshop, with a small demonstration personality.

@@ -46,6 +46,11 @@ std::string FormatState(const RadioState& s) {
     out << "block = ";
     for (uint8_t b : s.block) out << Hex2(b);
     out << "\n";
+    if (!s.network.empty()) {  // the last network download message (D)
+        out << "network_block = ";
+        for (uint8_t b : s.network) out << Hex2(b);
+        out << "\n";
+    }
     return out.str();
 }
 
@@ -98,6 +103,11 @@ RadioState ParseState(const std::string& text) {
                 fail(at, "block must be " + std::to_string(2 * kBlockBytes) + " hex digits");
             for (size_t i = 0; i < kBlockBytes; ++i)
                 s.block[i] = static_cast<uint8_t>(HexValue(value.substr(2 * i, 2)));
+        } else if (key == "network_block") {
+            if (value.size() % 2 != 0 || !IsHex(value)) fail(at, "network_block must be hex pairs");
+            s.network.clear();
+            for (size_t i = 0; i < value.size(); i += 2)
+                s.network.push_back(static_cast<uint8_t>(HexValue(value.substr(i, 2))));
         } else {
             fail(at, "unknown key " + key);
         }

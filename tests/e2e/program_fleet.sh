@@ -56,6 +56,7 @@ e2e_wait_for "That sent O-K - Program Another [Y/N]" 15
 e2e_expect "Ser No - 123456"
 e2e_expect_not "MISTAKE"
 grep -q '^block = 0504D20000' radio.state || fail "the radio's state holds no new block: $(grep '^block' radio.state)"
+grep -q '^network_block = 00650066' radio.state || fail "the radio's state holds no network download: $(grep '^network_block' radio.state)"
 keys N
 e2e_wait_for "Do you want to save this list back to disk (Y/N)"
 keys N

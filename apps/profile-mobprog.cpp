@@ -1,7 +1,23 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
+#include "network/net-option.h"
 
 namespace vtr::apps {
+
+namespace {
+
+// The network screens' texts of mobprog.
+const network::NetworkTexts kNetworkTexts{
+    .titleMessage = 71,  // "EDIT PERSONALITY CONFIG"
+    .title = "",
+    .channelExistingMessage = 79,  // "Exisiting File"
+    .channelNewMessage = 80,       // "New File"
+    .statusJoin = " - ",
+    .promptTail = ")  or <RET> to keep old value ",
+    .promptTailMessage = 0,
+};
+
+}  // namespace
 
 const frame::Profile& MobprogProfile() {
     static const frame::Profile profile = [] {
@@ -19,6 +35,8 @@ const frame::Profile& MobprogProfile() {
         // Compared in this order: R (203), P (204), X (205), G (206), A (200).
         p.options = {
             {205, 0, 3, nullptr},  // X exit
+            {206, 0, 4,
+             [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
         };
         return p;
     }();

@@ -1,7 +1,23 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
+#include "network/net-option.h"
 
 namespace vtr::apps {
+
+namespace {
+
+// The network screens' texts of portprog.
+const network::NetworkTexts kNetworkTexts{
+    .titleMessage = 0,
+    .title = "EDIT NETWORK PERSONALITY CONFIG",
+    .channelExistingMessage = 187,  // "Existing File - "
+    .channelNewMessage = 188,       // "New File - "
+    .statusJoin = "",
+    .promptTail = ") ",
+    .promptTailMessage = 76,  // "or <RET> to keep old value "
+};
+
+}  // namespace
 
 const frame::Profile& PortprogProfile() {
     static const frame::Profile profile = [] {
@@ -20,6 +36,8 @@ const frame::Profile& PortprogProfile() {
         // position), E (198).
         p.options = {
             {205, 0, 3, nullptr},  // X exit
+            {206, 0, 4,
+             [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
         };
         return p;
     }();

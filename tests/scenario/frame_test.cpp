@@ -1,6 +1,8 @@
 // Start-up, the main screen and the exit of both programmers, run whole.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "apps/profiles.h"
 #include "tests/scenario/harness.h"
 
@@ -130,6 +132,48 @@ TEST(Password, Cases) {
         std::string stars = c.typed[0] == '{' ? "" : std::string(c.typed.size() - 1, '*');
         EXPECT_EQ(s.Text(23, 2, 16 + static_cast<int>(stars.size())), "Enter Password [" + stars);
     }
+}
+
+}  // namespace
+}  // namespace vtr::test
+
+namespace vtr::test {
+namespace {
+
+// An override file: the twelve month names, then messages 2, 3, ... in order, the built-in
+// texts but for the given ones.
+std::string OverrideFile(const frame::Profile& profile, const std::map<int, std::string>& messages,
+                         const std::string& lastMonth = "Dec") {
+    static const std::vector<frame::MessageText> none;
+    frame::MessageTable builtIn(*profile.messages, profile.messageChanges ? *profile.messageChanges : none,
+                                profile.lastMessage);
+    std::string text = "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov," + lastMonth + "\r\n";
+    int last = messages.empty() ? 1 : messages.rbegin()->first;
+    for (int n = 2; n <= last; ++n) {
+        auto it = messages.find(n);
+        text += "\"" + (it == messages.end() ? builtIn[n] : it->second) + "\"\r\n";
+    }
+    return text;
+}
+
+TEST(OverrideFile, OptionLettersAndMonthsFollowIt) {
+    Scenario s(apps::PortprogProfile());
+    s.WriteConfig();
+    s.WriteFile("pstring2.txt", OverrideFile(s.profile, {{3, "m3"}, {205, "Q"}}, "Dez"));
+    // "X" is no longer the exit; "q" is (upper-cased by the editor).
+    EXPECT_EQ(s.Run("xq"), frame::RunEnd::kExit);
+    EXPECT_TRUE(s.Seen(1, 1, "Date : 22 Dez 26"));
+    EXPECT_TRUE(s.Seen(19, 1, "m3"));  // the menu lines came from the file too
+}
+
+TEST(OverrideFile, MobprogReadsItsOwnFile) {
+    Scenario s(apps::MobprogProfile());
+    s.WriteConfig();
+    s.WriteFile("pstring2.txt", OverrideFile(apps::PortprogProfile(), {{205, "Q"}}));
+    s.WriteFile("MSTRING1.TXT", OverrideFile(s.profile, {{3, "Mobile menu"}}, "Dez"));
+    EXPECT_EQ(s.Run("x"), frame::RunEnd::kExit);
+    EXPECT_TRUE(s.Seen(19, 1, "Mobile menu"));
+    EXPECT_TRUE(s.Seen(1, 1, "Date : 22 Dez 26"));
 }
 
 }  // namespace

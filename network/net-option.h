@@ -1,0 +1,11 @@
+#pragma once
+// The main-menu option "Generate a network configuration": password, network file choice, the
+// parameter editor, the channel editor, the optional master channel step, and the save.
+#include "frame/program.h"
+#include "network/net-texts.h"
+
+namespace vtr::network {
+
+void GenerateNetwork(frame::Program& program, const NetworkTexts& texts);
+
+}  // namespace vtr::network

@@ -1,0 +1,12 @@
+#pragma once
+// The command line and the real machine around one programmer: --help, --version and --ports
+// answer without touching the screen; otherwise site.cfg is read, the terminal, clock, files
+// and serial ports are set up, the program runs, the terminal is given back and the farewell
+// text is printed on the ordinary terminal. Returns the exit status.
+#include "frame/program.h"
+
+namespace vtr::apps {
+
+int RunMain(const frame::Profile& profile, int argc, char** argv);
+
+}  // namespace vtr::apps

@@ -1,0 +1,140 @@
+// Benchmark: start-up of portprog and mobprog to the first main screen on the virtual clock
+// (the title and port pauses cost no real time), and the terminal output of the once-a-second
+// clock on an idle main screen, measured through a pseudo-terminal. Prints figures; it never
+// fails a build. Targets: start-up under 20 ms, one clock tick at most 40 bytes.
+#include <fcntl.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "apps/profiles.h"
+#include "frame/config-record.h"
+#include "frame/program.h"
+#include "platform/terminal.h"
+#include "platform/virtual.h"
+
+namespace {
+
+using namespace vtr;
+
+// One program run on the virtual platform in a directory holding a config.vtr. The empty key
+// script ends the run when the main screen first asks for an option.
+struct Rig {
+    explicit Rig(const std::string& dir) : files(dir) {}
+    platform::VirtualClock clock;
+    platform::ScriptedKeyboard keys{clock};
+    platform::TextScreen screen;
+    platform::Files files;
+    platform::MemorySerial serial{clock};
+    platform::Platform machine{screen, keys, clock, files, serial};
+    std::unique_ptr<frame::Kit> kit;
+    std::unique_ptr<frame::Program> program;
+
+    void Run(const frame::Profile& profile) {
+        kit = std::make_unique<frame::Kit>(machine);
+        program = std::make_unique<frame::Program>(*kit, profile, frame::SiteSettings{});
+        std::string farewell;
+        frame::RunProgram(*program, farewell);
+    }
+};
+
+struct Stats {
+    double min, median, max;
+};
+
+Stats Summarise(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+void StartUp(const std::string& dir, const frame::Profile& profile) {
+    std::vector<double> ms;
+    for (int i = 0; i < 50; ++i) {
+        Rig rig(dir);
+        auto start = std::chrono::steady_clock::now();
+        rig.Run(profile);
+        if (rig.screen.Text(23).find("Enter Option") == std::string::npos) {
+            std::printf("start-up of %s did not reach the main screen\n", profile.name.c_str());
+            return;
+        }
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    Stats s = Summarise(ms);
+    std::printf(
+        "start-up to main screen  %-8s  median %6.2f ms  min %6.2f  max %6.2f  (target < 20 ms)\n",
+        profile.name.c_str(), s.median, s.min, s.max);
+}
+
+size_t Drain(int fd) {
+    size_t total = 0;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) return total;
+        total += static_cast<size_t>(n);
+    }
+}
+
+void ClockTick(const std::string& dir, const char* termType) {
+    Rig rig(dir);
+    rig.Run(apps::PortprogProfile());
+    struct winsize ws {};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, &ws) != 0) {
+        std::printf("clock tick: no pseudo-terminal available\n");
+        return;
+    }
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    {
+        platform::Terminal term(slave, slave, termType);
+        term.Present(rig.screen);
+        size_t full = Drain(master);
+        term.Present(rig.screen);
+        size_t idle = Drain(master);
+        std::vector<double> ticks;
+        for (int i = 0; i < 120; ++i) {  // two minutes: the minute digits change too
+            rig.clock.Advance(1);
+            rig.kit->TickClock();
+            term.Present(rig.screen);
+            ticks.push_back(static_cast<double>(Drain(master)));
+        }
+        Stats s = Summarise(ticks);
+        std::printf(
+            "terminal output %-15s  full screen %zu bytes, idle %zu, one clock tick median %.0f "
+            "max %.0f"
+            " bytes  (target <= 40)\n",
+            termType, full, idle, s.median, s.max);
+    }
+    ::close(master);
+    ::close(slave);
+}
+
+}  // namespace
+
+int main() {
+    char tmpl[] = "/tmp/vtr-bench-XXXXXX";
+    if (!::mkdtemp(tmpl)) return 1;
+    std::string dir = tmpl;
+    frame::ConfigRecord record;
+    record.port = 1;
+    std::ofstream(dir + "/config.vtr", std::ios::binary) << frame::EncodeConfigRecord(record);
+
+    StartUp(dir, apps::PortprogProfile());
+    StartUp(dir, apps::MobprogProfile());
+    for (const char* type : {"xterm-256color", "tmux-256color", "linux"}) ClockTick(dir, type);
+
+    std::filesystem::remove_all(dir);
+    return 0;
+}

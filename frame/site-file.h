@@ -1,0 +1,14 @@
+#pragma once
+// Reads site.cfg of a directory (a missing file gives the defaults) with the process
+// environment over it. A line that does not parse throws SiteError ("file:line: reason"), a
+// file that cannot be read std::runtime_error; programs stop before the screen starts.
+#include "frame/site-settings.h"
+#include "platform/files.h"
+
+namespace vtr::frame {
+
+constexpr const char* kSiteFile = "site.cfg";
+
+SiteSettings ReadSiteFile(const platform::Files& files, const EnvLookup& env = ProcessEnv);
+
+}  // namespace vtr::frame

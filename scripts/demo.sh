@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A dry run: prepares demo/ with a config.vtr (password DEMO12, port 1) and a site.cfg, and
+# starts the program there. Usage: scripts/demo.sh [portprog|mobprog|engterm]
+set -euo pipefail
+program="${1:-portprog}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bin="$root/build/bin"
+demo="$root/demo"
+
+case "$program" in
+    portprog | mobprog | engterm) ;;
+    *) echo "demo: unknown program '$program' (portprog, mobprog or engterm)" >&2; exit 2 ;;
+esac
+if [ ! -x "$bin/$program" ] || [ ! -x "$bin/vtrconfig" ]; then
+    echo "demo: $bin/$program or vtrconfig is missing; run make build" >&2
+    exit 1
+fi
+
+mkdir -p "$demo"
+cd "$demo"
+# COM1 is the device the simulated radio offers at demo/COM1; COM2-COM4 lead nowhere.
+cat > site.cfg <<CFG
+# Written by scripts/demo.sh: the demo's port mapping.
+com1 = $demo/COM1
+com2 = $demo/COM2
+com3 = $demo/COM3
+com4 = $demo/COM4
+CFG
+"$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null
+
+# The simulated radio: to be started here in the background with its device at demo/COM1,
+# its process id in radio_pid, so that it ends with the demo.
+radio_pid=""
+stop_radio() { if [ -n "$radio_pid" ]; then kill "$radio_pid" 2>/dev/null || true; fi; }
+trap stop_radio EXIT
+if [ ! -e "$demo/COM1" ]; then
+    echo "(no simulated radio at demo/COM1: talking to a radio gives error 68)"
+fi
+
+echo "Demo of $program in $demo"
+echo "The operator password is: DEMO12"
+if [ -t 0 ]; then
+    read -r -p "Press Enter to start $program ... " _ || true
+fi
+"$bin/$program"

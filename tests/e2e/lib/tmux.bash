@@ -1,0 +1,66 @@
+# Helpers of the terminal end-to-end tests: each test runs its own tmux server on its own
+# socket, with a temporary directory; both go when the test ends, however it ends.
+# Waits poll the screen with a deadline; nothing sleeps for a fixed long time.
+set -euo pipefail
+
+E2E_SOCKET="vtr-e2e-$$-${RANDOM}"
+E2E_TMP="$(mktemp -d)"
+export LC_ALL=C.UTF-8
+
+e2e_cleanup() {
+    tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_TMP/tmux.conf" "$@"; }
+
+# e2e_start WIDTH HEIGHT COMMAND: a session "e2e" whose first window runs COMMAND.
+e2e_start() {
+    printf 'set -g status off\nset -g default-terminal tmux-256color\n' > "$E2E_TMP/tmux.conf"
+    e2e_tmux new-session -d -s e2e -x "$1" -y "$2" "$3"
+}
+
+e2e_capture() { e2e_tmux capture-pane -p -t e2e:0; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- screen:" >&2
+    e2e_capture >&2 || true
+    exit 1
+}
+
+# e2e_wait_for TEXT [SECONDS]: until TEXT is on the screen.
+e2e_wait_for() {
+    local deadline=$((SECONDS + ${2:-10}))
+    while ! e2e_capture | grep -qF -- "$1"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "'$1' did not appear"
+        sleep 0.05
+    done
+}
+
+# e2e_expect TEXT / e2e_expect_not TEXT: on the screen now, or not.
+e2e_expect() { e2e_capture | grep -qF -- "$1" || fail "'$1' is not on the screen"; }
+e2e_expect_not() { ! e2e_capture | grep -qF -- "$1" || fail "'$1' is still on the screen"; }
+
+# A spare pseudo-terminal for the program's COM port: a second window's tty.
+e2e_spare_tty() {
+    e2e_tmux new-window -d -t e2e:1 "sleep 600"
+    e2e_tmux display-message -p -t e2e:1 '#{pane_tty}'
+}
+
+# e2e_workdir BIN: a working directory with config.vtr (DEMO12, port 1) and a site.cfg whose
+# COM1 is a spare tty; prints its path.
+e2e_workdir() {
+    local work="$E2E_TMP/work" tty
+    mkdir -p "$work"
+    tty="$(e2e_spare_tty)"
+    printf 'com1 = %s\n' "$tty" > "$work/site.cfg"
+    (cd "$work" && "$1/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+    echo "$work"
+}
+
+# The terminal modes (stty -g) before and after the program, saved by the pane's own shell.
+e2e_same_modes() {
+    diff "$1/modes-before" "$1/modes-after" > /dev/null || fail "terminal modes differ: $(diff "$1/modes-before" "$1/modes-after")"
+}

@@ -6,6 +6,7 @@
 #include "frame/site-file.h"
 #include "platform/posix-serial.h"
 #include "platform/serial-ports.h"
+#include "platform/serial-trace.h"
 #include "platform/system-clock.h"
 #include "platform/terminal.h"
 #include "platform/text-screen.h"
@@ -28,13 +29,22 @@ int RunOnTerminal(const frame::Profile& profile, const frame::SiteSettings& site
     platform::TextScreen screen;
     platform::SystemClock clock;
     platform::Files files(".");
-    platform::PosixSerial serial(site.com);
+    platform::PosixSerial ports(site.com);
+    // With a trace file named, every byte to and from the radio is written there as well.
+    std::unique_ptr<platform::TracingSerial> trace;
+    platform::SerialOpener* serial = &ports;
+    try {
+        serial = &platform::WithTrace(ports, clock, site.trace, trace);
+    } catch (const RunError& e) {
+        std::cerr << profile.name << ": " << e.what() << "\n";
+        return 2;
+    }
     std::string farewell;
     frame::RunEnd end = frame::RunEnd::kExit;
     try {
         platform::Terminal terminal;
         screen.SetDisplay(&terminal);
-        platform::Platform machine{screen, terminal, clock, files, serial};
+        platform::Platform machine{screen, terminal, clock, files, *serial};
         frame::Kit kit(machine);
         frame::Program program(kit, profile, site);
         try {

@@ -1,5 +1,6 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
+#include "link/read-radio.h"
 #include "network/net-option.h"
 
 namespace vtr::apps {
@@ -34,6 +35,7 @@ const frame::Profile& MobprogProfile() {
         p.checksumStart = [](const frame::SiteSettings& s) { return s.mobprogChecksumStart; };
         // Compared in this order: R (203), P (204), X (205), G (206), A (200).
         p.options = {
+            {203, 0, 1, link::ReadRadio},
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},

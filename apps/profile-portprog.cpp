@@ -1,5 +1,6 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
+#include "link/read-radio.h"
 #include "network/net-option.h"
 
 namespace vtr::apps {
@@ -35,6 +36,7 @@ const frame::Profile& PortprogProfile() {
         // Compared in this order: R (203), P (204), X (205), G (206), A, O and Q (200 by
         // position), E (198).
         p.options = {
+            {203, 0, 1, link::ReadRadio},
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},

@@ -36,7 +36,7 @@ enum class StatusTexts { kProgramming, kDirectoryText };
 std::string StatusText(const frame::Program& program, const std::string& status, StatusTexts which);
 
 class Link {
-public:
+  public:
     // OpenLink: opens the port with the program's comOptions.
     explicit Link(frame::Program& program);
     ~Link();
@@ -54,7 +54,7 @@ public:
     // CloseLink.
     void Close();
 
-private:
+  private:
     frame::Program& program_;
     std::unique_ptr<platform::SerialPort> port_;
 };

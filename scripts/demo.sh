@@ -28,11 +28,36 @@ com4 = $demo/COM4
 CFG
 "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null
 
-# The simulated radio: to be started here in the background with its device at demo/COM1,
-# its process id in radio_pid, so that it ends with the demo.
+# The simulated radio on demo/COM1 (portable for portprog, mobile for mobprog); it keeps its
+# state in demo/, so what was programmed can be read back in a later demo. It ends with the demo.
 radio_pid=""
-stop_radio() { if [ -n "$radio_pid" ]; then kill "$radio_pid" 2>/dev/null || true; fi; }
+stop_radio() {
+    if [ -n "$radio_pid" ]; then
+        kill "$radio_pid" 2>/dev/null || true
+        wait "$radio_pid" 2>/dev/null || true
+    fi
+}
 trap stop_radio EXIT
+case "$program" in
+    portprog) kind=portable ;;
+    mobprog) kind=mobile ;;
+    *) kind="" ;;
+esac
+if [ -n "$kind" ] && [ -x "$bin/radiosim" ]; then
+    "$bin/radiosim" --kind "$kind" --link "$demo/COM1" --state "$demo/radio-$kind.state" > radiosim.log 2>&1 &
+    radio_pid=$!
+    for _ in $(seq 50); do
+        [ -L "$demo/COM1" ] && break
+        kill -0 "$radio_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -L "$demo/COM1" ]; then
+        echo "Simulated $kind radio on demo/COM1 (log: demo/radiosim.log)"
+    else
+        echo "(the simulated radio did not start: $(cat radiosim.log))"
+        radio_pid=""
+    fi
+fi
 if [ ! -e "$demo/COM1" ]; then
     echo "(no simulated radio at demo/COM1: talking to a radio gives error 68)"
 fi

@@ -1,0 +1,146 @@
+// The R option: one opening of the link, the interrogation, and the screen of what the radio
+// holds.
+#include "link/read-radio.h"
+
+#include "frame/format.h"
+#include "link/link.h"
+#include "link/read-radio-layout.h"
+#include "link/reply-fields.h"
+
+namespace vtr::link {
+
+namespace {
+
+std::string LabelText(const frame::Kit& kit, const ScreenLabel& l) {
+    return l.message ? kit.Msg(l.message) : l.fixed;
+}
+
+// The binary digits of the flags byte, most significant first.
+std::string FlagDigits(const std::string& reply) {
+    long flags = ReplyHex(reply, kFlagsPos, 2);
+    std::string bits;
+    for (int b = 7; b >= 0; --b) bits += ((flags >> b) & 1) ? '1' : '0';
+    return bits;
+}
+
+std::string Telephone(const std::string& reply, const ValueField& f) {
+    std::string number = ReplyText(reply, f.pos, f.length);
+    std::string kind;
+    if ((ReplyHex(reply, kCategoryPos, 2) >> f.width) & 1)
+        kind = "PSTN/";
+    else
+        kind = (!number.empty() && number[0] == 'F') ? "..../" : "PABX/";
+    frame::FToBlank(number);
+    bool unused = !number.empty() && number.find_first_not_of(' ') == std::string::npos;
+    return kind + (unused ? std::string(14, '.') : number);
+}
+
+// The text of one value, empty when there is nothing to show.
+std::string ValueText(const frame::Kit& kit, const std::string& reply, const ValueField& f) {
+    using K = ValueKind;
+    switch (f.kind) {
+        case K::kText:
+            return ReplyText(reply, f.pos, f.length);
+        case K::kDecimal:
+            return frame::ZeroPad(ReplyHex(reply, f.pos, f.length), f.width);
+        case K::kDecimalNonZero: {
+            long v = ReplyHex(reply, f.pos, f.length);
+            return v ? frame::ZeroPad(v, f.width) : "";
+        }
+        case K::kSerialHex:
+            if (ReplyText(reply, f.pos, 1) == "F") return "";
+            return frame::ZeroPadSingle(static_cast<double>(ReplyHex(reply, f.pos, f.length)), 6);
+        case K::kCategory: {
+            std::string c = ReplyText(reply, f.pos, 1);
+            return c.empty()
+                       ? ""
+                       : std::string(1, static_cast<char>(static_cast<unsigned char>(c[0]) + 16));
+        }
+        case K::kHexChars: {
+            std::string text;
+            for (size_t i = 0; i < f.length; i += 2)
+                if (!ReplyText(reply, f.pos + i, 2).empty())
+                    text += static_cast<char>(ReplyHex(reply, f.pos + i, 2));
+            return text;
+        }
+        case K::kDirectory: {
+            long prefix = ReplyHex(reply, f.pos, 2);
+            return (prefix > 127 ? std::string(" ST") : frame::ZeroPad(prefix, 3)) + "/" +
+                   frame::ZeroPad(ReplyHex(reply, f.pos + 2, 4), 4);
+        }
+        case K::kTelephone:
+            return Telephone(reply, f);
+        case K::kFlag: {
+            std::string digit = FlagDigits(reply).substr(f.width - 1, 1);
+            frame::BitsToMarks(digit, kit.yes, kit.no);
+            return digit;
+        }
+        case K::kDataSpeed: {
+            std::string bits = FlagDigits(reply);
+            if (bits[1] != '1') return "";
+            return bits[0] == '1' ? "9600" : "1200";
+        }
+    }
+    return "";
+}
+
+void ShowValues(frame::Kit& kit, const std::vector<ValueField>& fields, const std::string& reply) {
+    for (const ValueField& f : fields) {
+        std::string text = ValueText(kit, reply, f);
+        if (!text.empty()) kit.PrintAt(f.row, f.col, 7, text);
+    }
+    kit.Foreground(7);
+}
+
+void DrawScreen(frame::Kit& kit, const ReadLayout& layout) {
+    kit.ClearRows(4, 24);
+    kit.PrintAt(3, 30, 14, kit.Msg(87));
+    kit.Foreground(7);
+    const Box& b = layout.box;
+    kit.DrawBox(b.col, b.row, b.width, b.height, 2, 0, 0);
+    for (const ScreenLabel& l : layout.labels)
+        kit.PrintAt(l.row, l.col, l.colour, LabelText(kit, l));
+    kit.Colour(14, 0);
+    kit.Locate(23, 1);
+    kit.Print(kit.Msg(106));
+    kit.Colour(7, 0);
+}
+
+}  // namespace
+
+void ReadRadio(frame::Program& program) {
+    frame::Kit& kit = program.kit;
+    const ReadLayout& layout = ReadLayoutFor(program);
+    Link link(program);
+    link.SendFrame(layout.interrogation, "");
+    DrawScreen(kit, layout);
+
+    std::string image;
+    bool replied = true;
+    if (layout.readsIdentity) {
+        std::string identity = link.ReadReply();
+        replied = !identity.empty();
+        if (replied) {
+            ShowValues(kit, layout.identityValues, identity);
+            link.SendFrame('A', "");
+        }
+    }
+    if (replied) {
+        image = link.ReadReply();
+        replied = !image.empty();
+    }
+    link.Close();
+    if (!replied) {
+        kit.ShowMistake(kit.Msg(layout.noReplyMessage));
+        return;
+    }
+    if (layout.checksUnformatted && image.size() == 5) {
+        kit.ShowMistake(kit.Msg(107));
+        return;
+    }
+    ShowValues(kit, layout.imageValues, image);
+    while (kit.EditLine(kit.Msg(108), 1, frame::kModeUpper) != "R") {
+    }
+}
+
+}  // namespace vtr::link

@@ -1,0 +1,121 @@
+#pragma once
+// The simulated radio: the far end of the programming cable, answering the command frames of
+// the programmers as a portable or a mobile radio would. It speaks the protocol from its own
+// side and shares no code with the programs; it plugs into the in-memory serial pair of the
+// tests (as a SerialPeer) and into a pseudo-terminal in radiosim.
+//
+// A frame is STX, a command letter, the payload and ETX; bytes outside a frame (the CR LF after
+// an L frame, line noise) are ignored. The commands are looked up by letter in the command
+// table (radio/commands.cpp), one file per command family.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/virtual.h"
+
+namespace vtr::radio {
+
+enum class Kind { kPortable, kMobile };
+
+constexpr uint8_t kStx = 0x02;
+constexpr uint8_t kEtx = 0x03;
+constexpr size_t kBlockBytes = 124;  // the personality block (B payload digits 1-248)
+
+// What the radio holds. The personality image it reports to A is: bytes 0-1 the software
+// version (4 characters), then the personality block (image bytes 2-125), then 6 characters:
+// a mobile's serial number, "000000" on a portable.
+struct RadioState {
+    Kind kind = Kind::kPortable;
+    std::string identity = "100";  // portable: the 3 characters before the serial number in R
+    // Portable: 6 hex digits, "F" first when not set; mobile: 6 decimal characters.
+    std::string serial;
+    std::array<std::string, 3> texts;  // portable: "Standard", "Channels", "Network " (8 each)
+    std::string software = "0112";     // 4 characters
+    std::vector<uint8_t> block = std::vector<uint8_t>(kBlockBytes);
+    bool unformatted = false;  // no personality: A answers 5 characters
+};
+
+// A radio fresh from the workshop, with a small demonstration personality.
+RadioState DefaultState(Kind kind);
+
+// The state file: "key = value" lines, "#" comments; texts in double quotes.
+std::string FormatState(const RadioState& state);
+// Throws std::runtime_error("line N: reason") for a line that does not parse.
+RadioState ParseState(const std::string& text);
+
+std::optional<Kind> KindNamed(const std::string& name);  // "portable", "mobile"
+const char* KindName(Kind kind);
+// The checksum starting value a radio of the kind checks frames with.
+int DefaultChecksumStart(Kind kind);
+
+// Faults for tests and training. A command letter set may hold "*" for every command.
+struct Faults {
+    std::string silent;              // never answered
+    std::map<char, char> status;     // answered with STX, this status character, ETX
+    std::string split;               // the reply comes in two chunks, 50 ms apart
+    std::map<char, size_t> garbage;  // answered with this many noise bytes (no ETX at the end)
+    double delay = 0;                // seconds before every reply
+
+    static bool Has(const std::string& letters, char c);
+    template <class V>
+    static const V* Find(const std::map<char, V>& m, char c) {
+        auto it = m.find(c);
+        if (it == m.end()) it = m.find('*');
+        return it == m.end() ? nullptr : &it->second;
+    }
+};
+
+// One received frame: the letter and everything between it and ETX.
+struct Frame {
+    char letter = 0;
+    std::string payload;
+};
+
+class Radio : public platform::SerialPeer {
+  public:
+    Radio(RadioState state, int checksumStart);
+    explicit Radio(Kind kind) : Radio(DefaultState(kind), DefaultChecksumStart(kind)) {}
+
+    RadioState& State() { return state_; }
+    const RadioState& State() const { return state_; }
+    Kind GetKind() const { return state_.kind; }
+    int ChecksumStart() const { return checksumStart_; }
+    Faults faults;
+    // Called after a command changed the state (radiosim saves the state file).
+    std::function<void(const RadioState&)> onChange;
+    // Every complete frame received, in order.
+    std::vector<Frame> frames;
+
+    // The answer to one frame before faults: the reply bytes, or nothing (silence).
+    std::optional<std::string> Answer(const Frame& frame);
+    // For command handlers: splits a checked payload into its data and verifies the two
+    // trailing checksum digits against the kind's starting value.
+    bool ChecksumOk(const std::string& payload) const;
+    void Changed() {
+        if (onChange) onChange(state_);
+    }
+
+    // SerialPeer: a fresh opening forgets a half-received frame.
+    void OnOpen() override { partial_.reset(); }
+    void OnBytes(const std::vector<uint8_t>& bytes, platform::PeerLine& line) override;
+
+  private:
+    void Reply(const Frame& frame, platform::PeerLine& line);
+    RadioState state_;
+    int checksumStart_;
+    std::optional<std::string> partial_;  // bytes after STX, before ETX
+    uint32_t noiseSeed_ = 12345;
+};
+
+// Reply helpers for the command handlers.
+std::string StatusReply(char status);  // STX status ETX
+std::string Hex2(unsigned value);
+std::string Hex4(unsigned value);
+// The value of hex digits (0 for a non-digit).
+unsigned HexValue(const std::string& digits);
+
+}  // namespace vtr::radio

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# portprog and mobprog in tmux read a radiosim radio over a pseudo-terminal: the R option shows
+# the radio's serial number and idents, "R" goes back to the main menu, X ends the program.
+# The serial trace (VTR_TRACE) records both frames and both replies.
+bin="$(cd "$1" && pwd)"
+source "$(dirname "$0")/lib/tmux.bash"
+
+sim=""
+stop_sim() { if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; fi; sim=""; }
+trap 'stop_sim; e2e_cleanup' EXIT
+
+# row N: the text of screen row N
+row() { e2e_capture | sed -n "$1p"; }
+expect_row() { row "$1" | grep -qF -- "$2" || fail "row $1 lacks '$2': '$(row "$1")'"; }
+
+# read_with PROGRAM KIND
+read_with() {
+    local program=$1 kind=$2 work="$E2E_TMP/$1"
+    mkdir -p "$work"
+    printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
+    (cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+    "$bin/radiosim" --kind "$kind" --link "$work/COM1" > "$work/radiosim.out" 2>&1 &
+    sim=$!
+    local deadline=$((SECONDS + 10))
+    until [ -L "$work/COM1" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "radiosim did not start: $(cat "$work/radiosim.out")"
+        sleep 0.05
+    done
+    e2e_start 80 25 "cd '$work' && VTR_TRACE='$work/trace.txt' '$bin/$program'; echo rc=\$?; exec sleep 600"
+    e2e_wait_for "Enter Option [ ]"
+    e2e_tmux send-keys -t e2e:0 R
+    e2e_wait_for "[R]eturn to main menu"
+    e2e_expect_not "MISTAKE"
+    if [ "$kind" = portable ]; then
+        expect_row 3 "READ PORTABLE DETAILS"
+        expect_row 4 "Serial Number - 123456"
+        expect_row 9 "MPT1327"
+        expect_row 13 "DEMO NET"
+    else
+        expect_row 3 "READ MOBILE DETAILS"
+        expect_row 4 "Serial Number - 654321"
+        expect_row 11 "DEMO NET"
+    fi
+    expect_row 4 "Cntrl Category - A"
+    expect_row 6 "Indiv Pfix - 100"
+    expect_row 6 "Indiv Ident - 1234"
+    expect_row 9 "1 - 8001"
+    expect_row 12 "1 - 100/1001"
+    expect_row 12 "3 -  ST/0001"
+    expect_row 18 "IBI - 0020"
+    expect_row 20 "Tel 1 - PSTN/01234567"
+    e2e_tmux send-keys -t e2e:0 x
+    e2e_expect "[R]eturn to main menu"  # only R leaves
+    e2e_tmux send-keys -t e2e:0 r
+    e2e_wait_for "Enter Option [ ]"
+    e2e_tmux send-keys -t e2e:0 X
+    e2e_wait_for "rc=0"
+    e2e_tmux kill-server
+    stop_sim
+    grep -q '>  02 41 03 .*\.A\.' "$work/trace.txt" || fail "no A frame in the trace: $(cat "$work/trace.txt")"
+    grep -q '<  02 ' "$work/trace.txt" || fail "no reply in the trace"
+}
+
+read_with portprog portable
+read_with mobprog mobile
+echo "PASS"

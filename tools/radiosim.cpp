@@ -1,0 +1,295 @@
+// radiosim: a simulated portable or mobile radio on a pseudo-terminal (or a serial device), for
+// a dry run without a radio, for training and for the tests. It answers until SIGINT, SIGTERM
+// or SIGHUP, then removes its link and ends.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "frame/site-settings.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/raw-line.h"
+#include "platform/system-clock.h"
+#include "radio/line-schedule.h"
+#include "radio/radio.h"
+
+namespace {
+
+using vtr::radio::Kind;
+
+const char kUsage[] =
+    "usage: radiosim --kind portable|mobile [--link PATH] [--state FILE] [--device DEV]\n"
+    "                [--speed BAUD] [--pace BAUD] [fault options]\n"
+    "  --kind K          the radio: portable (portprog) or mobile (mobprog)\n"
+    "  --link PATH       a symbolic link PATH to the pseudo-terminal the programs open\n"
+    "  --state FILE      the radio's state (key = value); read at the start, written after\n"
+    "                    every change; created when missing\n"
+    "  --device DEV      answer on a serial device instead of a pseudo-terminal\n"
+    "  --speed BAUD      the device's speed (default 9600)\n"
+    "  --pace BAUD       take in and send bytes no faster than a line of this speed\n"
+    "faults (LETTERS are command letters, * for every command):\n"
+    "  --silent LETTERS      never answer these commands\n"
+    "  --status LETTERS=C    answer these commands with status character C\n"
+    "  --split LETTERS       send these replies in two chunks, 50 ms apart\n"
+    "  --garbage LETTERS=N   answer these commands with N noise bytes\n"
+    "  --delay SECONDS       wait this long before every reply\n"
+    "The checksum starting values come from site.cfg in the current directory.\n";
+
+struct Options {
+    std::optional<Kind> kind;
+    std::string link, state, device;
+    int speed = 9600;
+    int pace = 0;
+    vtr::radio::Faults faults;
+};
+
+[[noreturn]] void Usage(const std::string& why) {
+    std::cerr << "radiosim: " << why << "\n" << kUsage;
+    std::exit(2);
+}
+
+double Number(const std::string& option, const std::string& text, double lo, double hi) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v >= lo && v <= hi))
+        Usage(option + ": bad number '" + text + "'");
+    return v;
+}
+
+// "LETTERS=VALUE"
+std::pair<std::string, std::string> Assignment(const std::string& option, const std::string& text) {
+    size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 >= text.size())
+        Usage(option + ": expected LETTERS=VALUE");
+    return {text.substr(0, eq), text.substr(eq + 1)};
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        }
+        if (i + 1 >= argc) Usage("unknown option or missing value: " + a);
+        std::string v = argv[++i];
+        if (a == "--kind") {
+            o.kind = vtr::radio::KindNamed(v);
+            if (!o.kind) Usage("--kind must be portable or mobile");
+        } else if (a == "--link") {
+            o.link = v;
+        } else if (a == "--state") {
+            o.state = v;
+        } else if (a == "--device") {
+            o.device = v;
+        } else if (a == "--speed") {
+            o.speed = static_cast<int>(Number(a, v, 1, 1e7));
+        } else if (a == "--pace") {
+            o.pace = static_cast<int>(Number(a, v, 1, 1e7));
+        } else if (a == "--silent") {
+            o.faults.silent += v;
+        } else if (a == "--split") {
+            o.faults.split += v;
+        } else if (a == "--status") {
+            auto [letters, status] = Assignment(a, v);
+            if (status.size() != 1) Usage("--status: the status is one character");
+            for (char c : letters) o.faults.status[c] = status[0];
+        } else if (a == "--garbage") {
+            auto [letters, count] = Assignment(a, v);
+            for (char c : letters)
+                o.faults.garbage[c] = static_cast<size_t>(Number(a, count, 0, 1 << 26));
+        } else if (a == "--delay") {
+            o.faults.delay = Number(a, v, 0, 3600);
+        } else {
+            Usage("unknown option " + a);
+        }
+    }
+    if (!o.kind) Usage("--kind is needed");
+    return o;
+}
+
+// The signals that end the run arrive on a pipe, so the poll loop sees them.
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    int saved = errno;
+    char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
+    errno = saved;
+}
+
+void InstallSignals() {
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &sa, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+// The state file: loaded, or created from a fresh radio of the kind.
+vtr::radio::RadioState LoadState(const Options& o) {
+    if (o.state.empty()) return vtr::radio::DefaultState(*o.kind);
+    std::filesystem::path p(o.state);
+    vtr::platform::Files files(p.has_parent_path() ? p.parent_path().string() : ".");
+    if (!std::filesystem::exists(p)) {
+        vtr::radio::RadioState fresh = vtr::radio::DefaultState(*o.kind);
+        files.Save(p.filename().string(), vtr::radio::FormatState(fresh));
+        return fresh;
+    }
+    vtr::radio::RadioState s;
+    try {
+        s = vtr::radio::ParseState(files.Read(p.filename().string()));
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(o.state + ": " + e.what());
+    }
+    if (s.kind != *o.kind)
+        throw std::runtime_error(o.state + ": holds a " + vtr::radio::KindName(s.kind) +
+                                 " radio, not a " + vtr::radio::KindName(*o.kind));
+    return s;
+}
+
+void SaveState(const std::string& path, const vtr::radio::RadioState& s) {
+    std::filesystem::path p(path);
+    vtr::platform::Files files(p.has_parent_path() ? p.parent_path().string() : ".");
+    try {
+        files.Save(p.filename().string(), vtr::radio::FormatState(s));
+    } catch (const vtr::RunError& e) {
+        std::cerr << "radiosim: cannot save " << path << ": " << e.what() << "\n";
+    }
+}
+
+int ChecksumStart(Kind kind) {
+    std::string text;
+    vtr::platform::Files here(".");
+    if (here.Exists("site.cfg")) text = here.Read("site.cfg");
+    vtr::frame::SiteSettings site =
+        vtr::frame::ParseSiteSettings(text, "site.cfg", vtr::frame::ProcessEnv);
+    return kind == Kind::kPortable ? site.portprogChecksumStart : site.mobprogChecksumStart;
+}
+
+// The link PATH -> the pseudo-terminal; an old link is replaced, any other file is kept.
+void MakeLink(const std::string& link, const std::string& target) {
+    struct stat st {};
+    if (::lstat(link.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode))
+            throw std::runtime_error(link + " exists and is not a symbolic link");
+        ::unlink(link.c_str());
+    }
+    if (::symlink(target.c_str(), link.c_str()) != 0)
+        throw std::runtime_error(link + ": " + std::strerror(errno));
+}
+
+void RemoveLink(const std::string& link, const std::string& target) {
+    char buf[4096];
+    ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+    if (n > 0 && std::string(buf, static_cast<size_t>(n)) == target) ::unlink(link.c_str());
+}
+
+// What the radio sends goes into the output schedule.
+struct Outgoing : vtr::platform::PeerLine {
+    Outgoing(vtr::radio::LineSchedule& out, vtr::platform::Clock& clock)
+        : out_(out), clock_(clock) {}
+    void Send(std::vector<uint8_t> bytes, double delaySeconds) override {
+        out_.Add(clock_.Elapsed() + delaySeconds, bytes);
+    }
+    vtr::radio::LineSchedule& out_;
+    vtr::platform::Clock& clock_;
+};
+
+// Answers on the line until a signal arrives.
+void Serve(vtr::platform::RawLine& line, vtr::radio::Radio& radio, int pace) {
+    vtr::platform::SystemClock clock;
+    vtr::radio::LineSchedule in(pace), out(pace);
+    Outgoing outgoing(out, clock);
+    std::vector<uint8_t> unwritten;  // taken from the schedule, not yet taken by the line
+    for (;;) {
+        double now = clock.Elapsed();
+        std::vector<uint8_t> arrived = in.Take(now);
+        if (!arrived.empty()) radio.OnBytes(arrived, outgoing);
+        std::vector<uint8_t> due = out.Take(clock.Elapsed());
+        unwritten.insert(unwritten.end(), due.begin(), due.end());
+        if (!unwritten.empty()) {
+            size_t n = line.WriteSome(unwritten.data(), unwritten.size());
+            unwritten.erase(unwritten.begin(), unwritten.begin() + static_cast<std::ptrdiff_t>(n));
+        }
+
+        // Sleep until a byte comes in, the line takes more, the next byte is due, or a signal.
+        std::optional<double> next = in.Next();
+        if (auto o = out.Next(); o && (!next || *o < *next)) next = o;
+        int timeout = -1;
+        if (next)
+            timeout = std::max(0, static_cast<int>(std::ceil((*next - clock.Elapsed()) * 1000)));
+        pollfd fds[2] = {
+            {line.Fd(), static_cast<short>(POLLIN | (unwritten.empty() ? 0 : POLLOUT)), 0},
+            {g_signalPipe[0], POLLIN, 0}};
+        if (::poll(fds, 2, timeout) < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+        }
+        if (fds[1].revents) return;
+        if (fds[0].revents & (POLLERR | POLLNVAL))
+            throw std::runtime_error(line.Path() + ": line gone");
+        if (fds[0].revents & POLLHUP) {
+            // A device whose far end is gone: wait a little rather than spin.
+            ::poll(nullptr, 0, 100);
+        }
+        if (fds[0].revents & POLLIN) {
+            std::vector<uint8_t> bytes = line.Read(4096);
+            if (!bytes.empty()) in.Add(clock.Elapsed(), bytes);
+        }
+    }
+}
+
+}  // namespace
+
+// Removes the link on every way out.
+struct LinkGuard {
+    std::string link, target;
+    ~LinkGuard() {
+        if (!link.empty()) RemoveLink(link, target);
+    }
+};
+
+int main(int argc, char** argv) {
+    Options o = Parse(argc, argv);
+    LinkGuard guard;
+    try {
+        vtr::radio::Radio radio(LoadState(o), ChecksumStart(*o.kind));
+        radio.faults = o.faults;
+        if (!o.state.empty())
+            radio.onChange = [&](const vtr::radio::RadioState& s) { SaveState(o.state, s); };
+        InstallSignals();
+        std::unique_ptr<vtr::platform::RawLine> line =
+            o.device.empty() ? vtr::platform::RawLine::OpenPty()
+                             : vtr::platform::RawLine::OpenDevice(o.device, o.speed);
+        if (!o.link.empty()) {
+            MakeLink(o.link, line->Path());
+            guard.link = o.link;
+            guard.target = line->Path();
+        }
+        std::cout << "radiosim: " << vtr::radio::KindName(*o.kind) << " radio listening on "
+                  << line->Path();
+        if (!o.link.empty()) std::cout << " (linked as " << o.link << ")";
+        std::cout << std::endl;
+        Serve(*line, radio, o.pace);
+        std::cout << "radiosim: stopped" << std::endl;
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "radiosim: " << e.what() << std::endl;
+        return 2;
+    }
+}

@@ -1,6 +1,7 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
 #include "link/read-radio.h"
+#include "network/alt-option.h"
 #include "network/net-option.h"
 
 namespace vtr::apps {
@@ -39,6 +40,8 @@ const frame::Profile& MobprogProfile() {
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
+            {200, 0, 5,
+             [](frame::Program& prog) { network::RunAltNetworks(prog, network::MobprogAlt()); }},
         };
         return p;
     }();

@@ -1,7 +1,11 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
+#include "fleet/dirtext-option.h"
+#include "fleet/quickdial-option.h"
 #include "link/read-radio.h"
+#include "network/alt-option.h"
 #include "network/net-option.h"
+#include "network/opc-option.h"
 
 namespace vtr::apps {
 
@@ -40,6 +44,11 @@ const frame::Profile& PortprogProfile() {
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
+            {200, 0, 5,
+             [](frame::Program& prog) { network::RunAltNetworks(prog, network::PortprogAlt()); }},
+            {200, 1, 6, network::RunOpenChannels},
+            {198, 0, 7, fleet::RunDirectoryText},
+            {200, 2, 8, fleet::RunQuickdial},
         };
         return p;
     }();

@@ -7,6 +7,7 @@ const CommandList& Table() {
     static const CommandList table = [] {
         CommandList list;
         AddReadCommands(list);
+        AddListCommands(list);
         return list;
     }();
     return table;

@@ -2,6 +2,7 @@
 #include "apps/profiles.h"
 #include "fleet/fleet-option.h"
 #include "link/read-radio.h"
+#include "network/alt-option.h"
 #include "network/net-option.h"
 
 namespace vtr::apps {
@@ -41,6 +42,8 @@ const frame::Profile& MobprogProfile() {
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
+            {200, 0, 5,
+             [](frame::Program& prog) { network::RunAltNetworks(prog, network::MobprogAlt()); }},
         };
         p.onMainScreen = fleet::ClearDispatcherMark;
         return p;

@@ -8,6 +8,7 @@ const CommandList& Table() {
         CommandList list;
         AddReadCommands(list);
         AddProgramCommands(list);
+        AddListCommands(list);
         return list;
     }();
     return table;

@@ -14,7 +14,7 @@ constexpr int kStatusRow = 17;
 
 // The spinner and the overflow report while a file is read.
 class ReadingDisplay : public LoadObserver {
-public:
+  public:
     explicit ReadingDisplay(Terminal& t) : t_(t) {}
     void OnLine() override {
         t_.spinner = (t_.spinner + 1) % 16;
@@ -26,7 +26,7 @@ public:
         Trap(t_, RunError(kOverflow, "S-record address " + std::to_string(address)));
     }
 
-private:
+  private:
     Terminal& t_;
 };
 

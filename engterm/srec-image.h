@@ -15,7 +15,7 @@ constexpr uint8_t kBlank = 0xFF;
 using BlockBytes = std::span<const uint8_t, kBlockSize>;
 
 class DownloadImage {
-public:
+  public:
     DownloadImage() { bytes_.fill(0); }
 
     uint8_t At(uint16_t address) const { return bytes_[address]; }
@@ -26,7 +26,7 @@ public:
     // Every byte of blocks first..last becomes the blank value.
     void BlankFill(int first, int last);
 
-private:
+  private:
     std::array<uint8_t, kBlockSize * kBlockCount> bytes_;
 };
 

@@ -14,7 +14,7 @@ namespace vtr::engterm {
 constexpr size_t kMaxLine = 520;
 
 class LineSplitter {
-public:
+  public:
     explicit LineSplitter(platform::FileReader& reader) : reader_(reader) {}
     // The next line without its line end; none at the end of the file. The text stays valid
     // until the next call.
@@ -22,7 +22,7 @@ public:
     // How many lines Next has given.
     int LineNumber() const { return lineNumber_; }
 
-private:
+  private:
     bool Fill();
     platform::FileReader& reader_;
     char buffer_[4096];
@@ -36,11 +36,11 @@ private:
 
 // A reader over text held in memory (tests, and files already read).
 class TextReader : public platform::FileReader {
-public:
+  public:
     explicit TextReader(std::string_view text) : text_(text) {}
     size_t Read(char* buffer, size_t size) override;
 
-private:
+  private:
     std::string_view text_;
     size_t pos_ = 0;
 };

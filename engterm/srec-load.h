@@ -30,7 +30,7 @@ Record ParseRecord(std::string_view line);
 
 // What the reading tells its caller as it goes.
 class LoadObserver {
-public:
+  public:
     virtual ~LoadObserver() = default;
     // Before each line is examined (the spinner).
     virtual void OnLine() {}

@@ -37,7 +37,7 @@ std::vector<std::string> DirectoryNames(const std::string& dir) {
 }
 
 class StreamReader : public FileReader {
-public:
+  public:
     StreamReader(const std::string& path, std::string name)
         : in_(path, std::ios::binary), name_(std::move(name)) {}
     bool IsOpen() const { return in_.is_open(); }
@@ -47,7 +47,7 @@ public:
         return static_cast<size_t>(in_.gcount());
     }
 
-private:
+  private:
     std::ifstream in_;
     std::string name_;
 };

@@ -12,7 +12,7 @@ namespace vtr::platform {
 
 // A file read piece by piece, for files that may be larger than is wise to hold whole.
 class FileReader {
-public:
+  public:
     virtual ~FileReader() = default;
     // Up to `size` bytes into `buffer`; 0 at the end of the file. Error 57 when reading fails.
     virtual size_t Read(char* buffer, size_t size) = 0;

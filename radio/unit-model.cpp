@@ -74,7 +74,8 @@ void UnitModel::Answer(int frame, size_t frameBytes, Reply normal, platform::Pee
             if (!noise.empty() && noise.back() == kEtx) noise.back() = 0xFF;
             reply = Pieces({noise});
         }
-        if (Faults::Has(faults.split, letter) && reply.pieces.size() == 1 && reply.pieces[0].size() >= 2) {
+        if (Faults::Has(faults.split, letter) && reply.pieces.size() == 1 &&
+            reply.pieces[0].size() >= 2) {
             const Bytes whole = reply.pieces[0];
             auto half = whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2);
             reply = Pieces({Bytes(whole.begin(), half), Bytes(half, whole.end())});

@@ -21,7 +21,7 @@
 namespace vtr::radio {
 
 class UnitModel : public platform::SerialPeer {
-public:
+  public:
     using Bytes = std::vector<uint8_t>;
     // The reply to one frame as the pieces it is sent in, `gap` seconds apart; no pieces: silence.
     struct Reply {
@@ -54,7 +54,7 @@ public:
     const std::vector<int>& BlockAddresses() const { return addresses_; }
     int BadChecksums() const { return badChecksums_; }
 
-private:
+  private:
     void Take(uint8_t byte, platform::PeerLine& line);
     void Answer(int frame, size_t frameBytes, Reply normal, platform::PeerLine& line);
 

@@ -378,7 +378,7 @@ TEST(EngtermDownload, DiagnosticSwitch) {
 
 // Real S-record files from a third-party tool, when it is installed.
 class SrecCat : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (std::system("command -v srec_cat >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "srec_cat not installed";

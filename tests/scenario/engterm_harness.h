@@ -14,7 +14,7 @@
 namespace vtr::test {
 
 class EngtermScenario : public Rig {
-public:
+  public:
     enum class End { kExit, kCableNotConnected, kScriptEnded };
 
     EngtermScenario() { serial.SetPeer(&unit); }

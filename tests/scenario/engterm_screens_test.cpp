@@ -193,7 +193,8 @@ TEST(EngtermOption, LongRefusalIsClearedWhereItWrapped) {
     s.WriteFile("PR.SRF", "S0030000FC\r\n" + S1(0xEE00, Pattern(16)) + "\r\n");
     s.Run("cpr\r");
     const std::string box =
-        "MISTAKE - That is a PR260 chan table. Use CHNMAKEx to create a channel table - press <ESC> ";
+        "MISTAKE - That is a PR260 chan table. Use CHNMAKEx to create a channel table - press "
+        "<ESC> ";
     EXPECT_EQ(s.Text(24, 1, 80) + s.Text(25, 1, static_cast<int>(box.size()) - 80), box);
     EngtermScenario after;
     after.WriteFile("PR.SRF", "S0030000FC\r\n" + S1(0xEE00, Pattern(16)) + "\r\n");

@@ -24,7 +24,7 @@ private:
 // is recorded), scripted keys, the virtual clock, the in-memory serial pair and a temporary
 // working directory, with the helpers that read them back.
 class Rig {
-public:
+  public:
     Rig() { screen.SetDisplay(&recorder); }
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
@@ -69,7 +69,7 @@ public:
 
 // portprog or mobprog run whole on the rig.
 class Scenario : public Rig {
-public:
+  public:
     explicit Scenario(const frame::Profile& profile) : profile(profile) {}
 
     // Plays the keys (see ScriptedKeyboard::Type) through a whole program run, from start-up

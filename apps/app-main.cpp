@@ -1,8 +1,11 @@
 #include "apps/app-main.h"
 
+#include <functional>
 #include <iostream>
 #include <string>
 
+#include "engterm/eng-run.h"
+#include "engterm/eng-terminal.h"
 #include "frame/site-file.h"
 #include "platform/posix-serial.h"
 #include "platform/serial-ports.h"
@@ -15,17 +18,30 @@ namespace vtr::apps {
 
 namespace {
 
-void Usage(std::ostream& out, const frame::Profile& profile) {
-    out << "Usage: " << profile.name << " [--help | --version | --ports]\n"
-        << "Runs in the current directory: config.vtr, vantora.col, " << profile.overrideFile
-        << ", site.cfg and the data files are read and written there.\n"
-        << "  --help     this text\n"
+// What differs between the programs on the command line and around the run.
+struct Entry {
+    std::string name;
+    std::string version;
+    std::string switches;  // shown in the usage line before the options
+    std::string files;     // what the program reads and writes in the current directory
+    std::string notes;     // more lines of the usage text
+    bool takesTail;        // other arguments go to the program as its command tail
+    // Runs the program on the machine; true when it ended through its exit.
+    std::function<bool(platform::Platform&, const frame::SiteSettings&, const std::string& tail,
+                       std::string& farewell)>
+        run;
+};
+
+void Usage(std::ostream& out, const Entry& e) {
+    out << "Usage: " << e.name << " [" << e.switches << "--help | --version | --ports]\n"
+        << "Runs in the current directory: " << e.files << "\n"
+        << e.notes << "  --help     this text\n"
         << "  --version  the version\n"
         << "  --ports    the devices behind COM1-COM4 (site.cfg com1..com4, VTR_COM1..VTR_COM4)\n"
         << "             and the serial devices of this machine\n";
 }
 
-int RunOnTerminal(const frame::Profile& profile, const frame::SiteSettings& site) {
+int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std::string& tail) {
     platform::TextScreen screen;
     platform::SystemClock clock;
     platform::Files files(".");
@@ -36,53 +52,56 @@ int RunOnTerminal(const frame::Profile& profile, const frame::SiteSettings& site
     try {
         serial = &platform::WithTrace(ports, clock, site.trace, trace);
     } catch (const RunError& e) {
-        std::cerr << profile.name << ": " << e.what() << "\n";
+        std::cerr << entry.name << ": " << e.what() << "\n";
         return 2;
     }
     std::string farewell;
-    frame::RunEnd end = frame::RunEnd::kExit;
+    bool exited = true;
     try {
         platform::Terminal terminal;
         screen.SetDisplay(&terminal);
         platform::Platform machine{screen, terminal, clock, files, *serial};
-        frame::Kit kit(machine);
-        frame::Program program(kit, profile, site);
         try {
-            end = frame::RunProgram(program, farewell);
+            exited = entry.run(machine, site, tail, farewell);
         } catch (const Terminated& t) {
             terminal.Restore();
             return 128 + t.signal();
         } catch (const std::exception& e) {
             terminal.Restore();
-            std::cerr << profile.name << ": " << e.what() << "\n";
+            std::cerr << entry.name << ": " << e.what() << "\n";
             return 1;
         }
         terminal.Restore();
     } catch (const std::exception& e) {  // the terminal could not be set up
-        std::cerr << profile.name << ": " << e.what() << "\n";
+        std::cerr << entry.name << ": " << e.what() << "\n";
         return 1;
     }
     if (!farewell.empty()) std::cout << farewell << std::endl;
-    return end == frame::RunEnd::kExit ? 0 : 1;
+    return exited ? 0 : 1;
 }
 
-}  // namespace
-
-int RunMain(const frame::Profile& profile, int argc, char** argv) {
+int Main(const Entry& entry, int argc, char** argv) {
     std::string option = argc > 1 ? argv[1] : "";
     bool known = option == "--help" || option == "--version" || option == "--ports";
-    if (argc > 2 || (argc == 2 && !known)) {
-        std::cerr << profile.name << ": "
+    std::string tail;
+    if (entry.takesTail && !known) {
+        // The command tail as the program sees it: the arguments separated by blanks.
+        for (int i = 1; i < argc; ++i) tail += (i > 1 ? " " : "") + std::string(argv[i]);
+    }
+    bool refused = argc > 2 && known;
+    if (!known && argc > 1 && (!entry.takesTail || option.rfind("--", 0) == 0)) refused = true;
+    if (refused) {
+        std::cerr << entry.name << ": "
                   << (known ? "one option at a time" : "unknown argument '" + option + "'") << "\n";
-        Usage(std::cerr, profile);
+        Usage(std::cerr, entry);
         return 2;
     }
     if (option == "--help") {
-        Usage(std::cout, profile);
+        Usage(std::cout, entry);
         return 0;
     }
     if (option == "--version") {
-        std::cout << profile.name << " " << profile.version << "\n";
+        std::cout << entry.name << " " << entry.version << "\n";
         return 0;
     }
     frame::SiteSettings site;
@@ -96,7 +115,41 @@ int RunMain(const frame::Profile& profile, int argc, char** argv) {
         std::cout << platform::SerialPortsReport(site.com);
         return 0;
     }
-    return RunOnTerminal(profile, site);
+    return RunOnTerminal(entry, site, tail);
+}
+
+}  // namespace
+
+int RunMain(const frame::Profile& profile, int argc, char** argv) {
+    Entry entry{profile.name,
+                profile.version,
+                "",
+                "config.vtr, vantora.col, " + profile.overrideFile +
+                    ", site.cfg and the data files are read and written there.",
+                "",
+                false,
+                [&profile](platform::Platform& machine, const frame::SiteSettings& site,
+                           const std::string&, std::string& farewell) {
+                    frame::Kit kit(machine);
+                    frame::Program program(kit, profile, site);
+                    return frame::RunProgram(program, farewell) == frame::RunEnd::kExit;
+                }};
+    return Main(entry, argc, argv);
+}
+
+int RunEngtermMain(int argc, char** argv) {
+    Entry entry{"engterm",
+                engterm::kVersion,
+                "/zeta | ",
+                "config.vtr (the port number), site.cfg and the .SRF files are read there.",
+                "  /zeta      show each block's address and bytes in place of the progress bar\n",
+                true,
+                [](platform::Platform& machine, const frame::SiteSettings&, const std::string& tail,
+                   std::string& farewell) {
+                    frame::Kit kit(machine);
+                    return engterm::RunEngterm(kit, tail, farewell) == engterm::RunEnd::kExit;
+                }};
+    return Main(entry, argc, argv);
 }
 
 }  // namespace vtr::apps

@@ -1,5 +1,5 @@
 #pragma once
-// The command line and the real machine around one programmer: --help, --version and --ports
+// The command line and the real machine around one program: --help, --version and --ports
 // answer without touching the screen; otherwise site.cfg is read, the terminal, clock, files
 // and serial ports are set up, the program runs, the terminal is given back and the farewell
 // text is printed on the ordinary terminal. Returns the exit status.
@@ -8,5 +8,8 @@
 namespace vtr::apps {
 
 int RunMain(const frame::Profile& profile, int argc, char** argv);
+// engterm: the same, and its command tail (the optional diagnostic switch /zeta) is handed to
+// the program.
+int RunEngtermMain(int argc, char** argv);
 
 }  // namespace vtr::apps

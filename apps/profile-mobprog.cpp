@@ -1,6 +1,8 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
+#include "fleet/fleet-option.h"
 #include "link/read-radio.h"
+#include "network/alt-option.h"
 #include "network/net-option.h"
 
 namespace vtr::apps {
@@ -36,10 +38,14 @@ const frame::Profile& MobprogProfile() {
         // Compared in this order: R (203), P (204), X (205), G (206), A (200).
         p.options = {
             {203, 0, 1, link::ReadRadio},
+            {204, 0, 2, fleet::ProgramMobile},
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
+            {200, 0, 5,
+             [](frame::Program& prog) { network::RunAltNetworks(prog, network::MobprogAlt()); }},
         };
+        p.onMainScreen = fleet::ClearDispatcherMark;
         return p;
     }();
     return profile;

@@ -1,7 +1,12 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
+#include "fleet/dirtext-option.h"
+#include "fleet/fleet-option.h"
+#include "fleet/quickdial-option.h"
 #include "link/read-radio.h"
+#include "network/alt-option.h"
 #include "network/net-option.h"
+#include "network/opc-option.h"
 
 namespace vtr::apps {
 
@@ -33,14 +38,21 @@ const frame::Profile& PortprogProfile() {
         p.overrideFile = "pstring2.txt";
         p.title = frame::TitleLayout{6, 6, 8, 10, 10, 14, 12, 14, 12, 0};
         p.checksumStart = [](const frame::SiteSettings& s) { return s.portprogChecksumStart; };
-        // Compared in this order: R (203), P (204), X (205), G (206), A, O and Q (200 by
-        // position), E (198).
+        // Compared in this order: R (203), P (204), X (205), G (206), A and O (200 by position),
+        // E (198), Q (200, third letter).
         p.options = {
             {203, 0, 1, link::ReadRadio},
+            {204, 0, 2, fleet::ProgramPortable},
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
+            {200, 0, 5,
+             [](frame::Program& prog) { network::RunAltNetworks(prog, network::PortprogAlt()); }},
+            {200, 1, 6, network::RunOpenChannels},
+            {198, 0, 7, fleet::RunDirectoryText},
+            {200, 2, 8, fleet::RunQuickdial},
         };
+        p.onMainScreen = fleet::ClearDispatcherMark;
         return p;
     }();
     return profile;

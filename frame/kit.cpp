@@ -110,7 +110,7 @@ void Kit::ParseYesNo(const std::string& answer, int& flag) const {
     else if (answer == std::string(1, no)) flag = 0;
 }
 
-int Kit::ListFiles(const std::string& ext) {
+int Kit::ListFiles(const std::string& ext, const FileGrid& grid) {
     for (auto& e : fileList) e.clear();
     std::vector<std::string> names = p_.files.List(ext);
     int n = 0;
@@ -118,9 +118,9 @@ int Kit::ListFiles(const std::string& ext) {
         if (n == kFileListSize) break;
         fileList[++n] = name;
     }
-    for (int i = 1; i <= 128 && i <= n; ++i) {
-        int row = 4 + (i - 1) / 8;
-        int col = 1 + ((i - 1) % 8) * 10;
+    for (int i = 1; i <= grid.rows * grid.columns && i <= n; ++i) {
+        int row = grid.firstRow + (i - 1) / grid.columns;
+        int col = grid.firstCol + ((i - 1) % grid.columns) * grid.step;
         Locate(row, col);
         Print(fileList[i]);
     }
@@ -128,9 +128,13 @@ int Kit::ListFiles(const std::string& ext) {
 }
 
 void Kit::ShowMistake(const std::string& text) {
-    mistake = Msg(171) + text + Msg(172);
+    ShowMistakeBox(Msg(171) + text + Msg(172), 31, 1);
+}
+
+void Kit::ShowMistakeBox(const std::string& decorated, int colour, int background) {
+    mistake = decorated;
     Locate(24, 1);
-    Colour(31, 1);
+    Colour(colour, background);
     Print(mistake);
     Foreground(7);
     for (;;) {

@@ -24,6 +24,13 @@ enum EditMode : int {
 
 constexpr int kFileListSize = 200;
 
+// Where ListFiles shows the names: `rows` rows from `firstRow`, `columns` names to a row from
+// `firstCol`, `step` columns apart.
+struct FileGrid {
+    int firstRow, rows, firstCol, columns, step;
+};
+constexpr FileGrid kFileGrid{4, 16, 1, 8, 10};
+
 class Kit {
 public:
     explicit Kit(platform::Platform& platform);
@@ -68,15 +75,17 @@ public:
     void ShowYesNoPositive(int value);
     void ParseYesNo(const std::string& answer, int& flag) const;
     // Fills fileList (entries 1..) with the base names of files with the extension, sorted,
-    // and shows entries 1-128 in 16 rows of 8 columns from row 4. Returns how many were found
-    // (at most 200 are kept).
-    int ListFiles(const std::string& ext);
+    // and shows as many as the grid holds (entries 1-128 in 16 rows of 8 columns from row 4).
+    // Returns how many were found (at most 200 are kept).
+    int ListFiles(const std::string& ext, const FileGrid& grid = kFileGrid);
 
     // The line editor of row 23: the typed text, or "+" for ESC.
     std::string EditLine(const std::string& prompt, int maxLength, int mode);
     // Shows message 171, the text and message 172 on row 24 and waits for ESC.
     void ShowMistake(const std::string& text);
     void ShowMistake() { ShowMistake(mistake); }
+    // The same box with the whole text and its colours given (engterm's own box).
+    void ShowMistakeBox(const std::string& decorated, int colour, int background);
 
     // Waits for one key, keeping the clock.
     platform::Key GetKey();

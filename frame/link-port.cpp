@@ -4,8 +4,13 @@
 
 namespace vtr::frame {
 
+std::unique_ptr<platform::SerialPort> OpenPort(platform::Platform& p,
+                                               const std::string& optionText) {
+    return p.serial.Open(platform::ParsePortOptions(optionText));
+}
+
 std::unique_ptr<platform::SerialPort> OpenPort(Program& prog, const std::string& optionText) {
-    return prog.Platform().serial.Open(platform::ParsePortOptions(optionText));
+    return OpenPort(prog.Platform(), optionText);
 }
 
 void PulsePort(Program& prog, const std::string& optionText) { OpenPort(prog, optionText)->Close(); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/serial.h"
 
 namespace vtr::frame {
@@ -11,6 +12,8 @@ namespace vtr::frame {
 struct Program;
 
 std::unique_ptr<platform::SerialPort> OpenPort(Program& program, const std::string& optionText);
+std::unique_ptr<platform::SerialPort> OpenPort(platform::Platform& platform,
+                                               const std::string& optionText);
 // Opens the port and closes it at once: with "dt" this leaves DTR raised, without it drops it.
 void PulsePort(Program& program, const std::string& optionText);
 

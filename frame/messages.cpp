@@ -1,5 +1,7 @@
 #include "frame/messages.h"
 
+#include "frame/text-items.h"
+
 namespace vtr::frame {
 
 MessageTable::MessageTable(const std::vector<MessageText>& base,
@@ -32,52 +34,6 @@ const MonthNames& BuiltInMonthNames() {
 }
 
 namespace {
-
-// The item reader: blanks before an item are skipped; it ends at a comma or the end of the
-// line; a leading double quote makes it run to the next double quote, commas included; line
-// feeds and tabs are dropped; blanks at its end stay.
-class ItemReader {
-public:
-    explicit ItemReader(std::string_view s) : s_(s) {}
-
-    bool AtEnd() const { return pos_ >= s_.size(); }
-
-    std::string Next() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\n' || s_[pos_] == '\t')) ++pos_;
-        std::string item;
-        if (pos_ < s_.size() && s_[pos_] == '"') {
-            ++pos_;
-            while (pos_ < s_.size() && s_[pos_] != '"') Take(item);
-            if (pos_ < s_.size()) ++pos_;  // the closing quote
-            // What follows up to the separator is dropped.
-            while (pos_ < s_.size() && s_[pos_] != ',' && s_[pos_] != '\r') ++pos_;
-        } else {
-            while (pos_ < s_.size() && s_[pos_] != ',' && s_[pos_] != '\r') Take(item);
-        }
-        if (pos_ < s_.size()) {
-            if (s_[pos_] == '\r') {
-                ++pos_;
-                if (pos_ < s_.size() && s_[pos_] == '\n') ++pos_;
-            } else {
-                ++pos_;  // the comma
-                // A comma at the end of a line also ends the line.
-                if (pos_ < s_.size() && s_[pos_] == '\r') {
-                    ++pos_;
-                    if (pos_ < s_.size() && s_[pos_] == '\n') ++pos_;
-                }
-            }
-        }
-        return item;
-    }
-
-private:
-    void Take(std::string& item) {
-        char c = s_[pos_++];
-        if (c != '\n' && c != '\t') item += c;
-    }
-    std::string_view s_;
-    size_t pos_ = 0;
-};
 
 std::string NormaliseLineEnds(std::string_view contents) {
     // Lines may end in CR LF (as written on DOS) or in LF alone (as written here).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "frame/text-items.h"
 #include "platform/errors.h"
 
 namespace vtr::frame {
@@ -13,7 +14,9 @@ std::string NumberLine(long value) {
 }
 
 namespace {
-bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\r' || c == '\n' || c == '\t'; }
+bool IsSeparator(char c) {
+    return c == ' ' || c == ',' || c == '\r' || c == '\n' || c == '\t';
+}
 }  // namespace
 
 bool NumberReader::AtEnd() {
@@ -28,7 +31,8 @@ double NumberReader::Next() {
     std::string item(text_.substr(start, pos_ - start));
     // One separator ends the item; a comma after blanks belongs to the same item end.
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
-    if (pos_ < text_.size() && (text_[pos_] == ',' || text_[pos_] == '\r' || text_[pos_] == '\n')) ++pos_;
+    if (pos_ < text_.size() && (text_[pos_] == ',' || text_[pos_] == '\r' || text_[pos_] == '\n'))
+        ++pos_;
     if (item.empty()) return 0;  // an empty item between two commas reads as 0
     char* end = nullptr;
     double v = std::strtod(item.c_str(), &end);
@@ -41,6 +45,20 @@ long NumberReader::NextInt(long lo, long hi) {
     if (v != std::floor(v)) throw RunError(kTypeMismatch, "not a whole number");
     if (v < lo || v > hi) throw RunError(kOverflow, "number out of range");
     return static_cast<long>(v);
+}
+
+std::string NumberReader::NextText() {
+    // The line feed of the CR LF that ended the item before.
+    if (pos_ > 0 && pos_ < text_.size() && text_[pos_] == '\n' && text_[pos_ - 1] == '\r') ++pos_;
+    // Past the end only when nothing but blanks follows: an empty line is an empty item.
+    size_t p = pos_;
+    while (p < text_.size() && (text_[p] == ' ' || text_[p] == '\t')) ++p;
+    if (p >= text_.size() || text_[p] == '\x1a')
+        throw RunError(kInputPastEnd, "input past end of file");
+    ItemReader items(text_.substr(pos_));
+    std::string item = items.Next();
+    pos_ += items.Position();
+    return item;
 }
 
 }  // namespace vtr::frame

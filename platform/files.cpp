@@ -53,6 +53,22 @@ class FileSizeSignalIgnored {
     struct sigaction old_ {};
 };
 
+class StreamReader : public FileReader {
+  public:
+    StreamReader(const std::string& path, std::string name)
+        : in_(path, std::ios::binary), name_(std::move(name)) {}
+    bool IsOpen() const { return in_.is_open(); }
+    size_t Read(char* buffer, size_t size) override {
+        in_.read(buffer, static_cast<std::streamsize>(size));
+        if (in_.bad()) throw RunError(kDeviceIoError, name_);
+        return static_cast<size_t>(in_.gcount());
+    }
+
+  private:
+    std::ifstream in_;
+    std::string name_;
+};
+
 }  // namespace
 
 Files::Files(std::string directory) : dir_(std::move(directory)) {}
@@ -80,6 +96,14 @@ std::string Files::Read(const std::string& name) const {
     out << in.rdbuf();
     if (in.bad()) throw RunError(kDeviceIoError, name);
     return out.str();
+}
+
+std::unique_ptr<FileReader> Files::Open(const std::string& name) const {
+    auto found = Find(name);
+    if (!found) throw RunError(kFileNotFound, name);
+    auto reader = std::make_unique<StreamReader>(PathOf(*found), name);
+    if (!reader->IsOpen()) throw RunError(kPathAccessError, name);
+    return reader;
 }
 
 void Files::Save(const std::string& name, const std::string& contents) const {

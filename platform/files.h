@@ -2,11 +2,21 @@
 // Files of the current directory (or of a given directory, for the tests). Names the operator
 // types are checked by CheckOperatorName; extensions match without regard to letter case; every
 // save writes a temporary file, flushes it and renames it over the old one.
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vtr::platform {
+
+// A file read piece by piece, for files that may be larger than is wise to hold whole.
+class FileReader {
+  public:
+    virtual ~FileReader() = default;
+    // Up to `size` bytes into `buffer`; 0 at the end of the file. Error 57 when reading fails.
+    virtual size_t Read(char* buffer, size_t size) = 0;
+};
 
 class Files {
 public:
@@ -17,6 +27,8 @@ public:
     bool Exists(const std::string& name) const { return Find(name).has_value(); }
     // Whole contents; error 53 when missing, 75 when it cannot be read.
     std::string Read(const std::string& name) const;
+    // The same file opened for reading in pieces; errors as Read.
+    std::unique_ptr<FileReader> Open(const std::string& name) const;
     // Atomic replace: temp file, flush, rename. Error 75 (or 57 on a full disk) leaves the old file.
     // An existing file found under another letter case is replaced under its own name.
     void Save(const std::string& name, const std::string& contents) const;

@@ -7,6 +7,8 @@ const CommandList& Table() {
     static const CommandList table = [] {
         CommandList list;
         AddReadCommands(list);
+        AddProgramCommands(list);
+        AddListCommands(list);
         return list;
     }();
     return table;

@@ -25,6 +25,8 @@ using CommandList = std::vector<Command>;
 const Command* FindCommand(char letter, Kind kind);
 
 // The families (one file each).
-void AddReadCommands(CommandList& list);  // R, A: radio/cmd-read.cpp
+void AddReadCommands(CommandList& list);     // R, A: radio/cmd-read.cpp
+void AddProgramCommands(CommandList& list);  // B, D: radio/cmd-program.cpp
+void AddListCommands(CommandList& list);     // W, K, L, S, V, U, X: radio/cmd-lists.cpp
 
 }  // namespace vtr::radio

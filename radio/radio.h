@@ -23,7 +23,10 @@ enum class Kind { kPortable, kMobile };
 
 constexpr uint8_t kStx = 0x02;
 constexpr uint8_t kEtx = 0x03;
-constexpr size_t kBlockBytes = 124;  // the personality block (B payload digits 1-248)
+constexpr size_t kBlockBytes = 124;      // the personality block (B payload digits 1-248)
+constexpr size_t kAltNetworkChars = 28;  // six networks of 4 characters and the table marker
+constexpr int kQuickdialEntries = 99;
+constexpr size_t kDirectoryEntries = 20;
 
 // What the radio holds. The personality image it reports to A is: bytes 0-1 the software
 // version (4 characters), then the personality block (image bytes 2-125), then 6 characters:
@@ -36,7 +39,13 @@ struct RadioState {
     std::array<std::string, 3> texts;  // portable: "Standard", "Channels", "Network " (8 each)
     std::string software = "0112";     // 4 characters
     std::vector<uint8_t> block = std::vector<uint8_t>(kBlockBytes);
-    bool unformatted = false;  // no personality: A answers 5 characters
+    bool unformatted = false;      // no personality: A answers 5 characters
+    std::vector<uint8_t> network;  // the network download message last written by D (127 bytes)
+    // The lists the programmers write and read back (radio/cmd-lists.cpp).
+    std::string altNetworks = std::string(kAltNetworkChars, '0');  // as W or K wrote it
+    std::string openChannels;  // the last S payload; empty before the first
+    std::array<std::string, kQuickdialEntries> quickdial;      // entry texts, "*" as typed
+    std::array<std::string, kDirectoryEntries> directoryText;  // 4 characters each
 };
 
 // A radio fresh from the workshop, with a small demonstration personality.

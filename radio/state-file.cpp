@@ -1,5 +1,6 @@
 // The radio's state file: key = value lines, texts in double quotes, the personality block as
 // hex digits.
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -30,6 +31,18 @@ bool IsHex(const std::string& s) {
     return s.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
 }
 
+// The index (from 0) of a numbered key such as "quickdial.12", or nothing.
+std::optional<size_t> KeyIndex(const std::string& key, const std::string& prefix, size_t count) {
+    if (key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    std::string digits = key.substr(prefix.size());
+    if (digits.empty() || digits.size() > 3 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    size_t n = std::stoul(digits);
+    if (n < 1 || n > count) return std::nullopt;
+    return n - 1;
+}
+
 }  // namespace
 
 std::string FormatState(const RadioState& s) {
@@ -46,6 +59,19 @@ std::string FormatState(const RadioState& s) {
     out << "block = ";
     for (uint8_t b : s.block) out << Hex2(b);
     out << "\n";
+    if (!s.network.empty()) {  // the last network download message (D)
+        out << "network_block = ";
+        for (uint8_t b : s.network) out << Hex2(b);
+        out << "\n";
+    }
+    out << "alt_networks = " << Quoted(s.altNetworks) << "\n";
+    if (!s.openChannels.empty()) out << "open_channels = " << Quoted(s.openChannels) << "\n";
+    for (size_t i = 0; i < s.quickdial.size(); ++i)
+        if (!s.quickdial[i].empty())
+            out << "quickdial." << i + 1 << " = " << Quoted(s.quickdial[i]) << "\n";
+    for (size_t i = 0; i < s.directoryText.size(); ++i)
+        if (!s.directoryText[i].empty())
+            out << "dirtext." << i + 1 << " = " << Quoted(s.directoryText[i]) << "\n";
     return out.str();
 }
 
@@ -98,6 +124,22 @@ RadioState ParseState(const std::string& text) {
                 fail(at, "block must be " + std::to_string(2 * kBlockBytes) + " hex digits");
             for (size_t i = 0; i < kBlockBytes; ++i)
                 s.block[i] = static_cast<uint8_t>(HexValue(value.substr(2 * i, 2)));
+        } else if (key == "network_block") {
+            if (value.size() % 2 != 0 || !IsHex(value)) fail(at, "network_block must be hex pairs");
+            s.network.clear();
+            for (size_t i = 0; i < value.size(); i += 2)
+                s.network.push_back(static_cast<uint8_t>(HexValue(value.substr(i, 2))));
+        } else if (key == "alt_networks") {
+            if (value.size() != kAltNetworkChars || !IsHex(value))
+                fail(at, "alt_networks must be " + std::to_string(kAltNetworkChars) + " hex digits");
+            s.altNetworks = value;
+        } else if (key == "open_channels") {
+            if (!IsHex(value)) fail(at, "open_channels must be hex digits");
+            s.openChannels = value;
+        } else if (auto q = KeyIndex(key, "quickdial.", s.quickdial.size())) {
+            s.quickdial[*q] = value;
+        } else if (auto d = KeyIndex(key, "dirtext.", s.directoryText.size())) {
+            s.directoryText[*d] = value;
         } else {
             fail(at, "unknown key " + key);
         }

@@ -28,8 +28,9 @@ com4 = $demo/COM4
 CFG
 "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null
 
-# The simulated radio on demo/COM1 (portable for portprog, mobile for mobprog); it keeps its
-# state in demo/, so what was programmed can be read back in a later demo. It ends with the demo.
+# The simulated radio on demo/COM1 (portable for portprog, mobile for mobprog, the engineering
+# unit at line speed for engterm); a radio keeps its state in demo/, so what was programmed can
+# be read back in a later demo. It ends with the demo.
 radio_pid=""
 stop_radio() {
     if [ -n "$radio_pid" ]; then
@@ -41,10 +42,20 @@ trap stop_radio EXIT
 case "$program" in
     portprog) kind=portable ;;
     mobprog) kind=mobile ;;
+    engterm) kind=unit ;;
     *) kind="" ;;
 esac
+if [ "$kind" = unit ]; then
+    radio_options=(--pace 19200)
+    # Sample S-record files to download, made once.
+    if ! ls ./*.SRF > /dev/null 2>&1; then
+        bash "$root/scripts/engterm-samples.sh" "$demo" || echo "(no sample .SRF files were made)"
+    fi
+else
+    radio_options=(--state "$demo/radio-$kind.state")
+fi
 if [ -n "$kind" ] && [ -x "$bin/radiosim" ]; then
-    "$bin/radiosim" --kind "$kind" --link "$demo/COM1" --state "$demo/radio-$kind.state" > radiosim.log 2>&1 &
+    "$bin/radiosim" --kind "$kind" --link "$demo/COM1" "${radio_options[@]}" > radiosim.log 2>&1 &
     radio_pid=$!
     for _ in $(seq 50); do
         [ -L "$demo/COM1" ] && break
@@ -52,7 +63,8 @@ if [ -n "$kind" ] && [ -x "$bin/radiosim" ]; then
         sleep 0.1
     done
     if [ -L "$demo/COM1" ]; then
-        echo "Simulated $kind radio on demo/COM1 (log: demo/radiosim.log)"
+        if [ "$kind" = unit ]; then what="engineering unit"; else what="$kind radio"; fi
+        echo "Simulated $what on demo/COM1 (log: demo/radiosim.log)"
     else
         echo "(the simulated radio did not start: $(cat radiosim.log))"
         radio_pid=""
@@ -63,7 +75,7 @@ if [ ! -e "$demo/COM1" ]; then
 fi
 
 echo "Demo of $program in $demo"
-echo "The operator password is: DEMO12"
+if [ "$program" != engterm ]; then echo "The operator password is: DEMO12"; fi
 if [ -t 0 ]; then
     read -r -p "Press Enter to start $program ... " _ || true
 fi

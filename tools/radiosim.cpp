@@ -1,4 +1,5 @@
-// radiosim: a simulated portable or mobile radio on a pseudo-terminal (or a serial device), for
+// radiosim: a simulated portable or mobile radio, or the engineering unit that engterm
+// downloads into, on a pseudo-terminal (or a serial device), for
 // a dry run without a radio, for training and for the tests. It answers until SIGINT, SIGTERM
 // or SIGHUP, then removes its link and ends.
 #include <fcntl.h>
@@ -8,11 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -24,27 +25,31 @@
 #include "platform/system-clock.h"
 #include "radio/line-schedule.h"
 #include "radio/radio.h"
+#include "radio/unit-model.h"
 
 namespace {
 
 using vtr::radio::Kind;
 
 const char kUsage[] =
-    "usage: radiosim --kind portable|mobile [--link PATH] [--state FILE] [--device DEV]\n"
+    "usage: radiosim --kind portable|mobile|unit [--link PATH] [--state FILE] [--device DEV]\n"
     "                [--speed BAUD] [--pace BAUD] [fault options]\n"
-    "  --kind K          the radio: portable (portprog) or mobile (mobprog)\n"
+    "  --kind K          the radio: portable (portprog) or mobile (mobprog), or the\n"
+    "                    engineering unit (engterm; no state file)\n"
     "  --link PATH       a symbolic link PATH to the pseudo-terminal the programs open\n"
     "  --state FILE      the radio's state (key = value); read at the start, written after\n"
     "                    every change; created when missing\n"
     "  --device DEV      answer on a serial device instead of a pseudo-terminal\n"
-    "  --speed BAUD      the device's speed (default 9600)\n"
+    "  --speed BAUD      the device's speed (default 9600, the unit 19200)\n"
     "  --pace BAUD       take in and send bytes no faster than a line of this speed\n"
-    "faults (LETTERS are command letters, * for every command):\n"
+    "faults (LETTERS are command letters, * for every command; for the unit B stands for\n"
+    "the block frames and E for the end frame):\n"
     "  --silent LETTERS      never answer these commands\n"
     "  --status LETTERS=C    answer these commands with status character C\n"
     "  --split LETTERS       send these replies in two chunks, 50 ms apart\n"
     "  --garbage LETTERS=N   answer these commands with N noise bytes\n"
     "  --cut LETTERS=N       send only the first N bytes of these replies (no ETX)\n"
+    "                        (--cut, --alternate, --hangup: a portable or a mobile only)\n"
     "  --alternate LETTERS   answer only every other frame of these commands (1st, 3rd, ...)\n"
     "  --hangup LETTERS      send half of the reply, then close the line and end (a cable\n"
     "                        pulled out in the middle of a reply)\n"
@@ -53,8 +58,9 @@ const char kUsage[] =
 
 struct Options {
     std::optional<Kind> kind;
+    bool unit = false;  // the engineering unit in place of a radio
     std::string link, state, device;
-    int speed = 9600;
+    int speed = 0;  // 0: the kind's own speed
     int pace = 0;
     vtr::radio::Faults faults;
 };
@@ -91,8 +97,9 @@ Options Parse(int argc, char** argv) {
         if (i + 1 >= argc) Usage("unknown option or missing value: " + a);
         std::string v = argv[++i];
         if (a == "--kind") {
+            o.unit = v == "unit";
             o.kind = vtr::radio::KindNamed(v);
-            if (!o.kind) Usage("--kind must be portable or mobile");
+            if (!o.kind && !o.unit) Usage("--kind must be portable, mobile or unit");
         } else if (a == "--link") {
             o.link = v;
         } else if (a == "--state") {
@@ -129,7 +136,12 @@ Options Parse(int argc, char** argv) {
             Usage("unknown option " + a);
         }
     }
-    if (!o.kind) Usage("--kind is needed");
+    if (!o.kind && !o.unit) Usage("--kind is needed");
+    if (o.unit && !o.state.empty()) Usage("--state is for a portable or a mobile radio");
+    if (o.unit &&
+        (!o.faults.cut.empty() || !o.faults.alternate.empty() || !o.faults.hangup.empty()))
+        Usage("--cut, --alternate and --hangup are for a portable or a mobile radio");
+    if (o.speed == 0) o.speed = o.unit ? 19200 : 9600;
     return o;
 }
 
@@ -222,9 +234,10 @@ struct Outgoing : vtr::platform::PeerLine {
     vtr::platform::Clock& clock_;
 };
 
-// Answers on the line until a signal arrives, or until the radio hung up and its last bytes
-// have gone.
-void Serve(vtr::platform::RawLine& line, vtr::radio::Radio& radio, int pace) {
+// Answers on the line until a signal arrives, or until the far end hung up (a fault) and its
+// last bytes have gone.
+void Serve(vtr::platform::RawLine& line, vtr::platform::SerialPeer& radio,
+           const std::function<bool()>& hungUp, int pace) {
     vtr::platform::SystemClock clock;
     vtr::radio::LineSchedule in(pace), out(pace);
     Outgoing outgoing(out, clock);
@@ -239,7 +252,7 @@ void Serve(vtr::platform::RawLine& line, vtr::radio::Radio& radio, int pace) {
             size_t n = line.WriteSome(unwritten.data(), unwritten.size());
             unwritten.erase(unwritten.begin(), unwritten.begin() + static_cast<std::ptrdiff_t>(n));
         }
-        if (radio.HungUp() && out.Empty() && unwritten.empty()) {
+        if (hungUp() && out.Empty() && unwritten.empty()) {
             // A moment for the program to take in the half reply before the line goes.
             ::poll(nullptr, 0, 200);
             std::cout << "radiosim: hung up (fault)" << std::endl;
@@ -249,13 +262,19 @@ void Serve(vtr::platform::RawLine& line, vtr::radio::Radio& radio, int pace) {
         // Sleep until a byte comes in, the line takes more, the next byte is due, or a signal.
         std::optional<double> next = in.Next();
         if (auto o = out.Next(); o && (!next || *o < *next)) next = o;
-        int timeout = -1;
-        if (next)
-            timeout = std::max(0, static_cast<int>(std::ceil((*next - clock.Elapsed()) * 1000)));
+        // To the microsecond: a paced line must not lose a millisecond at every byte.
+        timespec wait{};
+        timespec* timeout = nullptr;
+        if (next) {
+            double left = std::max(0.0, *next - clock.Elapsed());
+            wait.tv_sec = static_cast<time_t>(left);
+            wait.tv_nsec = static_cast<long>((left - static_cast<double>(wait.tv_sec)) * 1e9);
+            timeout = &wait;
+        }
         pollfd fds[2] = {
             {line.Fd(), static_cast<short>(POLLIN | (unwritten.empty() ? 0 : POLLOUT)), 0},
             {g_signalPipe[0], POLLIN, 0}};
-        if (::poll(fds, 2, timeout) < 0) {
+        if (::ppoll(fds, 2, timeout, nullptr) < 0) {
             if (errno == EINTR) continue;
             throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
         }
@@ -287,10 +306,20 @@ int main(int argc, char** argv) {
     Options o = Parse(argc, argv);
     LinkGuard guard;
     try {
-        vtr::radio::Radio radio(LoadState(o), ChecksumStart(*o.kind));
-        radio.faults = o.faults;
-        if (!o.state.empty())
-            radio.onChange = [&](const vtr::radio::RadioState& s) { SaveState(o.state, s); };
+        std::unique_ptr<vtr::platform::SerialPeer> peer;
+        std::function<bool()> hungUp = [] { return false; };
+        if (o.unit) {
+            auto unit = std::make_unique<vtr::radio::UnitModel>();
+            unit->faults = o.faults;
+            peer = std::move(unit);
+        } else {
+            auto radio = std::make_unique<vtr::radio::Radio>(LoadState(o), ChecksumStart(*o.kind));
+            radio->faults = o.faults;
+            hungUp = [r = radio.get()] { return r->HungUp(); };
+            if (!o.state.empty())
+                radio->onChange = [&](const vtr::radio::RadioState& s) { SaveState(o.state, s); };
+            peer = std::move(radio);
+        }
         InstallSignals();
         std::unique_ptr<vtr::platform::RawLine> line =
             o.device.empty() ? vtr::platform::RawLine::OpenPty()
@@ -300,11 +329,11 @@ int main(int argc, char** argv) {
             guard.link = o.link;
             guard.target = line->Path();
         }
-        std::cout << "radiosim: " << vtr::radio::KindName(*o.kind) << " radio listening on "
-                  << line->Path();
+        std::cout << "radiosim: " << (o.unit ? "engineering unit" : vtr::radio::KindName(*o.kind))
+                  << (o.unit ? "" : " radio") << " listening on " << line->Path();
         if (!o.link.empty()) std::cout << " (linked as " << o.link << ")";
         std::cout << std::endl;
-        Serve(*line, radio, o.pace);
+        Serve(*line, *peer, hungUp, o.pace);
         std::cout << "radiosim: stopped" << std::endl;
         return 0;
     } catch (const std::exception& e) {

@@ -21,36 +21,35 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-Scenario::Scenario(const frame::Profile& p) : profile(p) { screen.SetDisplay(&recorder); }
-
-void Scenario::Recorder::Present(const platform::TextScreen& s) {
+void Rig::Recorder::Present(const platform::TextScreen& s) {
     std::array<std::string, platform::kRows> rows;
     for (int r = 1; r <= platform::kRows; ++r) rows[r - 1] = s.Text(r);
     if (frames.empty() || frames.back() != rows) frames.push_back(std::move(rows));
 }
 
-bool Scenario::Seen(int row, int col, const std::string& text) const {
+bool Rig::Seen(int row, int col, const std::string& text) const {
     for (const auto& f : recorder.frames)
         if (f[row - 1].compare(col - 1, text.size(), text) == 0) return true;
     return screen.Text(row, col, static_cast<int>(text.size())) == text;
 }
 
-void Scenario::WriteFile(const std::string& name, const std::string& contents) {
+void Rig::WriteFile(const std::string& name, const std::string& contents) {
     std::ofstream(dir.Path() + "/" + name, std::ios::binary) << contents;
 }
 
-std::string Scenario::ReadFile(const std::string& name) const {
+std::string Rig::ReadFile(const std::string& name) const {
     std::ifstream in(dir.Path() + "/" + name, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-bool Scenario::HasFile(const std::string& name) const {
+bool Rig::HasFile(const std::string& name) const {
     return std::filesystem::exists(dir.Path() + "/" + name);
 }
 
-void Scenario::WriteConfig(const std::string& password, int port, const std::array<int16_t, 14>& values) {
+void Rig::WriteConfig(const std::string& password, int port,
+                      const std::array<int16_t, 14>& values) {
     frame::ConfigRecord r;
     std::string scrambled = frame::ScramblePassword(password, site.passwordScramble);
     for (size_t i = 0; i < 6 && i < scrambled.size(); ++i) r.password[i] = static_cast<uint8_t>(scrambled[i]);
@@ -66,7 +65,7 @@ frame::RunEnd Scenario::Run(const std::string& script) {
     return frame::RunProgram(*program, farewell);
 }
 
-std::string Scenario::Dump() const {
+std::string Rig::Dump() const {
     std::string out;
     for (int r = 1; r <= platform::kRows; ++r) {
         char buf[8];

@@ -1,7 +1,7 @@
 #pragma once
-// Runs portprog or mobprog whole on the virtual screen: scripted keys, the virtual clock, the
-// in-memory serial pair (with an optional far end) and a temporary directory. Tests then read
-// cells, colours, the wire and the files.
+// Runs a program whole on the virtual screen: scripted keys, the virtual clock, the in-memory
+// serial pair (with an optional far end) and a temporary directory. Tests then read cells,
+// colours, the wire and the files.
 #include <string>
 
 #include "frame/program.h"
@@ -20,9 +20,14 @@ private:
     std::string path_;
 };
 
-class Scenario {
-public:
-    explicit Scenario(const frame::Profile& profile);
+// The machine a whole program runs on in a test: the virtual screen (every presented screen
+// is recorded), scripted keys, the virtual clock, the in-memory serial pair and a temporary
+// working directory, with the helpers that read them back.
+class Rig {
+  public:
+    Rig() { screen.SetDisplay(&recorder); }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
 
     // Files of the working directory.
     void WriteFile(const std::string& name, const std::string& contents);
@@ -31,10 +36,6 @@ public:
     // A config.vtr with the password stored scrambled (site.cfg's scramble table).
     void WriteConfig(const std::string& password = "DEMO12", int port = 1,
                      const std::array<int16_t, 14>& values = {});
-
-    // Plays the keys (see ScriptedKeyboard::Type) through a whole program run, from start-up
-    // until the script is used up or the program ends. Each Run starts the program afresh.
-    frame::RunEnd Run(const std::string& keys);
 
     // The screen.
     std::string Row(int row) const { return screen.Text(row); }
@@ -64,6 +65,17 @@ public:
     platform::Platform platform{screen, keys, clock, files, serial};
     frame::SiteSettings site;
     std::string farewell;
+};
+
+// portprog or mobprog run whole on the rig.
+class Scenario : public Rig {
+  public:
+    explicit Scenario(const frame::Profile& profile) : profile(profile) {}
+
+    // Plays the keys (see ScriptedKeyboard::Type) through a whole program run, from start-up
+    // until the script is used up or the program ends. Each Run starts the program afresh.
+    frame::RunEnd Run(const std::string& keys);
+
     const frame::Profile& profile;
     // The program of the last run, kept for inspection (null before the first).
     std::unique_ptr<frame::Kit> kit;

@@ -1,0 +1,132 @@
+#include "engterm/dl-blocks.h"
+
+#include <algorithm>
+
+#include "engterm/dl-frames.h"
+#include "frame/link-port.h"
+
+namespace vtr::engterm {
+
+namespace {
+
+constexpr int kStatusRow = 17;
+constexpr int kBarCol = 25;
+constexpr int kBarCells = 50;
+constexpr size_t kReplyKept = 4096;  // a reply's length and status are all that matter
+
+// A failure of the port is shown by the error trap and the download goes on with its next step.
+void Send(Terminal& t, platform::SerialPort& port, const std::vector<uint8_t>& bytes) {
+    try {
+        port.Write(bytes);
+    } catch (const RunError& e) {
+        Trap(t, e);
+    }
+}
+
+void DrawEmptyBar(frame::Kit& kit) {
+    kit.PrintAt(kStatusRow, kBarCol, 7, std::string(kBarCells, static_cast<char>(177)));
+}
+
+void ShowProgress(Terminal& t, int k, int lastBlock, int address, BlockBytes data) {
+    frame::Kit& kit = t.kit;
+    kit.PrintAt(kStatusRow, 10, 7, BlockLabel(k));
+    if (t.diagnostic)
+        kit.PrintAt(kStatusRow, 22, 7, HexLine(address, data));
+    else if (k == 0)
+        DrawEmptyBar(kit);
+    else
+        kit.PrintAt(kStatusRow, kBarCol, 7,
+                    std::string(ProgressCells(k, lastBlock), static_cast<char>(219)));
+}
+
+}  // namespace
+
+std::string WaitUnitReply(Terminal& t, platform::SerialPort& port) {
+    platform::Clock& clock = t.Platform().clock;
+    std::string reply;
+    const double start = clock.Elapsed();
+    try {
+        for (;;) {
+            t.kit.TickClock();
+            t.kit.Screen().Present();
+            double left = start + kReplyTimeout - clock.Elapsed();
+            if (port.WaitReadable(std::clamp(left, 0.0, 0.25))) {
+                std::vector<uint8_t> chunk = port.ReadAvailable(kReplyKept);
+                size_t room = kReplyKept - std::min(reply.size(), kReplyKept);
+                reply.append(chunk.begin(),
+                             chunk.begin() + static_cast<long>(std::min(room, chunk.size())));
+                if (!chunk.empty() && chunk.back() == kEtx) break;
+            }
+            if (clock.Elapsed() - start >= kReplyTimeout) break;
+        }
+    } catch (const RunError& e) {
+        Trap(t, e);
+    }
+    if (reply.size() < 3) reply.clear();
+    if (ReplyStatus(reply) == '7')
+        ShowMistake(t, "Error Code 7 Received");
+    else if (reply.empty())
+        ShowMistake(t, "Unit did not reply");
+    return reply;
+}
+
+DownloadResult DownloadBlocks(Terminal& t, int startAddress, int lastBlock, bool sendEmpty) {
+    DownloadResult result;
+    std::unique_ptr<platform::SerialPort> port;
+    try {
+        port = frame::OpenPort(t.Platform(), t.portOptions);
+    } catch (const RunError& e) {
+        // Nothing can be sent without the port: the download ends here.
+        Trap(t, e);
+        return result;
+    }
+    result.opened = true;
+    Send(t, *port, StartFrame());
+    if (!t.diagnostic) DrawEmptyBar(t.kit);
+    for (int k = 0; k <= lastBlock; ++k) {
+        const int address = startAddress + kBlockSize * k;
+        BlockBytes data = t.image->Block(address / kBlockSize);
+        ShowProgress(t, k, lastBlock, address, data);
+        if (!sendEmpty && AllBlank(data)) continue;
+        Send(t, *port, BlockFrame(address, data));
+        std::string reply = WaitUnitReply(t, *port);
+        if (reply.empty() || ReplyStatus(reply) != '0') {
+            result.stoppedAt = k;
+            break;
+        }
+    }
+    Send(t, *port, EndFrame());
+    result.endReply = WaitUnitReply(t, *port);
+    try {
+        port->Close();
+    } catch (const RunError& e) {
+        Trap(t, e);
+    }
+    return result;
+}
+
+void FinalCheck(Terminal& t, const DownloadResult& result) {
+    if (!result.opened) return;
+    // A download left early is never called complete, whatever the unit says to the end frame.
+    const std::string incomplete =
+        "Download stopped at Block " + std::to_string(result.stoppedAt) + " - not complete";
+    switch (FinalVerdict(result.endReply)) {
+        case Verdict::kNoReply:
+            ShowMistake(t, "Unit did not reply");
+            break;
+        case Verdict::kUnknownReply:
+            ShowMistake(t, "Unknown Reply from Unit");
+            break;
+        case Verdict::kRefused:
+            if (result.stoppedAt >= 0) ShowMistake(t, incomplete);
+            break;
+        case Verdict::kSentOk:
+            if (result.stoppedAt >= 0)
+                ShowMistake(t, incomplete);
+            else
+                t.kit.EditLine("That sent O.K - Press any Key", 1, frame::kModeAny);
+            break;
+    }
+}
+
+}  // namespace vtr::engterm

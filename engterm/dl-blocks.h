@@ -1,0 +1,27 @@
+#pragma once
+// The block download: the kind window of the image goes to the unit one 128-byte block per
+// frame, each frame waiting for the unit's reply before the next is sent; then the end frame
+// and the final verdict. The port is open only while the download runs.
+#include <string>
+
+#include "engterm/eng-terminal.h"
+#include "platform/serial.h"
+
+namespace vtr::engterm {
+
+struct DownloadResult {
+    bool opened = false;  // the port could be opened: frames were sent
+    std::string endReply;
+    int stoppedAt = -1;  // the block whose reply ended the loop early; -1: every block went
+};
+
+// Sends start frame, the blocks 0..lastBlock from startAddress (all-blank blocks only when
+// sendEmpty), and the end frame.
+DownloadResult DownloadBlocks(Terminal& t, int startAddress, int lastBlock, bool sendEmpty);
+// Collects a reply until a chunk ends with ETX or 3 seconds have passed; fewer than 3
+// characters give an empty reply. Shows "Error Code 7 Received" or "Unit did not reply".
+std::string WaitUnitReply(Terminal& t, platform::SerialPort& port);
+// The verdict on the reply to the end frame.
+void FinalCheck(Terminal& t, const DownloadResult& result);
+
+}  // namespace vtr::engterm

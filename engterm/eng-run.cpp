@@ -1,0 +1,55 @@
+#include "engterm/eng-run.h"
+
+#include "engterm/eng-screens.h"
+
+namespace vtr::engterm {
+
+namespace {
+
+void Exit(Terminal& t, std::string& farewell) {
+    frame::Kit& kit = t.kit;
+    kit.Colour(7, 0);
+    kit.ClearScreen();
+    kit.StopClock();
+    kit.PrintLine("End of Program");
+    farewell = "End of Program";
+}
+
+}  // namespace
+
+RunEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell) {
+    Terminal t(kit);
+    t.diagnostic = DiagnosticSwitch(commandTail);
+    try {
+        StartUp(t);
+        bool mainScreen = true;
+        for (;;) {
+            try {
+                if (mainScreen) DrawMainScreen(t);
+                mainScreen = false;
+                char key = AskOption(t);
+                if (key == 'X') {
+                    Exit(t, farewell);
+                    return RunEnd::kExit;
+                }
+                mainScreen = RunDownloadOption(t, *KindForKey(key)) == AfterOption::kMainScreen;
+            } catch (const RunError& e) {
+                Trap(t, e);
+                mainScreen = true;
+            } catch (const Terminated&) {
+                throw;
+            } catch (const ScriptEnded&) {
+                throw;
+            } catch (const std::exception&) {
+                // A fault of the program itself: shown as an illegal function call.
+                Trap(t, RunError(kIllegalFunctionCall, "internal"));
+                mainScreen = true;
+            }
+        }
+    } catch (const CableNotConnected&) {
+        kit.StopClock();
+        return RunEnd::kCableNotConnected;
+    }
+}
+
+}  // namespace vtr::engterm

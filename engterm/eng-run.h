@@ -1,0 +1,17 @@
+#pragma once
+// engterm from its first clear screen to its end: start-up and splash, the main screen and its
+// menu, the four download options, the exit, and the error trap around them.
+#include <string>
+#include <string_view>
+
+#include "frame/kit.h"
+
+namespace vtr::engterm {
+
+enum class RunEnd { kExit, kCableNotConnected };
+
+// `commandTail` is the command line after the program name; the text to print on the plain
+// terminal once the screen is given back ("End of Program") is left in `farewell`.
+RunEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell);
+
+}  // namespace vtr::engterm

@@ -1,0 +1,46 @@
+#pragma once
+// engterm as it runs: the screen kit it draws with, its settings, the download image and the
+// spinner counter, which live for the whole run. engterm has no message table and no colour
+// table: its texts are its own and its colours are used as they stand.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engterm/srec-image.h"
+#include "frame/kit.h"
+#include "platform/errors.h"
+
+namespace vtr::engterm {
+
+constexpr const char kVersion[] = "1.00";
+constexpr const char kPortSettings[] = "19200,n,8,1,rs,cs,ds,cd,dt";
+
+struct Terminal {
+    explicit Terminal(frame::Kit& kit) : kit(kit) {}
+
+    frame::Kit& kit;
+    bool diagnostic = false;  // the /zeta switch: a hex line in place of the progress bar
+    int port = 1;
+    std::string portOptions;  // "COM1:19200,n,8,1,rs,cs,ds,cd,dt"
+    std::unique_ptr<DownloadImage> image = std::make_unique<DownloadImage>();
+    int spinner = 0;  // the line counter of the reading spinner, 0-15
+
+    platform::Platform& Platform() { return kit.Platform(); }
+};
+
+// The diagnostic switch: on when the command tail, leading blanks removed, is exactly "/zeta"
+// or "/ZETA".
+bool DiagnosticSwitch(std::string_view commandTail);
+
+// The mistake box: "MISTAKE - text - press <ESC> " in bright white on blue on row 24, until ESC.
+void ShowMistake(Terminal& t, const std::string& text);
+
+// Thrown by the error trap after a device time-out: the program ends.
+struct CableNotConnected {};
+
+// The error trap: shows the text for a run-time failure and waits for ESC. A device time-out
+// then ends the program (CableNotConnected); after any other failure the caller goes on.
+void Trap(Terminal& t, const RunError& error);
+std::string TrapText(const RunError& error);
+
+}  // namespace vtr::engterm

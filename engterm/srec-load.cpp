@@ -1,0 +1,86 @@
+#include "engterm/srec-load.h"
+
+#include "engterm/round.h"
+#include "engterm/srec-lines.h"
+
+namespace vtr::engterm {
+
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+}  // namespace
+
+int HexPair(std::string_view line, size_t pos) {
+    if (pos < 1 || pos > line.size()) return 0;
+    int hi = HexDigit(line[pos - 1]);
+    if (hi < 0) return 0;
+    int lo = pos < line.size() ? HexDigit(line[pos]) : -1;
+    return lo < 0 ? hi : hi * 16 + lo;
+}
+
+Record ParseRecord(std::string_view line) {
+    Record r;
+    if (line.size() < 2 || line[0] != 'S') return r;
+    if (line[1] == '0') {
+        r.type = Record::kHeader;
+        return r;
+    }
+    if (line[1] == '9') {
+        r.type = Record::kEnd;
+        return r;
+    }
+    if (line[1] != '1') return r;
+    const int n = HexPair(line, 3);
+    int sum = 0;
+    for (int j = 0; j < n; ++j) sum += HexPair(line, 3 + 2 * static_cast<size_t>(j));
+    if (255 - sum % 256 != HexPair(line, 2 * static_cast<size_t>(n) + 3)) {
+        r.type = Record::kBadChecksum;
+        return r;
+    }
+    r.type = Record::kData;
+    r.address = HexPair(line, 5) * 256 + HexPair(line, 7);
+    r.count = n > 3 ? n - 3 : 0;
+    for (int i = 0; i < r.count; ++i)
+        r.data[i] = static_cast<uint8_t>(HexPair(line, 9 + 2 * static_cast<size_t>(i)));
+    return r;
+}
+
+LoadResult LoadSRecords(LineSplitter& lines, DownloadImage& image, LoadObserver& observer) {
+    while (auto line = lines.Next()) {
+        observer.OnLine();
+        Record r = ParseRecord(*line);
+        switch (r.type) {
+            case Record::kHeader:
+                continue;
+            case Record::kEnd:
+                return {};
+            case Record::kBadRecord:
+                return {LoadResult::kBadRecord, lines.LineNumber()};
+            case Record::kBadChecksum:
+                return {LoadResult::kBadChecksum, lines.LineNumber()};
+            case Record::kData:
+                break;
+        }
+        for (int i = 0; i < r.count; ++i) {
+            uint32_t address = static_cast<uint32_t>(r.address + i);
+            if (address > 0xFFFF)
+                observer.OnOverflow(address);
+            else
+                image.Set(static_cast<uint16_t>(address), r.data[i]);
+        }
+    }
+    return {};
+}
+
+std::optional<char> SpinnerChar(int counter) {
+    static const char kChars[] = {'-', '\\', '|', '/'};
+    int k = RoundHalfEven(counter, 4);
+    if (k < 0 || k > 3) return std::nullopt;
+    return kChars[k];
+}
+
+}  // namespace vtr::engterm

@@ -1,0 +1,149 @@
+#include "fleet/dirtext-option.h"
+
+#include "fleet/dirtext-list.h"
+#include "fleet/list-screens.h"
+#include "frame/format.h"
+#include "link/link.h"
+#include "platform/files.h"
+
+namespace vtr::fleet {
+
+namespace {
+
+const char* const kOptionPrompt = "Enter Option or <ESC>";
+
+// Menu keys, in the order of the actions below.
+const char* const kMenuLetters = "SEDA";
+enum Action { kSave, kEdit, kDownload, kSaveAs };
+
+class DirectoryTextOption {
+  public:
+    explicit DirectoryTextOption(frame::Program& program) : prog_(program), kit_(program.kit) {}
+
+    void Run() {
+        kit_.ClearRows(4, 24);
+        kit_.PrintAt(3, 20, 14, Msg(252));
+        kit_.PrintAt(20, 1, 1, std::string(79, '-'));
+        kit_.Foreground(7);
+        kit_.ListFiles("drt");
+        auto name = AskListFileName(kit_, ".DRT");
+        if (!name) return;
+        if (auto found = Files().Find(*name)) {
+            text_ = ParseDirectoryFile(Files().Read(*found));
+            existed_ = true;
+        } else {
+            text_ = DirectoryText::New();
+            existed_ = false;
+        }
+        fileName_ = *name;
+        kit_.ClearRows(4, 23);
+        for (int k = 1; k <= kDirectoryEntries; ++k) {
+            kit_.PrintAt(RowOf(k), ColumnOf(k), 3, Msg(194) + frame::SpacePad(k, 2) + "  [");
+            ShowEntry(k, false);
+        }
+        for (;;) {
+            ShowListFileStatus(kit_, existed_, "", fileName_);
+            if (!Menu()) return;
+        }
+    }
+
+  private:
+    const std::string& Msg(int n) const { return kit_.Msg(n); }
+    platform::Files& Files() { return prog_.Platform().files; }
+
+    static int RowOf(int k) { return k <= 10 ? 5 + k : k - 5; }
+    static int ColumnOf(int k) { return k <= 10 ? 3 : 40; }
+
+    void ShowEntry(int k, bool current) {
+        kit_.Locate(RowOf(k), ColumnOf(k) + static_cast<int>(Msg(194).size()) + 5);
+        if (current)
+            kit_.Colour(0, 7);
+        else
+            kit_.Colour(7, 0);
+        kit_.Print(text_.Entry(k));
+        kit_.Colour(3, 0);
+        kit_.Print("]");
+        kit_.Colour(7, 0);
+    }
+
+    // False to leave the option; true after a save (the status is drawn again).
+    bool Menu() {
+        for (;;) {
+            kit_.ShowMenuLines({Msg(239), Msg(240), "", ""});
+            std::string answer = kit_.EditLine(kOptionPrompt, 1, frame::kModeUpper);
+            if (answer == "+") return false;
+            switch (MenuChoice(answer, kMenuLetters)) {
+                case kSave:
+                    Save();
+                    return true;
+                case kEdit:
+                    Edit();
+                    break;
+                case kDownload:
+                    Download();
+                    break;
+                case kSaveAs:
+                    if (auto name = AskListFileName(kit_, ".DRT")) {
+                        fileName_ = *name;
+                        existed_ = true;
+                        Save();
+                        return true;
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void Edit() {
+        kit_.ClearRows(19, 23);
+        kit_.Foreground(7);
+        int k = 1;
+        while (k >= 1 && k <= kDirectoryEntries) {
+            ShowEntry(k, true);
+            std::string answer = kit_.EditLine(Msg(117) + frame::ZeroPad(k, 2) + " " + Msg(76), 4,
+                                               frame::kModeUpper);
+            bool back = answer == "+";
+            if (!back && !answer.empty()) text_.Entry(k) = RightAlign4(answer);
+            ShowEntry(k, false);
+            k += back ? -1 : 1;
+        }
+    }
+
+    void Download() {
+        for (;;) {
+            link::Link link(prog_);
+            std::string reply = link.Exchange('X', DirectoryTextPayload(text_));
+            link.Close();
+            std::string status = link::ReplyStatus(reply);
+            if (status.empty()) {
+                kit_.ShowMistake(Msg(167) + "  ");
+                return;
+            }
+            if (status != "7") {
+                kit_.ShowMistake(
+                    link::StatusText(prog_, status, link::StatusTexts::kDirectoryText));
+                return;
+            }
+            std::string again = kit_.EditLine(Msg(253), 1, frame::kModeYesNo);
+            if (again != std::string(1, kit_.yes)) return;
+        }
+    }
+
+    void Save() { SaveListFile(prog_, Msg(254), fileName_, FormatDirectoryFile(text_)); }
+
+    frame::Program& prog_;
+    frame::Kit& kit_;
+    DirectoryText text_;
+    std::string fileName_;
+    bool existed_ = false;
+};
+
+}  // namespace
+
+void RunDirectoryText(frame::Program& program) {
+    DirectoryTextOption(program).Run();
+}
+
+}  // namespace vtr::fleet

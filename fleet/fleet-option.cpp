@@ -1,0 +1,123 @@
+// The P option: network and fleet choice, then the flag and box screens until the operator
+// leaves, optionally saving the fleet file.
+#include "fleet/fleet-option.h"
+
+#include "fleet/fleet-file.h"
+#include "fleet/fleet-session.h"
+#include "network/net-file.h"
+
+namespace vtr::fleet {
+
+namespace {
+
+// Lists the files of the extension and asks for one by name; empty when the operator leaves.
+std::string AskFileName(FleetSession& s, const std::string& ext, int prompt) {
+    s.kit.ListFiles(ext);
+    std::string name = s.kit.EditLine(s.Msg(prompt), 8, frame::kModeUpper);
+    if (name.empty() || name == "+") return "";
+    platform::CheckOperatorName(name);
+    return name;
+}
+
+bool ChooseNetwork(FleetSession& s) {
+    const platform::Files& files = s.kit.Platform().files;
+    if (files.List("NET").empty()) {
+        s.kit.ShowMistake(s.Msg(112));
+        return false;
+    }
+    std::string name;
+    for (;;) {
+        name = AskFileName(s, "net", 70);
+        if (name.empty()) return false;
+        if (files.Exists(name + ".NET")) break;
+        s.kit.ShowMistake(s.Msg(113));
+    }
+    s.networkName = name;
+    s.networkName.resize(8, ' ');
+    s.kit.ClearRows(4, 17);
+    s.net = network::ParseNetworkFile(files.Read(name + ".NET"));
+    return true;
+}
+
+bool ChooseFleet(FleetSession& s) {
+    s.kit.ClearRows(4, 19);
+    std::string name = AskFileName(s, "fle", 114);
+    if (name.empty()) return false;
+    s.kit.ClearRows(4, 17);
+    s.fleetName = name;
+    s.fleetFile = name + ".FLE";
+    const platform::Files& files = s.kit.Platform().files;
+    s.existing = files.Exists(s.fleetFile);
+    s.fleet = s.existing ? ParseFleetFile(files.Read(s.fleetFile)) : FleetRecord::New();
+    return true;
+}
+
+void EndOption(FleetSession& s) {
+    s.kit.Colour(7, 0);
+    if (s.saved) return;
+    if (s.kit.EditLine(s.Msg(168), 1, frame::kModeYesNo) == std::string(1, s.kit.yes)) SaveFleet(s);
+}
+
+}  // namespace
+
+void SaveFleet(FleetSession& s) {
+    frame::Kit& kit = s.kit;
+    kit.Colour(14, 0);
+    kit.Locate(23, 1);
+    kit.Print(s.Msg(169) + s.fleetFile);
+    kit.Colour(7, 0);
+    kit.Platform().files.Save(s.fleetFile, FormatFleetFile(s.fleet));
+    kit.Pause(2);
+}
+
+void ShowParameterSource(FleetSession& s) {
+    s.kit.PrintAt(20, 18, 2, s.Msg(s.existing ? 115 : 116) + s.fleetName);
+    s.kit.Foreground(7);
+}
+
+void RunFleetOption(frame::Program& prog, const FleetVariant& variant) {
+    FleetSession s(prog, variant);
+    frame::Kit& kit = s.kit;
+    kit.Colour(7, 0);
+    kit.ClearRows(4, 24);
+    kit.PrintAt(20, 1, 1, std::string(79, '-'));
+    kit.PrintAt(21, 32, 14, s.Msg(111));
+    kit.Foreground(7);
+    if (!ChooseNetwork(s) || !ChooseFleet(s)) return;
+
+    Next next = Next::kFlagScreen;
+    for (;;) {
+        switch (next) {
+            case Next::kFlagScreen:
+                next = FlagScreen(s);
+                break;
+            case Next::kBoxScreen:
+            case Next::kBoxScreenFromHelp:
+            case Next::kBoxLoopFromDashes:
+                DrawBoxScreen(s, next);
+                next = Next::kBoxLoop;
+                break;
+            case Next::kBoxLoop:
+                next = BoxLoop(s);
+                break;
+            case Next::kEndOption:
+                EndOption(s);
+                return;
+            case Next::kMainMenu:
+                return;
+        }
+    }
+}
+
+void ProgramPortable(frame::Program& prog) {
+    RunFleetOption(prog, PortableFleet());
+}
+void ProgramMobile(frame::Program& prog) {
+    RunFleetOption(prog, MobileFleet());
+}
+
+void ClearDispatcherMark(frame::Program& prog) {
+    prog.State<ProgrammingMemory>().dispatcherProgrammed = false;
+}
+
+}  // namespace vtr::fleet

@@ -1,0 +1,65 @@
+#pragma once
+// The state of one run of the fleet option (P), and what the programming keeps between runs.
+#include <string>
+
+#include "fleet/fleet-record.h"
+#include "fleet/fleet-variant.h"
+#include "fleet/interrogation.h"
+#include "frame/program.h"
+#include "network/network-record.h"
+
+namespace vtr::fleet {
+
+// Kept by the program between runs of the option.
+struct ProgrammingMemory {
+    bool dispatcherProgrammed = false;  // cleared each time the main screen is drawn
+    RadioIdentity radio;                // the serial number text of the last interrogation
+};
+
+struct FleetSession {
+    FleetSession(frame::Program& program, const FleetVariant& variant)
+        : prog(program), kit(program.kit), variant(variant) {}
+
+    frame::Program& prog;
+    frame::Kit& kit;
+    const FleetVariant& variant;
+
+    network::NetworkRecord net;
+    std::string networkName;  // padded with blanks to 8 characters
+    std::string fleetName;    // as typed
+    std::string fleetFile;    // the typed name + ".FLE"
+    bool existing = false;
+    bool saved = false;
+    FleetRecord fleet;
+    int box = 1;              // the current box of the box screen
+    bool dispatcher = false;  // the dispatcher mode of this programming run
+
+    const std::string& Msg(int n) const { return kit.Msg(n); }
+    ProgrammingMemory& Memory() { return prog.State<ProgrammingMemory>(); }
+};
+
+// Where the option goes next.
+enum class Next {
+    kFlagScreen,         // rows 4-24 cleared, the flag screen from its start
+    kBoxScreen,          // rows 4-24 cleared, the box screen drawn in full, box 1
+    kBoxScreenFromHelp,  // the box screen drawn from its key-help lines, box 1
+    kBoxLoopFromDashes,  // the serial number covered by dashes, box 1, then the box loop
+    kBoxLoop,            // the box loop with the current box
+    kEndOption,          // the save question unless saved, then the main menu
+    kMainMenu,           // straight back to the main menu
+};
+
+// The screens of the option (each in its own file).
+Next FlagScreen(FleetSession& s);
+void DrawBoxScreen(FleetSession& s, Next from);
+void ShowBox(FleetSession& s, int box, bool highlight);
+Next BoxLoop(FleetSession& s);
+Next ProgramRadio(FleetSession& s);       // [P]
+Next ProgramDispatcher(FleetSession& s);  // [D]
+Next ReadNumbers(FleetSession& s);        // [R], mobprog
+void SaveFleet(FleetSession& s);
+
+// The text of the flag screen line "Existing/New Parameters - NAME" (row 20, column 18).
+void ShowParameterSource(FleetSession& s);
+
+}  // namespace vtr::fleet

@@ -1,0 +1,151 @@
+// Programming a radio from the box screen: the checks, the confirmation, the interrogation and
+// the two write messages, dispatcher programming and the next consecutive ident.
+#include <optional>
+
+#include "fleet/box-layout.h"
+#include "fleet/fleet-session.h"
+#include "fleet/payloads.h"
+#include "link/link.h"
+
+namespace vtr::fleet {
+
+namespace {
+
+struct Failure {
+    std::string text;
+    int box;
+};
+
+std::optional<Failure> FirstFailedCheck(FleetSession& s) {
+    const FleetRecord& f = s.fleet;
+    if (f.Value(fv::kIdent) < f.Value(fv::kIbi)) return Failure{s.Msg(153), fv::kIbi};
+    if (s.variant.ibiGbiEven && f.Value(fv::kIbi) % 2 != 0)
+        return Failure{"IBI must be even", fv::kIbi};
+    if (s.variant.ibiGbiEven && f.Value(fv::kGbi) % 2 != 0)
+        return Failure{"GBI must be even", fv::kGbi};
+    if (f.Value(fv::kNoDirMenu) <= 0 && f.Value(fv::DirIdent(1)) <= 0)
+        return Failure{s.Msg(154), fv::DirPrefix(1)};
+    int tooLong = 0;
+    for (int n = kNumberTexts; n >= 1; --n) {
+        if (f.Value(fv::Kind(n)) != 1) continue;
+        int digits = 0;
+        for (char c : f.Number(n))
+            if (static_cast<unsigned char>(c) > 47) ++digits;
+        if (digits > 9) tooLong = n;
+    }
+    if (tooLong) return Failure{s.Msg(155), fv::Kind(tooLong) + s.variant.pabxCheckBoxOffset};
+    return std::nullopt;
+}
+
+// One message on its own opening of the port; its reply.
+std::string Exchange(FleetSession& s, char command, const std::string& payload, bool withChecksum) {
+    link::Link port(s.prog);
+    std::string reply = port.Exchange(command, payload, withChecksum);
+    port.Close();
+    return reply;
+}
+
+// Sends a write message; false (after telling the operator) unless the radio answers "7".
+bool Write(FleetSession& s, char command, const std::string& payload) {
+    std::string status = link::ReplyStatus(Exchange(s, command, payload, true));
+    if (status == "7") return true;
+    s.kit.ShowMistake(status.empty()
+                          ? s.Msg(167)
+                          : link::StatusText(s.prog, status, link::StatusTexts::kProgramming));
+    return false;
+}
+
+// Interrogation, "B" and "D"; false when one of them failed (the operator has been told).
+bool ProgrammingRun(FleetSession& s) {
+    frame::Kit& kit = s.kit;
+    kit.Colour(14, 0);
+    kit.Locate(23, 1);
+    kit.Print(s.Msg(106));
+    kit.Colour(7, 0);
+    std::string reply = Exchange(s, s.variant.interrogation, "", false);
+    if (reply.empty()) {
+        kit.ShowMistake(s.Msg(167));
+        return false;
+    }
+    RadioIdentity& radio = s.Memory().radio;
+    radio = s.variant.readIdentity(reply, radio);
+    kit.Pause(0.1);
+    kit.PrintAt(20, 48, 2, s.Msg(157) + radio.serial);
+    kit.Colour(14, 0);
+    kit.Locate(23, 1);
+    kit.Print(s.Msg(158) + radio.version + s.Msg(159) + radio.serial + s.Msg(160));
+    kit.Colour(7, 0);
+
+    std::optional<SerialTail> tail;
+    if (s.variant.serialInFleetBlock) tail = SerialTail{radio.checkByte, radio.serial};
+    if (!Write(s, 'B', FleetBlock(s.fleet, s.net, s.networkName, tail))) return false;
+    kit.Pause(0.1);
+    const NetworkRules rules{s.variant.ponPofCarryDataFeatures,
+                             s.variant.callDiversionGatesFeature41};
+    return Write(s, 'D', NetworkBlock(s.net, s.fleet, s.prog.config, s.dispatcher, rules));
+}
+
+bool IsLetter(const std::string& answer, char letter) {
+    return answer == std::string(1, letter);
+}
+
+// The checks, the confirmation and the runs, until the operator goes back to the box screen.
+Next CheckAndProgram(FleetSession& s) {
+    frame::Kit& kit = s.kit;
+    for (;;) {
+        if (std::optional<Failure> failure = FirstFailedCheck(s)) {
+            kit.ShowMistake(failure->text);
+            s.box = failure->box;
+            return Next::kBoxLoop;
+        }
+        kit.Colour(7, 0);
+        std::string answer = kit.EditLine(s.Msg(156), 1, frame::kModeYesNo);
+        if (IsLetter(answer, kit.no)) return Next::kBoxScreen;
+        if (!IsLetter(answer, kit.yes)) continue;
+
+        while (!ProgrammingRun(s)) {
+            if (!IsLetter(kit.EditLine(s.Msg(165), 1, frame::kModeYesNo), kit.yes))
+                return Next::kBoxScreenFromHelp;
+        }
+        for (;;) {
+            answer = kit.EditLine(s.Msg(166), 1, frame::kModeUpper);
+            if (IsLetter(answer, kit.yes)) return Next::kBoxLoopFromDashes;
+            if (IsLetter(answer, kit.no)) return Next::kEndOption;
+            if (IsLetter(answer, kit.messages.Letter(212))) break;
+        }
+        // The next consecutive ident, with no range test; the value stays within 16 bits.
+        int& ident = s.fleet.Value(fv::kIdent);
+        if (ident >= 32767) throw RunError(kOverflow, "individual ident past 32767");
+        ++ident;
+        ShowBox(s, fv::kIdent, false);
+    }
+}
+
+}  // namespace
+
+Next ProgramRadio(FleetSession& s) {
+    ShowBox(s, s.box, false);
+    return CheckAndProgram(s);
+}
+
+Next ProgramDispatcher(FleetSession& s) {
+    frame::Kit& kit = s.kit;
+    ShowBox(s, s.box, false);
+    ProgrammingMemory& memory = s.Memory();
+    if (memory.dispatcherProgrammed &&
+        !IsLetter(kit.EditLine(s.Msg(149), 1, frame::kModeYesNo), kit.yes))
+        return Next::kBoxScreen;
+    const int data = s.fleet.Value(fv::kData);
+    if (data <= 0) {
+        kit.ShowMistake(s.Msg(150) + s.variant.baudMistakeTail);
+        s.box = fv::kData;
+        return Next::kBoxLoop;
+    }
+    const std::string question = s.Msg(151) + (data == 1 ? "1200" : "9600") + s.Msg(152);
+    if (!IsLetter(kit.EditLine(question, 1, frame::kModeYesNo), kit.yes)) return Next::kBoxScreen;
+    memory.dispatcherProgrammed = true;
+    s.dispatcher = true;
+    return CheckAndProgram(s);
+}
+
+}  // namespace vtr::fleet

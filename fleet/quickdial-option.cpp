@@ -1,0 +1,225 @@
+#include "fleet/quickdial-option.h"
+
+#include "fleet/list-screens.h"
+#include "fleet/quickdial-list.h"
+#include "frame/format.h"
+#include "link/link.h"
+#include "platform/files.h"
+
+namespace vtr::fleet {
+
+namespace {
+
+constexpr int kLinesPerPage = 20;
+
+// The page of the list on the screen, kept from one run of the option to the next.
+struct QuickdialPage {
+    int page = 0;
+};
+
+// Menu keys, in the order of the actions below.
+const char* const kMenuLetters = "SEDUFA";
+enum Action { kSave, kEdit, kDownload, kUpload, kAnotherFile, kSaveAs };
+
+class QuickdialOption {
+  public:
+    explicit QuickdialOption(frame::Program& program)
+        : prog_(program), kit_(program.kit), page_(program.State<QuickdialPage>().page) {}
+
+    void Run() {
+        for (;;) {
+            kit_.ClearRows(4, 24);
+            kit_.PrintAt(3, 30, 14, Msg(250) + " ");
+            kit_.PrintAt(20, 1, 1, std::string(79, '-'));
+            kit_.Foreground(7);
+            kit_.ListFiles("qdl");
+            auto name = AskListFileName(kit_, ".QDL");
+            if (!name) return;
+            if (auto found = Files().Find(*name)) {
+                list_ = ParseQuickdialFile(Files().Read(*found));
+                existed_ = true;
+            } else {
+                list_ = QuickdialList{};
+                existed_ = false;
+            }
+            fileName_ = *name;
+            DrawScreen();
+            if (!Menu()) return;
+        }
+    }
+
+  private:
+    const std::string& Msg(int n) const { return kit_.Msg(n); }
+    platform::Files& Files() { return prog_.Platform().files; }
+
+    void DrawScreen() {
+        kit_.ClearRows(4, 23);
+        ShowListFileStatus(kit_, existed_, " - ", fileName_);
+        DrawPage();
+    }
+
+    static int RowOf(int line) { return line <= 10 ? 5 + line : line - 5; }
+    static int ColumnOf(int line) { return line <= 10 ? 8 : 48; }
+
+    void DrawPage() {
+        for (int line = 1; line <= kLinesPerPage; ++line) {
+            int n = page_ * kLinesPerPage + line;
+            kit_.PrintAt(RowOf(line), ColumnOf(line), 3,
+                         frame::SpacePad(n, 3) + " [" + std::string(kQuickdialLength, ' ') + "]");
+            ShowEntry(line, false);
+        }
+    }
+
+    void ShowEntry(int line, bool current) {
+        const std::string& text = list_.Entry(page_ * kLinesPerPage + line);
+        kit_.Locate(RowOf(line), ColumnOf(line) + 5);
+        if (current)
+            kit_.Colour(0, 7);
+        else
+            kit_.Colour(7, 0);
+        kit_.Print(
+            text +
+            std::string(kQuickdialLength - std::min<size_t>(text.size(), kQuickdialLength), ' '));
+        kit_.Colour(7, 0);
+    }
+
+    // False to leave the option, true to choose another file.
+    bool Menu() {
+        for (;;) {
+            kit_.ShowMenuLines({Msg(241), Msg(242) + "     ", "", ""});
+            std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
+            if (answer == "+") return false;
+            switch (MenuChoice(answer, kMenuLetters)) {
+                case kSave:
+                    Save();
+                    break;
+                case kEdit:
+                    Edit();
+                    break;
+                case kDownload:
+                    Download();
+                    break;
+                case kUpload:
+                    Upload();
+                    break;
+                case kAnotherFile:
+                    return true;
+                case kSaveAs:
+                    if (auto name = AskListFileName(kit_, ".QDL")) {
+                        fileName_ = *name;
+                        existed_ = true;
+                        Save();
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void ShowPage(int page) {
+        if (page_ == page) return;
+        page_ = page;
+        DrawPage();
+    }
+
+    void Edit() {
+        kit_.ClearRows(19, 23);
+        kit_.Foreground(7);
+        ShowPage(0);
+        int line = 1;
+        for (;;) {
+            int n = page_ * kLinesPerPage + line;
+            ShowEntry(line, true);
+            std::string answer = kit_.EditLine(Msg(118) + frame::SpacePad(n, 2) + Msg(119),
+                                               kQuickdialLength, frame::kModeDial);
+            bool back = answer == "+";
+            if (answer == "0")
+                list_.Entry(n).clear();
+            else if (!back && !answer.empty())
+                list_.Entry(n) = answer;
+            ShowEntry(line, false);
+            line += back ? -1 : 1;
+            n = page_ * kLinesPerPage + line;
+            if (n < 1 || n > kQuickdialEntries) return;
+            if (line > kLinesPerPage) {
+                ShowPage(page_ + 1);
+                line = 1;
+            } else if (line < 1) {
+                ShowPage(page_ - 1);
+                line = kLinesPerPage;
+            }
+        }
+    }
+
+    void Upload() {
+        link::Link link(prog_);
+        kit_.Locate(23, 1);
+        kit_.Print(std::string(40, ' '));
+        for (int n = 1; n <= kQuickdialEntries; ++n) {
+            kit_.PrintAt(23, 1, 7, Msg(229) + " " + frame::NumText(n) + " " + "     ");
+            std::string reply = link.Exchange('V', QuickdialReadPayload(n));
+            if (link::ReplyStatus(reply).empty()) {
+                link.Close();
+                kit_.ShowMistake(Msg(167));
+                DrawPage();  // what was read so far
+                return;
+            }
+            list_.Entry(n) = QuickdialReplyText(reply);
+        }
+        link.Close();
+        page_ = 0;
+        DrawPage();
+    }
+
+    void Download() {
+        for (;;) {
+            if (!DownloadOnce()) return;
+            std::string answer = kit_.EditLine(Msg(214) + "  ", 1, frame::kModeYesNo);
+            kit_.ClearRows(23, 23);
+            if (answer != std::string(1, kit_.yes)) return;
+        }
+    }
+
+    // True when all 99 entries were accepted.
+    bool DownloadOnce() {
+        link::Link link(prog_);
+        for (int n = 1; n <= kQuickdialEntries; ++n) {
+            kit_.PrintAt(23, 1, 7, Msg(230) + " " + frame::ZeroPad(n, 2) + "   ");
+            std::string reply = link.Exchange('U', QuickdialWritePayload(n, list_.Entry(n)));
+            std::string status = link::ReplyStatus(reply);
+            if (status == "7") continue;
+            link.Close();
+            if (status.empty())
+                kit_.ShowMistake(Msg(167) + "  ");
+            else if (status == "4")
+                kit_.ShowMistake(Msg(162) + " ");
+            else
+                kit_.ShowMistake(
+                    link::StatusText(prog_, status, link::StatusTexts::kDirectoryText));
+            return false;
+        }
+        link.Close();
+        return true;
+    }
+
+    void Save() {
+        SaveListFile(prog_, Msg(68), fileName_, FormatQuickdialFile(list_));
+        DrawScreen();
+    }
+
+    frame::Program& prog_;
+    frame::Kit& kit_;
+    int& page_;
+    QuickdialList list_;
+    std::string fileName_;
+    bool existed_ = false;
+};
+
+}  // namespace
+
+void RunQuickdial(frame::Program& program) {
+    QuickdialOption(program).Run();
+}
+
+}  // namespace vtr::fleet

@@ -1,0 +1,77 @@
+#include "fleet/read-numbers.h"
+
+#include "fleet/fleet-session.h"
+#include "frame/format.h"
+#include "link/link.h"
+#include "link/reply-fields.h"
+
+namespace vtr::fleet {
+
+namespace {
+// A reply of this length means the radio's EEROM holds no personality.
+constexpr size_t kUnformattedLength = 5;
+}  // namespace
+
+void DecodeNumbers(const std::string& r, FleetRecord& f) {
+    f.Value(fv::kPrefix) = static_cast<int>(link::ReplyHex(r, 6, 2));
+    f.Value(fv::kIdent) = static_cast<int>(link::ReplyHex(r, 8, 4));
+    f.Value(fv::kAux) = static_cast<int>(link::ReplyHex(r, 12, 4));
+    const long features = link::ReplyHex(r, 252, 2);
+    const bool data = features & 64, fast = features & 128;
+    f.Value(fv::kData) = data ? (fast ? 2 : 1) : 0;
+    for (int i = 1; i <= 4; ++i)
+        f.Value(fv::kGroup1 - 1 + i) = static_cast<int>(link::ReplyHex(r, 12 + 4 * i, 4));
+    const long category = link::ReplyHex(r, 248, 2);
+    f.Value(fv::kCategory) = static_cast<int>(category & 15);
+    for (int k = 1; k <= 20; ++k) {
+        f.Value(fv::DirPrefix(k)) = static_cast<int>(link::ReplyHex(r, 26 + 6 * k, 2));
+        f.Value(fv::DirIdent(k)) = static_cast<int>(link::ReplyHex(r, 28 + 6 * k, 4));
+    }
+    for (int i = 1; i <= 6; ++i)
+        f.Value(49 + i) = static_cast<int>(link::ReplyHex(r, 148 + 4 * i, 4));
+    for (int i = 1; i <= kNumberTexts; ++i) {
+        std::string text = FitNumber(link::ReplyText(r, 162 + 14 * i, kNumberLength));
+        frame::FToBlank(text);
+        if (text == std::string(kNumberLength, ' ')) text = kUnusedNumber;
+        f.Number(i) = text;
+        const bool pstn = category & (256 >> i);
+        f.Value(fv::Kind(i)) = text[0] == '.' ? 0 : (pstn ? 2 : 1);
+    }
+    // Bit 7 of the feature byte is the 9600-baud data rate (taken above), not a menu flag: the
+    // numeric-menu flags travel in the network message and cannot be read back.
+    const struct {
+        int bit, value;
+    } flags[] = {{32, fv::kAutoAckb},
+                 {16, fv::kHighPriority},
+                 {4, fv::kFoacsu},
+                 {2, fv::kRqq},
+                 {1, fv::kSdm2}};
+    for (const auto& flag : flags) f.Value(flag.value) = (features & flag.bit) ? 1 : 0;
+}
+
+Next ReadNumbers(FleetSession& s) {
+    frame::Kit& kit = s.kit;
+    std::string reply;
+    {
+        link::Link port(s.prog);
+        port.SendFrame('A', "");
+        kit.Colour(14, 0);
+        kit.Locate(23, 1);
+        kit.Print(s.Msg(106));
+        kit.Colour(7, 0);
+        reply = port.ReadReply();
+        port.Close();
+    }
+    if (reply.empty()) {
+        kit.ShowMistake(s.Msg(s.variant.readNumbersNoReply));
+        return Next::kBoxScreenFromHelp;
+    }
+    if (reply.size() == kUnformattedLength) {
+        kit.ShowMistake(s.Msg(170));
+        return Next::kBoxScreenFromHelp;
+    }
+    DecodeNumbers(reply, s.fleet);
+    return Next::kFlagScreen;
+}
+
+}  // namespace vtr::fleet

@@ -1,0 +1,48 @@
+#include "frame/text-items.h"
+
+namespace vtr::frame {
+
+bool ItemReader::AtLineEnd() const {
+    if (pos_ >= s_.size()) return false;
+    if (s_[pos_] == '\r') return true;
+    return s_[pos_] == '\n' && (pos_ == 0 || s_[pos_ - 1] != '\r');
+}
+
+void ItemReader::SkipLineEnd() {
+    if (s_[pos_] == '\r') ++pos_;
+    if (pos_ < s_.size() && s_[pos_] == '\n') ++pos_;
+}
+
+void ItemReader::Take(std::string& item) {
+    char c = s_[pos_++];
+    if (c != '\n' && c != '\t') item += c;
+}
+
+std::string ItemReader::Next() {
+    // The line feed after a CR belongs to the line end before; one standing alone ends a line.
+    while (pos_ < s_.size() &&
+           (s_[pos_] == ' ' || s_[pos_] == '\t' || (s_[pos_] == '\n' && !AtLineEnd())))
+        ++pos_;
+    std::string item;
+    if (pos_ < s_.size() && s_[pos_] == '"') {
+        ++pos_;
+        while (pos_ < s_.size() && s_[pos_] != '"') Take(item);
+        if (pos_ < s_.size()) ++pos_;  // the closing quote
+        // What follows up to the separator is dropped.
+        while (pos_ < s_.size() && s_[pos_] != ',' && !AtLineEnd()) ++pos_;
+    } else {
+        while (pos_ < s_.size() && s_[pos_] != ',' && !AtLineEnd()) Take(item);
+    }
+    if (pos_ < s_.size()) {
+        if (AtLineEnd()) {
+            SkipLineEnd();
+        } else {
+            ++pos_;  // the comma
+            // A comma at the end of a line also ends the line.
+            if (AtLineEnd()) SkipLineEnd();
+        }
+    }
+    return item;
+}
+
+}  // namespace vtr::frame

@@ -1,0 +1,255 @@
+#include "network/alt-option.h"
+
+#include "frame/format.h"
+#include "link/link.h"
+#include "network/alt-table.h"
+#include "platform/files.h"
+
+namespace vtr::network {
+
+namespace {
+
+const char* const kColumnHeader = "Nat/Reg     Lz         La      NET/OPID";
+
+class AltOption {
+  public:
+    AltOption(frame::Program& program, const AltVariant& variant)
+        : prog_(program), kit_(program.kit), v_(variant) {}
+
+    void Run() {
+        for (;;) {
+            DrawFrame();
+            if (!ChooseFile()) return;
+            DrawTable();
+            if (!Menu()) return;  // false: leave; true: choose another file
+        }
+    }
+
+  private:
+    const std::string& Msg(int n) const { return kit_.Msg(n); }
+    platform::Files& Files() { return prog_.Platform().files; }
+
+    void DrawFrame() {
+        kit_.ClearRows(4, 23);
+        DrawRule();
+        kit_.PrintAt(3, 26, 14, Msg(215));
+        kit_.Foreground(7);
+    }
+
+    void DrawRule() {
+        kit_.PrintAt(18, 1, 1, std::string(79, '-'));
+        kit_.Foreground(7);
+    }
+
+    // The file prompt; false when the operator leaves.
+    bool ChooseFile() {
+        for (;;) {
+            kit_.ClearRows(4, 17);
+            kit_.ListFiles("ATL");
+            std::string name = kit_.EditLine(Msg(226) + " - ", 8, frame::kModeUpper);
+            if (name == "+" || name.empty()) {
+                if (v_.leaveOnEmptyName) return false;
+                continue;
+            }
+            platform::CheckOperatorName(name);
+            std::string fileName = name + ".ATL";
+            kit_.ClearRows(4, 17);
+            if (auto found = Files().Find(fileName)) {
+                table_ = ParseAltFile(Files().Read(*found));
+                existed_ = true;
+            } else {
+                table_ = AltTable{};
+                existed_ = false;
+            }
+            fileName_ = fileName;
+            return true;
+        }
+    }
+
+    void DrawStatus() {
+        DrawRule();
+        kit_.PrintAt(18, 28, 2, Msg(existed_ ? 187 : 188) + fileName_);
+        kit_.Foreground(7);
+    }
+
+    void DrawTable() {
+        DrawStatus();
+        kit_.PrintAt(6, 22, 3, kColumnHeader);
+        for (int n = kAltFirstNetwork; n <= kAltLastNetwork; ++n)
+            kit_.PrintAt(n + 6, 4, 3, Msg(225) + " " + frame::NumText(n) + " ");
+        DrawEntries();
+    }
+
+    void DrawEntries() {
+        for (int k = 1; k <= kAltEntries; ++k) ShowEntry(k, false);
+    }
+
+    void ShowEntry(int k, bool current) {
+        const AltEntryLayout& e = AltLayout()[k];
+        kit_.PrintAt(e.row, e.column, 3, " [");
+        if (current)
+            kit_.Colour(0, 7);
+        else
+            kit_.Colour(7, 0);
+        int value = table_.Entry(k);
+        kit_.Print(e.kind == AltKind::kHex ? frame::Hex2(value) : frame::NumText(value));
+        kit_.Colour(3, 0);
+        kit_.Print("]");
+        kit_.Colour(7, 0);
+    }
+
+    void DrawMenu() { kit_.ShowMenuLinesMain({Msg(213), "", "", ""}); }
+
+    // The option menu; false to leave the option, true to choose another file.
+    bool Menu() {
+        bool drawMenu = true;
+        for (;;) {
+            if (drawMenu) DrawMenu();
+            drawMenu = true;
+            std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
+            if (answer == "+") return false;
+            const AltMenuKey* key = nullptr;
+            for (const auto& k : v_.keys) {
+                char letter = kit_.messages.Letter(k.message, k.position);
+                if (letter != 0 && answer == std::string(1, letter)) {
+                    key = &k;
+                    break;
+                }
+            }
+            if (!key) {
+                drawMenu = false;
+                continue;
+            }
+            switch (key->action) {
+                case AltAction::kChooseFile:
+                    return true;
+                case AltAction::kChooseFileThenEdit:
+                    if (!ChooseFile()) return false;
+                    DrawTable();
+                    Edit();
+                    break;
+                case AltAction::kWrite:
+                    Write();
+                    break;
+                case AltAction::kRead:
+                    Read();
+                    break;
+                case AltAction::kEdit:
+                    Edit();
+                    break;
+                case AltAction::kSave:
+                    Save();
+                    drawMenu = v_.redrawAfterSave;
+                    break;
+                case AltAction::kSaveAs:
+                    if (SaveAs()) drawMenu = v_.redrawAfterSave;
+                    break;
+            }
+        }
+    }
+
+    std::string Prompt(int k) const {
+        const AltEntryLayout& e = AltLayout()[k];
+        int max = AltEntryMaximum(table_, k);
+        std::string p = Msg(225) + " " + frame::NumText(AltTable::NetworkOf(k)) + "  " + Msg(72) +
+                        " " + Msg(218 + e.field);
+        if (e.kind == AltKind::kHex)
+            p += " (0 - " + frame::Hex2(max) + ")";
+        else
+            p += " (0 - " + frame::NumText(max) + ")";
+        return p + " ";
+    }
+
+    void Edit() {
+        if (v_.editBlanksRow19) kit_.ClearRows(19, 19);
+        int k = 1;
+        while (k >= 1 && k <= kAltEntries) {
+            const AltEntryLayout& e = AltLayout()[k];
+            ShowEntry(k, true);
+            bool hex = e.kind == AltKind::kHex;
+            std::string answer =
+                kit_.EditLine(Prompt(k), e.width, hex ? frame::kModeHex : frame::kModeDecimal);
+            if (answer == "+") {
+                ShowEntry(k, false);
+                --k;
+                continue;
+            }
+            // The editor's modes let only digits (hex digits) of the entry's width through.
+            long candidate = table_.Entry(k);
+            if (!answer.empty()) candidate = hex ? frame::HexValue(answer) : std::stol(answer);
+            if (candidate < 0 || candidate > AltEntryMaximum(table_, k)) continue;
+            table_.Entry(k) = static_cast<int>(candidate);
+            ShowEntry(k, false);
+            ++k;
+        }
+    }
+
+    void Write() {
+        if (AltMissingNetOpid(table_)) {
+            kit_.ShowMistake(Msg(223));
+            Edit();
+            return;
+        }
+        kit_.PrintAt(23, 2, 14, Msg(AltAllZero(table_) ? 216 : 217));
+        kit_.Foreground(7);
+        link::Link link(prog_);
+        std::string reply =
+            link.Exchange(v_.writeLetter, AltWritePayload(table_, prog_.site.tableMarker));
+        link.Close();
+        if (link::ReplyStatus(reply) != "7")
+            kit_.ShowMistake(Msg(164));
+        else
+            kit_.Pause(2);
+    }
+
+    void Read() {
+        link::Link link(prog_);
+        link.SendFrame('L', "");
+        link.SendRaw({'\r', '\n'});
+        std::string reply = link.ReadReply();
+        link.Close();
+        // A reply of no more than the start character carries nothing.
+        if (link::ReplyStatus(reply).empty()) {
+            kit_.ShowMistake(v_.noReplyMessage ? Msg(v_.noReplyMessage) : v_.noReplyFixed);
+            return;
+        }
+        table_ = ParseAltReply(reply);
+        DrawEntries();
+    }
+
+    void Save() {
+        std::string line = Msg(224);
+        if (v_.saveShowsName) line += " " + fileName_;
+        kit_.PrintAt(23, 2, 14, line);
+        kit_.Foreground(7);
+        Files().Save(fileName_, FormatAltFile(table_));
+        kit_.Pause(2);
+        if (v_.redrawAfterSave) DrawStatus();
+    }
+
+    // False when the operator leaves the name prompt.
+    bool SaveAs() {
+        std::string name = kit_.EditLine(Msg(226), 8, frame::kModeUpper);
+        if (name == "+" || name.empty()) return false;
+        platform::CheckOperatorName(name);
+        fileName_ = name + ".ATL";
+        existed_ = true;
+        Save();
+        return true;
+    }
+
+    frame::Program& prog_;
+    frame::Kit& kit_;
+    const AltVariant& v_;
+    AltTable table_;
+    std::string fileName_;
+    bool existed_ = false;
+};
+
+}  // namespace
+
+void RunAltNetworks(frame::Program& program, const AltVariant& variant) {
+    AltOption(program, variant).Run();
+}
+
+}  // namespace vtr::network

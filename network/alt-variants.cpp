@@ -1,0 +1,43 @@
+// The alternative networks option as each programmer has it.
+#include "network/alt-option.h"
+
+namespace vtr::network {
+
+const AltVariant& PortprogAlt() {
+    static const AltVariant v{
+        'W',
+        true,
+        {{199, 0, AltAction::kChooseFile},
+         {197, 0, AltAction::kWrite},
+         {196, 0, AltAction::kRead},
+         {198, 0, AltAction::kEdit},
+         {210, 0, AltAction::kSave},
+         {199, 1, AltAction::kSaveAs}},
+        167,
+        "",
+        true,
+        true,
+        true,
+    };
+    return v;
+}
+
+const AltVariant& MobprogAlt() {
+    static const AltVariant v{
+        'K',
+        false,
+        {{203, 0, AltAction::kChooseFileThenEdit},
+         {197, 0, AltAction::kWrite},
+         {196, 0, AltAction::kRead},
+         {198, 0, AltAction::kEdit},
+         {210, 0, AltAction::kSave}},
+        0,
+        "Mobile did not reply",
+        false,
+        false,
+        false,
+    };
+    return v;
+}
+
+}  // namespace vtr::network

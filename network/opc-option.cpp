@@ -1,0 +1,224 @@
+#include "network/opc-option.h"
+
+#include "frame/format.h"
+#include "link/link.h"
+#include "network/opc-record.h"
+#include "platform/files.h"
+
+namespace vtr::network {
+
+namespace {
+
+const char* const kIfHeader = "I.F                      VCO";
+
+enum class OpcAction { kEdit, kProgram, kSave, kSaveAs };
+
+struct OpcMenuKey {
+    int message;
+    size_t position;
+    OpcAction action;
+};
+
+// Compared in this order.
+constexpr OpcMenuKey kMenuKeys[] = {
+    {198, 0, OpcAction::kEdit},
+    {197, 0, OpcAction::kProgram},
+    {210, 0, OpcAction::kSave},
+    {199, 1, OpcAction::kSaveAs},
+};
+
+class OpcOption {
+  public:
+    explicit OpcOption(frame::Program& program) : prog_(program), kit_(program.kit) {}
+
+    void Run() {
+        kit_.ClearRows(4, 24);
+        kit_.ClearRows(4, 18);
+        DrawRule();
+        kit_.PrintAt(3, 26, 14, Msg(251));
+        kit_.Foreground(7);
+        if (!frame::CheckPassword(prog_)) return;
+        kit_.Foreground(7);
+        kit_.ListFiles("opc");
+        std::string name = kit_.EditLine(Msg(243), 8, frame::kModeUpper);
+        if (name == "+" || name.empty()) return;
+        platform::CheckOperatorName(name);
+        fileName_ = name + ".OPC";
+        kit_.ClearRows(4, 15);
+        if (auto found = Files().Find(fileName_)) {
+            record_ = ParseOpcFile(Files().Read(*found));
+            existed_ = true;
+        } else {
+            record_ = OpenChannelRecord::New();
+            existed_ = false;
+        }
+        DrawRecord();
+        Menu();
+    }
+
+  private:
+    const std::string& Msg(int n) const { return kit_.Msg(n); }
+    platform::Files& Files() { return prog_.Platform().files; }
+
+    void DrawRule() {
+        kit_.PrintAt(18, 1, 1, std::string(79, '-'));
+        kit_.Foreground(7);
+    }
+
+    void DrawStatus() {
+        DrawRule();
+        kit_.PrintAt(18, 28, 2, Msg(existed_ ? 187 : 188) + fileName_);
+        kit_.Foreground(7);
+    }
+
+    void DrawRecord() {
+        kit_.PrintAt(5, 18, 7, kIfHeader);
+        kit_.PrintAt(7, 26, 3, Msg(244));
+        for (int c = 1; c <= kOpenChannels; ++c)
+            kit_.PrintAt(7 + c, 1, 3, Msg(245) + frame::SpacePad(c, 2));
+        for (int n = 1; n <= kOpcNumbers; ++n) {
+            const OpcPlace& at = OpcPlaces()[n];
+            kit_.PrintAt(at.row, at.column, 3, "[");
+            ShowNumber(n, false);
+        }
+        DrawStatus();
+    }
+
+    void ShowNumber(int n, bool current) {
+        const OpcPlace& at = OpcPlaces()[n];
+        kit_.Locate(at.row, at.column + 1);
+        if (current)
+            kit_.Colour(0, 7);
+        else
+            kit_.Colour(7, 0);
+        kit_.Print(OpcDisplayText(record_, n));
+        kit_.Colour(3, 0);
+        kit_.Print("]");
+        kit_.Colour(7, 0);
+    }
+
+    void Menu() {
+        for (;;) {
+            kit_.ShowMenuLineAt(Msg(232), 20);
+            std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
+            if (answer == "+") return;
+            for (const OpcMenuKey& key : kMenuKeys) {
+                char letter = kit_.messages.Letter(key.message, key.position);
+                if (letter == 0 || answer != std::string(1, letter)) continue;
+                switch (key.action) {
+                    case OpcAction::kEdit:
+                        Edit();
+                        break;
+                    case OpcAction::kProgram:
+                        Program();
+                        break;
+                    case OpcAction::kSave:
+                        Save();
+                        break;
+                    case OpcAction::kSaveAs:
+                        SaveAs();
+                        break;
+                }
+                break;
+            }
+        }
+    }
+
+    struct Question {
+        std::string prompt;
+        int length;
+        int mode;
+    };
+
+    Question QuestionFor(int n) const {
+        switch (KindOf(n)) {
+            case OpcKind::kIf:
+                return {Msg(233) + "45.05 ", 6, frame::kModeAny};
+            case OpcKind::kSteps:
+                return {Msg(234) + " (6.25 or 12.5) ", 4, frame::kModeAny};
+            case OpcKind::kDisplay:
+                return {Msg(246), 1, frame::kModeUpper};
+            default:
+                return {
+                    Msg(236) + " " + frame::NumText(ChannelOf(n)) + " (100MHz-600MHz) " + Msg(237),
+                    8, frame::kModeAny};
+        }
+    }
+
+    void Edit() {
+        kit_.Locate(20, 1);
+        kit_.Print(std::string(50, ' '));
+        int n = 1;
+        while (n >= 1 && n <= kOpcNumbers) {
+            ShowNumber(n, true);
+            Question q = QuestionFor(n);
+            std::string answer = kit_.EditLine(q.prompt, q.length, q.mode);
+            if (answer == "+") {
+                ShowNumber(n, false);
+                --n;
+                continue;
+            }
+            if (!answer.empty()) {
+                if (KindOf(n) == OpcKind::kDisplay) {
+                    record_.At(n) = static_cast<float>(static_cast<unsigned char>(answer[0]));
+                } else {
+                    float value = ReadDecimal(answer);
+                    if (!OpcAccepts(n, value)) continue;
+                    record_.At(n) = value;
+                }
+            }
+            ShowNumber(n, false);
+            ++n;
+        }
+    }
+
+    void Program() {
+        kit_.PrintAt(23, 1, 14, Msg(248));
+        kit_.Foreground(7);
+        std::string payload = OpenChannelPayload(record_);
+        link::Link link(prog_);
+        std::string reply = link.Exchange('S', payload);
+        link.Close();
+        std::string status = link::ReplyStatus(reply);
+        if (status == "7") return;
+        if (status.empty())
+            kit_.ShowMistake(Msg(167));
+        else if (status == "4")
+            kit_.ShowMistake(Msg(162));
+        else
+            kit_.ShowMistake(Msg(164));
+    }
+
+    void Save() {
+        kit_.Colour(14, 0);
+        kit_.Locate(23, 1);
+        kit_.Print(Msg(247) + fileName_);
+        kit_.Colour(7, 0);
+        Files().Save(fileName_, FormatOpcFile(record_));
+        kit_.Pause(2);
+        DrawStatus();
+    }
+
+    void SaveAs() {
+        std::string name = kit_.EditLine(Msg(226), 8, frame::kModeUpper);
+        if (name == "+" || name.empty()) return;
+        platform::CheckOperatorName(name);
+        fileName_ = name + ".OPC";
+        existed_ = true;
+        Save();
+    }
+
+    frame::Program& prog_;
+    frame::Kit& kit_;
+    OpenChannelRecord record_;
+    std::string fileName_;
+    bool existed_ = false;
+};
+
+}  // namespace
+
+void RunOpenChannels(frame::Program& program) {
+    OpcOption(program).Run();
+}
+
+}  // namespace vtr::network

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# engterm's command line: --help, --version and --ports answer without the screen; an unknown
+# "--" option and two options are refused with status 2, as is a broken site.cfg.
+set -euo pipefail
+bin="$(cd "$1" && pwd)"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect() {  # expect STATUS COMMAND...
+    local want=$1 got=0
+    shift
+    "$@" > out 2> err < /dev/null || got=$?
+    [ "$got" = "$want" ] || fail "$* ended with $got, not $want: $(cat err)"
+}
+has() { grep -qF -- "$2" "$1" || fail "$1 lacks '$2': $(cat "$1")"; }
+
+expect 0 "$bin/engterm" --help
+has out "/zeta"
+has out "--ports"
+expect 0 "$bin/engterm" --version
+has out "engterm 1.00"
+expect 2 "$bin/engterm" --frobnicate
+has err "unknown argument '--frobnicate'"
+expect 2 "$bin/engterm" --version --help
+has err "one option at a time"
+printf 'com1 = %s/nothing-here\n' "$tmp" > site.cfg
+expect 0 "$bin/engterm" --ports
+has out "COM1  $tmp/nothing-here  missing"
+printf 'speed = 19200\n' > site.cfg
+expect 2 "$bin/engterm" /zeta
+has err "site.cfg:1: unknown key 'speed'"
+echo PASS

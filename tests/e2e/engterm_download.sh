@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# engterm in tmux downloads a channel table into a radiosim unit over a pseudo-terminal: the
+# file list, the progress bar, "That sent O.K - Press any Key", the menu again, X ends it. The
+# serial trace holds the start frame, all 36 block frames (the blank ones too) and the end frame.
+bin="$(cd "$1" && pwd)"
+source "$(dirname "$0")/lib/tmux.bash"
+
+sim=""
+stop_sim() { if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; fi; sim=""; }
+trap 'stop_sim; e2e_cleanup' EXIT
+
+work="$E2E_TMP/work"
+mkdir -p "$work"
+printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
+(cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+
+# A channel table of two filled blocks (0x8E00-0x8EFF, bytes 0..255) in S1 records of 32 bytes;
+# the other 34 blocks of the table stay blank.
+awk 'BEGIN {
+    printf "S00600004844521B\r\n"
+    for (a = 36352; a < 36608; a += 32) {  # 0x8E00 to 0x8EFF (mawk knows no hex)
+        line = sprintf("S123%04X", a); sum = 35 + int(a / 256) + a % 256
+        for (i = 0; i < 32; i++) { b = (a + i) % 256; line = line sprintf("%02X", b); sum += b }
+        printf "%s%02X\r\n", line, 255 - sum % 256
+    }
+    printf "S9030000FC\r\n"
+}' > "$work/CHAN1.SRF"
+
+"$bin/radiosim" --kind unit --link "$work/COM1" --pace 19200 > "$work/radiosim.out" 2>&1 &
+sim=$!
+deadline=$((SECONDS + 10))
+until [ -L "$work/COM1" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "radiosim did not start: $(cat "$work/radiosim.out")"
+    sleep 0.05
+done
+
+e2e_start 80 25 "cd '$work' && VTR_TRACE='$work/trace.txt' '$bin/engterm'; echo rc=\$?; exec sleep 600"
+e2e_wait_for "VANTORA ENGINEERING TERMINAL Ver 1.00"
+e2e_wait_for "Port Number is COM1:"
+e2e_wait_for "Enter Option [ ]"
+e2e_expect "download_a_Channel_table"
+e2e_tmux send-keys -t e2e:0 c
+e2e_wait_for "DOWNLOAD CHANNEL TABLE"
+e2e_expect "CHAN1"
+e2e_tmux send-keys -t e2e:0 chan1 Enter
+e2e_wait_for "Block - "
+e2e_wait_for "That sent O.K - Press any Key" 20
+e2e_expect "Block - 35"
+e2e_expect "██████████████████████████████████████████████████"
+e2e_expect_not "MISTAKE"
+e2e_tmux send-keys -t e2e:0 z
+e2e_wait_for "Enter Option [ ]"
+e2e_tmux send-keys -t e2e:0 x
+e2e_wait_for "rc=0"
+e2e_expect "End of Program"
+e2e_tmux kill-server
+stop_sim
+
+trace="$work/trace.txt"
+grep -q '>  02 48 03 ' "$trace" || fail "no start frame in the trace: $(head -5 "$trace")"
+blocks=$(grep -c '>  02 83 ' "$trace" || true)
+[ "$blocks" = 36 ] || fail "$blocks block frames in the trace, not 36"
+grep -q '>  02 83 9F 80 FF FF' "$trace" || fail "the last, blank block 0x9F80 was not sent"
+grep -q '>  02 00 ' "$trace" || fail "no end frame in the trace"
+echo "PASS"

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# portprog in tmux sends a quickdial list to a radiosim portable over a pseudo-terminal, then
+# reads it back into a new file: what the radio keeps (its state file) and what is saved.
+bin="$(cd "$1" && pwd)"
+source "$(dirname "$0")/lib/tmux.bash"
+
+sim=""
+stop_sim() { if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; fi; sim=""; }
+trap 'stop_sim; e2e_cleanup' EXIT
+
+keys() { e2e_tmux send-keys -t e2e:0 "$@"; }
+
+work="$E2E_TMP/work"
+mkdir -p "$work"
+printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
+(cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+"$bin/radiosim" --kind portable --link "$work/COM1" --state "$work/radio.state" > "$work/radiosim.out" 2>&1 &
+sim=$!
+deadline=$((SECONDS + 10))
+until [ -L "$work/COM1" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "radiosim did not start: $(cat "$work/radiosim.out")"
+    sleep 0.05
+done
+e2e_start 80 25 "cd '$work' && '$bin/portprog'; echo rc=\$?; exec sleep 600"
+e2e_wait_for "Enter Option [ ]"
+
+# A new list: entry 1 typed, back out of the editor, download, no second portable.
+keys Q
+e2e_wait_for "Enter filename ["
+keys QD1 Enter
+e2e_wait_for "Edit_quickdial_text"
+keys E
+e2e_wait_for "No for Quickdial  1"
+keys "12*34" Enter
+e2e_wait_for "No for Quickdial  2"
+keys Escape
+e2e_wait_for "No for Quickdial  1"
+keys Escape
+e2e_wait_for "Enter Option [ ]"
+keys D
+e2e_wait_for "Send quickdial to another portable" 20
+e2e_expect_not "MISTAKE"
+keys N
+e2e_wait_for "Enter Option [ ]"
+grep -qx 'quickdial.1 = "12\*34"' "$work/radio.state" || fail "the radio did not keep entry 1: $(cat "$work/radio.state")"
+
+# Another file, filled from the radio and saved.
+keys F
+e2e_wait_for "Enter filename ["
+keys QD2 Enter
+e2e_wait_for "Edit_quickdial_text"
+keys U
+e2e_wait_for "  1 [12*34" 20
+e2e_expect_not "MISTAKE"
+keys S
+e2e_wait_for "SAVING QUICKDIAL DATA ON DISK******** as filename QD2.QDL"
+e2e_wait_for "Enter Option [ ]"
+[ "$(head -1 "$work/QD2.QDL")" = $'001 12*34\r' ] || fail "QD2.QDL line 1: $(head -1 "$work/QD2.QDL" | od -c)"
+[ ! -e "$work/QD1.QDL" ] || fail "QD1.QDL was written without a save"
+[ "$(grep -c $'\r$' "$work/QD2.QDL")" = 99 ] || fail "QD2.QDL does not hold 99 lines"
+keys Escape
+e2e_wait_for "Generate_a_network_configuration"
+keys X
+e2e_wait_for "rc=0"
+echo "PASS"

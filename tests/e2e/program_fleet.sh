@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# One fleet programmed into a simulated portable: portprog in an 80x25 terminal, radiosim on a
+# pseudo-terminal as COM1. The P option sends the fleet and the network; the radio's state file
+# then holds the new personality, and the R option reads the programmed idents back.
+bin="$(cd "$1" && pwd)"
+source "$(dirname "$0")/lib/tmux.bash"
+
+work="$E2E_TMP/work"
+mkdir -p "$work"
+cd "$work"
+"$bin/radiosim" --kind portable --link "$work/COM1" --state "$work/radio.state" > radio.out 2>&1 &
+radio_pid=$!
+trap 'kill "$radio_pid" 2>/dev/null || true; e2e_cleanup' EXIT
+for _ in $(seq 50); do [ -L "$work/COM1" ] && break; sleep 0.1; done
+[ -L "$work/COM1" ] || { cat radio.out >&2; echo "FAIL: radiosim did not start" >&2; exit 1; }
+printf 'com1 = %s\n' "$work/COM1" > site.cfg
+"$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null
+
+# A network file: 41 network values then 32 channel words, one per line.
+{
+    for n in $(seq 41); do
+        case $n in 13) v=100 ;; 14) v=300 ;; 24 | 25 | 31 | 32) v=1 ;; 26) v=1 ;; 27) v=2 ;; 33) v=50 ;;
+            35) v=30 ;; 41) v=129 ;; *) v=0 ;; esac
+        printf ' %d \r\n' "$v"
+    done
+    for c in $(seq 32); do printf ' %d \r\n' $((100 + c)); done
+} > TEST.NET
+# A fleet file: 80 fleet values then 4 number texts.
+{
+    for n in $(seq 80); do
+        case $n in 1) v=5 ;; 2) v=1234 ;; 3) v=1 ;; 5) v=3 ;; 6) v=8001 ;; 10) v=5 ;; 11) v=1001 ;; 12) v=128 ;;
+            13) v=7 ;; 50) v=1 ;; 51) v=8100 ;; 52 | 53) v=1 ;; 54) v=200 ;; 55) v=100 ;; 56) v=2 ;; *) v=0 ;; esac
+        printf ' %d \r\n' "$v"
+    done
+    printf '01234567      \r\n..............\r\n..............\r\n..............\r\n'
+} > CUST1.FLE
+
+e2e_start 80 25 "cd '$work' && '$bin/portprog'; exec sleep 600"
+keys() { e2e_tmux send-keys -t e2e:0 "$@"; }
+
+e2e_wait_for "Enter Option [ ]"
+keys P
+e2e_wait_for "Enter File Name of Network"
+keys TEST Enter
+e2e_wait_for "Enter File Name of Customer"
+keys CUST1 Enter
+e2e_wait_for "Do you wish to change any of these (Y/N)"
+e2e_expect "Existing Parameters - CUST1"
+keys N
+e2e_wait_for "Range is  0 - 127"
+e2e_expect "Ind Fleet No 2100"
+keys P
+e2e_wait_for "OK to Program (Y/N)"
+keys Y
+e2e_wait_for "That sent O-K - Program Another [Y/N]" 15
+e2e_expect "Ser No - 123456"
+e2e_expect_not "MISTAKE"
+grep -q '^block = 0504D20000' radio.state || fail "the radio's state holds no new block: $(grep '^block' radio.state)"
+grep -q '^network_block = 00650066' radio.state || fail "the radio's state holds no network download: $(grep '^network_block' radio.state)"
+keys N
+e2e_wait_for "Do you want to save this list back to disk (Y/N)"
+keys N
+e2e_wait_for "Enter Option [ ]"
+keys R
+e2e_wait_for "[R]eturn to main menu" 10
+e2e_expect "READ PORTABLE DETAILS"
+screen="$(e2e_capture)"
+grep -q "Indiv Pfix - 005" <<< "$screen" || fail "prefix not read back"
+grep -q "Indiv Ident - 1234" <<< "$screen" || fail "ident not read back"
+grep -q "1 - 8001" <<< "$screen" || fail "group 1 not read back"
+grep -q "1 - 005/1001" <<< "$screen" || fail "directory entry 1 not read back"
+grep -q "2 -  ST/0007" <<< "$screen" || fail "status entry not read back"
+grep -q "IBI - 0200" <<< "$screen" || fail "IBI not read back"
+grep -q "Tel 1 - PSTN/01234567" <<< "$screen" || fail "number 1 not read back"
+keys R
+e2e_wait_for "Enter Option [ ]"
+keys X
+e2e_wait_for "End of Program"
+echo "PASS"

@@ -1,0 +1,96 @@
+#pragma once
+// A programmer at the P option's door: config.vtr, a network file and a radio of the matching
+// kind on the in-memory cable.
+#include <string>
+
+#include "apps/profiles.h"
+#include "fleet/fleet-file.h"
+#include "network/net-file.h"
+#include "radio/radio.h"
+#include "tests/scenario/harness.h"
+
+namespace vtr::test {
+
+inline network::NetworkRecord SampleNetwork() {
+    network::NetworkRecord n = network::NetworkRecord::New();
+    for (int c = 1; c <= 32; ++c) n.Channel(c) = 100 + c;
+    n.Value(9) = 1;
+    n.Value(10) = 2;
+    n.Value(11) = 3;
+    n.Value(12) = 1;
+    n.Value(13) = 100;
+    n.Value(14) = 300;
+    n.Value(24) = 1;
+    n.Value(25) = 1;
+    n.Value(26) = 1;  // ACKB support
+    n.Value(27) = 2;  // RQQ and SDM2
+    n.Value(28) = 1;  // high priority
+    n.Value(29) = 1;  // FOACSU
+    n.Value(31) = 1;
+    n.Value(32) = 1;
+    n.Value(33) = 50;
+    n.Value(41) = 0x81;  // call diversion may be enabled
+    return n;
+}
+
+struct FleetBench {
+    explicit FleetBench(bool mobile)
+        : s(mobile ? apps::MobprogProfile() : apps::PortprogProfile()),
+          radio(mobile ? radio::Kind::kMobile : radio::Kind::kPortable) {
+        s.WriteConfig("DEMO12", 1, {11, 1, 33, 71, 55, 566, 7, 8, 9, 10, 11, 12, 13, 0x1234});
+        s.serial.SetPeer(&radio);
+        s.WriteFile("TEST.NET", network::FormatNetworkFile(SampleNetwork()));
+    }
+    void WriteNetwork(const network::NetworkRecord& n) {
+        s.WriteFile("TEST.NET", network::FormatNetworkFile(n));
+    }
+    void WriteFleet(const fleet::FleetRecord& f, const std::string& name = "CUST1.FLE") {
+        s.WriteFile(name, fleet::FormatFleetFile(f));
+    }
+    fleet::FleetRecord SavedFleet(const std::string& name = "CUST1.FLE") const {
+        return fleet::ParseFleetFile(s.ReadFile(name));
+    }
+    std::string Wire() const { return std::string(s.serial.Sent().begin(), s.serial.Sent().end()); }
+    // The frames the radio received, as letters.
+    std::string Letters() const {
+        std::string out;
+        for (const auto& f : radio.frames) out += f.letter;
+        return out;
+    }
+    bool MistakeSeen(const std::string& text) const {
+        return s.Seen(24, 1, "MISTAKE -  " + text + " - press <ESC> ");
+    }
+    bool OnMainScreen() const { return s.Text(4, 1, 34) == "Prompts are placed within brackets"; }
+
+    Scenario s;
+    radio::Radio radio;
+};
+
+// A fleet that passes the checks before programming.
+inline fleet::FleetRecord SampleFleet() {
+    fleet::FleetRecord f = fleet::FleetRecord::New();
+    f.Value(1) = 5;
+    f.Value(2) = 1234;
+    f.Value(3) = 1;
+    f.Value(4) = 160;
+    f.Value(5) = 3;
+    for (int g = 0; g < 4; ++g) f.Value(6 + g) = 8001 + g;
+    f.Value(10) = 5;
+    f.Value(11) = 1001;
+    f.Value(12) = 128;
+    f.Value(13) = 7;
+    f.Value(54) = 200;
+    f.Value(55) = 100;
+    f.Value(56) = 2;
+    f.Number(1) = "01234567      ";
+    f.Value(58) = 1;
+    f.Number(2) = "200           ";
+    f.Value(64) = 1;
+    f.Value(77) = 1;
+    return f;
+}
+
+// Keys from the main menu to the box screen of network TEST and fleet CUST1, flags unchanged.
+inline const std::string kToBoxes = "PTEST\rCUST1\rN";
+
+}  // namespace vtr::test

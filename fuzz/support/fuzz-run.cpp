@@ -35,6 +35,21 @@ frame::Profile Strict(const frame::Profile& base) {
     return p;
 }
 
+// Prints the last screen of each run to standard error when VTR_FUZZ_SCREEN is set: for the
+// developer of a target, to see where its keys lead.
+void ShowScreen(const test::Rig& rig) {
+    if (std::getenv("VTR_FUZZ_SCREEN")) std::fprintf(stderr, "%s\n", rig.Dump().c_str());
+}
+
+class InternalFaultWatch : public platform::Display {
+  public:
+    void Present(const platform::TextScreen& screen) override {
+        if (screen.Text(24).find("An error No  5/") != std::string::npos)
+            Finding("engterm showed an internal fault: " + screen.Text(24));
+    }
+    void Beep() override {}
+};
+
 }  // namespace
 
 std::string Bytes(const uint8_t* data, size_t size) {
@@ -53,9 +68,25 @@ frame::RunEnd Run(test::Scenario& scenario, const std::string& keys) {
     // shown would cost most of the time of a run.
     scenario.screen.SetDisplay(nullptr);
     try {
-        return scenario.Run(keys);
+        frame::RunEnd end = scenario.Run(keys);
+        ShowScreen(scenario);
+        return end;
     } catch (const std::exception& e) {
         Finding(std::string("the program threw ") + e.what());
+    }
+}
+
+test::EngtermScenario::End RunEngterm(test::EngtermScenario& scenario, const std::string& keys,
+                                      const std::string& tail) {
+    InternalFaultWatch watch;
+    scenario.screen.SetDisplay(&watch);
+    try {
+        test::EngtermScenario::End end = scenario.Run(keys, tail);
+        scenario.screen.SetDisplay(nullptr);
+        ShowScreen(scenario);
+        return end;
+    } catch (const std::exception& e) {
+        Finding(std::string("engterm threw ") + e.what());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/program.h"
+#include "tests/scenario/engterm_harness.h"
 #include "tests/scenario/harness.h"
 
 namespace vtr::fuzz {
@@ -22,6 +23,12 @@ const std::array<const frame::Profile*, 2>& Programmers();
 // A run of the keys (see ScriptedKeyboard::Type) from start-up on; an exception other than a
 // run-time error, from start-up or an option, is a finding.
 frame::RunEnd Run(test::Scenario& scenario, const std::string& keys);
+
+// engterm run whole with the command tail. Its main loop shows any exception other than a
+// run-time error as "An error No  5/ 0", which nothing in a run on the virtual platform
+// raises otherwise: that text on the screen is a finding.
+test::EngtermScenario::End RunEngterm(test::EngtermScenario& scenario, const std::string& keys,
+                                      const std::string& tail = "");
 
 // A property the target checks: a finding when it does not hold.
 void Require(bool condition, const std::string& what);

@@ -1,6 +1,8 @@
 #pragma once
-// A far end for the fuzz targets of the radio replies: it answers each frame the program
-// sends with the next of the given replies, and stays silent once they are used up.
+// A far end for the fuzz targets of the replies: it answers each frame the program sends with
+// the next of the given replies, and stays silent once they are used up. A frame ends at ETX
+// (the programmers' frames; the CR LF after an L frame is none), or, for the binary frames of
+// engterm, with each write.
 #include <string>
 #include <vector>
 
@@ -10,15 +12,26 @@ namespace vtr::fuzz {
 
 class ReplyPeer : public platform::SerialPeer {
   public:
-    explicit ReplyPeer(std::vector<std::string> replies) : replies_(std::move(replies)) {}
-    void OnBytes(const std::vector<uint8_t>&, platform::PeerLine& line) override {
+    enum class FrameEnd { kEtx, kWrite };
+    explicit ReplyPeer(std::vector<std::string> replies, FrameEnd end = FrameEnd::kEtx)
+        : replies_(std::move(replies)), end_(end) {}
+    void OnBytes(const std::vector<uint8_t>& bytes, platform::PeerLine& line) override {
+        if (end_ == FrameEnd::kWrite) {
+            Answer(line);
+            return;
+        }
+        for (uint8_t b : bytes)
+            if (b == 0x03) Answer(line);
+    }
+
+  private:
+    void Answer(platform::PeerLine& line) {
         if (next_ >= replies_.size()) return;
         const std::string& r = replies_[next_++];
         if (!r.empty()) line.Send(std::vector<uint8_t>(r.begin(), r.end()));
     }
-
-  private:
     std::vector<std::string> replies_;
+    FrameEnd end_;
     size_t next_ = 0;
 };
 

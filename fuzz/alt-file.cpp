@@ -1,0 +1,39 @@
+// The alternative network file (".ATL"): the reader, then the additional networks option of
+// each programmer on the file: its table edited with Enter kept, saved and written to the
+// radio model. A file that does not read stays as it was; a saved file reads back whole.
+#include "fuzz/support/fuzz-run.h"
+#include "network/alt-table.h"
+#include "radio/radio.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace vtr;
+    const std::string text = fuzz::Bytes(data, size);
+    bool readable = true;
+    try {
+        network::AltTable t = network::ParseAltFile(text);
+        for (int k = 1; k <= network::kAltEntries; ++k) network::AltEntryMaximum(t, k);
+        network::AltWritePayload(t, 0x5AA5);
+        const std::string saved = network::FormatAltFile(t);
+        fuzz::Require(network::FormatAltFile(network::ParseAltFile(saved)) == saved,
+                      "a written table file reads back the same");
+    } catch (const RunError&) {
+        readable = false;
+    }
+    for (const frame::Profile* profile : fuzz::Programmers()) {
+        const bool mobile = profile->name == "mobprog";
+        test::Scenario s(*profile);
+        radio::Radio radio(mobile ? radio::Kind::kMobile : radio::Kind::kPortable);
+        s.serial.SetPeer(&radio);
+        s.WriteConfig();
+        s.WriteFile("FUZZ.ATL", text);
+        fuzz::Run(s, "AFUZZ\rE" + std::string(24, '\r') + "SD{ESC}{ESC}X");
+        const std::string after = s.ReadFile("FUZZ.ATL");
+        if (!readable) {
+            fuzz::Require(after == text, "a table file that does not read was changed");
+        } else if (after != text) {
+            fuzz::Require(network::FormatAltFile(network::ParseAltFile(after)) == after,
+                          "the saved table file is whole");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,35 @@
+// The directory text file (".DRT") of portprog: the reader, then the directory text option on
+// the file: the names kept with Enter, saved, and sent to the radio model. A file that does not
+// read stays as it was; a saved file reads back whole.
+#include "fleet/dirtext-list.h"
+#include "fuzz/support/fuzz-run.h"
+#include "radio/radio.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace vtr;
+    const std::string text = fuzz::Bytes(data, size);
+    bool readable = true;
+    try {
+        fleet::DirectoryText t = fleet::ParseDirectoryFile(text);
+        fuzz::Require(fleet::DirectoryTextPayload(t).size() == 128, "the payload is 128 bytes");
+        const std::string saved = fleet::FormatDirectoryFile(t);
+        fuzz::Require(fleet::FormatDirectoryFile(fleet::ParseDirectoryFile(saved)) == saved,
+                      "a written directory text file reads back the same");
+    } catch (const RunError&) {
+        readable = false;
+    }
+    test::Scenario s(*fuzz::Programmers()[0]);
+    radio::Radio radio(radio::Kind::kPortable);
+    s.serial.SetPeer(&radio);
+    s.WriteConfig();
+    s.WriteFile("FUZZ.DRT", text);
+    fuzz::Run(s, "EFUZZ\rE" + std::string(20, '\r') + "SDN{ESC}X");
+    const std::string after = s.ReadFile("FUZZ.DRT");
+    if (!readable) {
+        fuzz::Require(after == text, "a directory text file that does not read was changed");
+    } else if (after != text) {
+        fuzz::Require(fleet::FormatDirectoryFile(fleet::ParseDirectoryFile(after)) == after,
+                      "the saved directory text file is whole");
+    }
+    return 0;
+}

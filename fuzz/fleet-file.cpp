@@ -1,0 +1,41 @@
+// The fleet file (".FLE"): the reader, then the P option of each programmer on the file and a
+// sound network: the flag and box screens filled from it, a radio programmed, the fleet saved.
+// A file that does not read stays as it was, byte for byte; a saved file reads back whole.
+#include "fleet/fleet-file.h"
+
+#include "fuzz/support/fuzz-run.h"
+#include "tests/scenario/fleet_bench.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace vtr;
+    const std::string text = fuzz::Bytes(data, size);
+    bool readable = true;
+    try {
+        const std::string saved = fleet::FormatFleetFile(fleet::ParseFleetFile(text));
+        fuzz::Require(fleet::FormatFleetFile(fleet::ParseFleetFile(saved)) == saved,
+                      "a written fleet file reads back the same");
+    } catch (const RunError&) {
+        readable = false;
+    }
+    for (const frame::Profile* profile : fuzz::Programmers()) {
+        const bool mobile = profile->name == "mobprog";
+        test::Scenario s(*profile);
+        radio::Radio radio(mobile ? radio::Kind::kMobile : radio::Kind::kPortable);
+        s.serial.SetPeer(&radio);
+        s.WriteConfig("DEMO12", 1, {11, 1, 33, 71, 55, 566, 7, 8, 9, 10, 11, 12, 13, 0x1234});
+        s.WriteFile("TEST.NET", network::FormatNetworkFile(test::SampleNetwork()));
+        s.WriteFile("CUST1.FLE", text);
+        // Program, no other radio, save the fleet; then the next consecutive ident, the one
+        // after that refused, and out without saving.
+        fuzz::Run(s, test::kToBoxes + "PY" + "N" + "Y" + test::kToBoxes + "PY" + "CY" + "CN" +
+                         "{ESC}N" + "X");
+        const std::string after = s.ReadFile("CUST1.FLE");
+        if (!readable) {
+            fuzz::Require(after == text, "a fleet file that does not read was changed");
+        } else if (after != text) {
+            fuzz::Require(fleet::FormatFleetFile(fleet::ParseFleetFile(after)) == after,
+                          "the saved fleet file is whole");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,37 @@
+// The quickdial file (".QDL") of portprog: the reader, then the quickdial option on the file:
+// the list paged through with Enter, saved, and sent to the radio model. A file that does not
+// read stays as it was; a saved file reads back whole.
+#include "fleet/quickdial-list.h"
+#include "fuzz/support/fuzz-run.h"
+#include "radio/radio.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace vtr;
+    const std::string text = fuzz::Bytes(data, size);
+    bool readable = true;
+    try {
+        fleet::QuickdialList list = fleet::ParseQuickdialFile(text);
+        for (int n = 1; n <= fleet::kQuickdialEntries; ++n)
+            fleet::QuickdialWritePayload(n, list.Entry(n));
+        const std::string saved = fleet::FormatQuickdialFile(list);
+        fuzz::Require(fleet::FormatQuickdialFile(fleet::ParseQuickdialFile(saved)) == saved,
+                      "a written quickdial file reads back the same");
+    } catch (const RunError&) {
+        readable = false;
+    }
+    const frame::Profile& portprog = *fuzz::Programmers()[0];
+    test::Scenario s(portprog);
+    radio::Radio radio(radio::Kind::kPortable);
+    s.serial.SetPeer(&radio);
+    s.WriteConfig();
+    s.WriteFile("FUZZ.QDL", text);
+    fuzz::Run(s, "QFUZZ\rE" + std::string(99, '\r') + "SDN{ESC}X");
+    const std::string after = s.ReadFile("FUZZ.QDL");
+    if (!readable) {
+        fuzz::Require(after == text, "a quickdial file that does not read was changed");
+    } else if (after != text) {
+        fuzz::Require(fleet::FormatQuickdialFile(fleet::ParseQuickdialFile(after)) == after,
+                      "the saved quickdial file is whole");
+    }
+    return 0;
+}

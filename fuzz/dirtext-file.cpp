@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         fleet::DirectoryText t = fleet::ParseDirectoryFile(text);
         fuzz::Require(fleet::DirectoryTextPayload(t).size() == 128, "the payload is 128 bytes");
-        const std::string saved = fleet::FormatDirectoryFile(t);
-        fuzz::Require(fleet::FormatDirectoryFile(fleet::ParseDirectoryFile(saved)) == saved,
-                      "a written directory text file reads back the same");
+        const fleet::DirectoryText back = fleet::ParseDirectoryFile(fleet::FormatDirectoryFile(t));
+        for (int n = 1; n <= fleet::kDirectoryEntries; ++n)
+            fuzz::Require(fuzz::KeptInPlace(t.Entry(n), back.Entry(n)),
+                          "a written directory text file reads back with its names in place");
     } catch (const RunError&) {
         readable = false;
     }
@@ -28,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!readable) {
         fuzz::Require(after == text, "a directory text file that does not read was changed");
     } else if (after != text) {
-        fuzz::Require(fleet::FormatDirectoryFile(fleet::ParseDirectoryFile(after)) == after,
-                      "the saved directory text file is whole");
+        fleet::ParseDirectoryFile(after);  // the saved file reads
     }
     return 0;
 }

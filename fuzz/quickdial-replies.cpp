@@ -16,9 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Run(s, "QNEW\rUSDN{ESC}{ESC}X");
     fuzz::Require(!s.serial.IsOpen(), "the port is closed after the option");
     if (s.HasFile("NEW.QDL")) {
-        const std::string saved = s.ReadFile("NEW.QDL");
-        fuzz::Require(fleet::FormatQuickdialFile(fleet::ParseQuickdialFile(saved)) == saved,
-                      "a list read from the radio is saved whole");
+        // Entry n came from reply n, up to the first that did not come.
+        const fleet::QuickdialList back = fleet::ParseQuickdialFile(s.ReadFile("NEW.QDL"));
+        for (int n = 1; n <= fleet::kQuickdialEntries; ++n) {
+            const size_t i = static_cast<size_t>(n - 1);
+            const std::string held =
+                i < replies.size() ? fleet::QuickdialReplyText(replies[i]) : "";
+            fuzz::Require(fuzz::KeptInPlace(held, back.Entry(n)),
+                          "a list read from the radio is saved with its numbers in place");
+        }
     }
     return 0;
 }

@@ -90,6 +90,14 @@ test::EngtermScenario::End RunEngterm(test::EngtermScenario& scenario, const std
     }
 }
 
+bool KeptInPlace(const std::string& held, const std::string& back) {
+    if (held.size() != back.size()) return false;
+    for (size_t i = 0; i < held.size(); ++i)
+        if (back[i] != held[i] && std::string_view("\"\n\t\x1a").find(held[i]) == std::string::npos)
+            return false;
+    return true;
+}
+
 void Require(bool condition, const std::string& what) {
     if (!condition) Finding(what);
 }

@@ -61,6 +61,17 @@ TEST(FleetFile, ReadsWhatOtherEditorsWrite) {
     EXPECT_EQ(f.Number(4), "12            ");
 }
 
+TEST(FleetFile, NumberTextsWithSeparatorsKeepTheirPlaces) {
+    // Quoted items of a damaged or hand-made file may hold a CR or a comma; written as they
+    // stood they split into lines of their own and every later text moved one place.
+    std::string text = FormatFleetFile(Sample());
+    text = text.substr(0, text.size() - 64) + "\"1\r2,3\"\r\n..............\r\n4\r\n5\r\n";
+    const FleetRecord f = ParseFleetFile(text);
+    EXPECT_EQ(f.Number(1), "1\r2,3         ");
+    EXPECT_EQ(f.Number(4), "5             ");
+    EXPECT_EQ(ParseFleetFile(FormatFleetFile(f)), f);
+}
+
 TEST(FleetFile, BadFilesAreRunErrors) {
     const std::string good = FormatFleetFile(Sample());
     EXPECT_EQ(ErrorOf(good), 0);

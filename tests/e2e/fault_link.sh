@@ -4,9 +4,11 @@
 # shows its message (or the screen it can make of the reply), the operator gets back to the
 # main menu, and the program goes on; X at the end ends it as always, the terminal as it was.
 #   cable pulled in the middle of a reply (radiosim's hang-up fault, and radiosim killed),
-#   a flood of noise, a reply cut short, a radio that answers only every other frame.
+#   a flood of noise, a reply cut short, a radio that answers only every other frame; the same
+#   faults while a radio is programmed (P option).
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
+source "$(dirname "$0")/lib/fleet-files.bash"
 
 sim=""
 stop_sim() { if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; fi; sim=""; }
@@ -58,6 +60,21 @@ RUN
     e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
     main_menu
     stop_sim
+}
+
+# to_program: the P option with TEST.NET and CUST1.FLE, up to the answer Y to "OK to Program".
+to_program() {
+    key P
+    e2e_wait_for "Enter File Name of Network"
+    key TEST Enter
+    e2e_wait_for "Enter File Name of Customer"
+    key CUST1 Enter
+    e2e_wait_for "Do you wish to change any of these (Y/N)"
+    key N
+    e2e_wait_for "Range is  0 - 127"
+    key P
+    e2e_wait_for "OK to Program (Y/N)"
+    key Y
 }
 
 end_program() {
@@ -122,6 +139,31 @@ key R
 mistake "Portable did not reply"
 key R
 mistake "Portable did not reply"
+stop_sim
+
+# Programming: the cable pulled in the middle of the reply to D (the network message), then a
+# radio that answers R but not B: the operator refuses the retry and is back on the box screen.
+e2e_fleet_files "$work"
+start_sim portable --hangup D
+to_program
+mistake "A Framing Error Occurred"
+sim=""
+start_sim portable --alternate '*'
+to_program
+e2e_wait_for "MISTAKE -  Portable did not reply" 10
+key Escape
+e2e_wait_for "Try again (Y/N)"
+key Y
+e2e_wait_for "MISTAKE -  Portable did not reply" 10
+key Escape
+e2e_wait_for "Try again (Y/N)"
+key N
+e2e_wait_for "Range is  0 - 127"
+e2e_expect "Existing Parameters - CUST1"
+key Escape
+e2e_wait_for "Do you want to save this list back to disk (Y/N)"
+key N
+main_menu
 stop_sim
 
 end_program

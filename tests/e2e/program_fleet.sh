@@ -4,6 +4,7 @@
 # then holds the new personality, and the R option reads the programmed idents back.
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
+source "$(dirname "$0")/lib/fleet-files.bash"
 
 work="$E2E_TMP/work"
 mkdir -p "$work"
@@ -16,24 +17,7 @@ for _ in $(seq 50); do [ -L "$work/COM1" ] && break; sleep 0.1; done
 printf 'com1 = %s\n' "$work/COM1" > site.cfg
 "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null
 
-# A network file: 41 network values then 32 channel words, one per line.
-{
-    for n in $(seq 41); do
-        case $n in 13) v=100 ;; 14) v=300 ;; 24 | 25 | 31 | 32) v=1 ;; 26) v=1 ;; 27) v=2 ;; 33) v=50 ;;
-            35) v=30 ;; 41) v=129 ;; *) v=0 ;; esac
-        printf ' %d \r\n' "$v"
-    done
-    for c in $(seq 32); do printf ' %d \r\n' $((100 + c)); done
-} > TEST.NET
-# A fleet file: 80 fleet values then 4 number texts.
-{
-    for n in $(seq 80); do
-        case $n in 1) v=5 ;; 2) v=1234 ;; 3) v=1 ;; 5) v=3 ;; 6) v=8001 ;; 10) v=5 ;; 11) v=1001 ;; 12) v=128 ;;
-            13) v=7 ;; 50) v=1 ;; 51) v=8100 ;; 52 | 53) v=1 ;; 54) v=200 ;; 55) v=100 ;; 56) v=2 ;; *) v=0 ;; esac
-        printf ' %d \r\n' "$v"
-    done
-    printf '01234567      \r\n..............\r\n..............\r\n..............\r\n'
-} > CUST1.FLE
+e2e_fleet_files "$work"
 
 e2e_start 80 25 "cd '$work' && '$bin/portprog'; exec sleep 600"
 keys() { e2e_tmux send-keys -t e2e:0 "$@"; }

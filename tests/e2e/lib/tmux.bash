@@ -6,10 +6,23 @@ set -euo pipefail
 E2E_SOCKET="vtr-e2e-$$-${RANDOM}"
 E2E_TMP="$(mktemp -d)"
 export LC_ALL=C.UTF-8
+# A sanitizer report of a program in a pane would go to a screen nobody reads: every program
+# the test starts (the tmux server passes the environment on) writes it to a file instead,
+# and the test fails when one is there at the end.
+mkdir -p "$E2E_TMP/sanitizer"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$E2E_TMP/sanitizer/asan"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$E2E_TMP/sanitizer/ubsan"
 
+# Run from the EXIT trap: the test's own status stands unless a report turned up.
 e2e_cleanup() {
+    local reports=""
     tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+    reports="$(cat "$E2E_TMP"/sanitizer/* 2>/dev/null)" || true
     rm -rf "$E2E_TMP"
+    if [ -n "$reports" ]; then
+        printf 'FAIL: sanitizer reports:\n%s\n' "$reports" >&2
+        exit 1
+    fi
 }
 trap e2e_cleanup EXIT
 

@@ -88,11 +88,12 @@ TEST(NetworkOption, FieldColoursAndCurrentField) {
 TEST(NetworkOption, ChannelScreenColours) {
     Scenario s(apps::PortprogProfile());
     s.WriteConfig();
-    s.Run(Open("TEST") + Keys(kNewRecordEntries, 41) + "x" + "T5\r");  // waiting on channel 2
-    EXPECT_EQ(s.Fg(3, 30), 14);                                        // title
-    EXPECT_EQ(s.Fg(20, 1), 1);                                         // rule
-    EXPECT_EQ(s.Fg(20, 28), 2);                                        // file status
-    EXPECT_EQ(s.Fg(21, 5), 2);                                         // the two hints
+    // Channel 1 time-shared 5; the editor waits on channel 2.
+    s.Run(Open("TEST") + Keys(kNewRecordEntries, 41) + "x" + "T5\r");
+    EXPECT_EQ(s.Fg(3, 30), 14);  // title
+    EXPECT_EQ(s.Fg(20, 1), 1);   // rule
+    EXPECT_EQ(s.Fg(20, 28), 2);  // file status
+    EXPECT_EQ(s.Fg(21, 5), 2);   // the two hints
     EXPECT_EQ(s.Fg(22, 5), 2);
     for (int col : {3, 24}) {  // label and "[" of channel 1, then of channel 17
         EXPECT_EQ(s.Fg(4, col), 3) << col;

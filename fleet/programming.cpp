@@ -47,12 +47,11 @@ std::string Exchange(FleetSession& s, char command, const std::string& payload, 
 
 // Sends a write message; false (after telling the operator) unless the radio answers "7".
 bool Write(FleetSession& s, char command, const std::string& payload) {
-    const std::string reply = Exchange(s, command, payload, true);
-    std::string status = link::ReplyStatus(reply);
+    std::string status = link::ReplyStatus(Exchange(s, command, payload, true));
     if (status == "7") return true;
-    // A reply too short to hold a status character is an unknown status, not silence.
-    if (status.empty() && !reply.empty()) status = "?";
-    s.kit.ShowMistake(link::StatusText(s.prog, status, link::StatusTexts::kProgramming));
+    s.kit.ShowMistake(status.empty()
+                          ? s.Msg(167)
+                          : link::StatusText(s.prog, status, link::StatusTexts::kProgramming));
     return false;
 }
 

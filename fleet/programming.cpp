@@ -47,11 +47,12 @@ std::string Exchange(FleetSession& s, char command, const std::string& payload, 
 
 // Sends a write message; false (after telling the operator) unless the radio answers "7".
 bool Write(FleetSession& s, char command, const std::string& payload) {
-    std::string status = link::ReplyStatus(Exchange(s, command, payload, true));
+    const std::string reply = Exchange(s, command, payload, true);
+    std::string status = link::ReplyStatus(reply);
     if (status == "7") return true;
-    s.kit.ShowMistake(status.empty()
-                          ? s.Msg(167)
-                          : link::StatusText(s.prog, status, link::StatusTexts::kProgramming));
+    // A reply too short to hold a status character is an unknown status, not silence.
+    if (status.empty() && !reply.empty()) status = "?";
+    s.kit.ShowMistake(link::StatusText(s.prog, status, link::StatusTexts::kProgramming));
     return false;
 }
 

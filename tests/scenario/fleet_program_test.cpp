@@ -147,7 +147,14 @@ TEST(FleetProgram, NoiseRepliesNeverCrash) {
         EXPECT_EQ(b.Letters(), "RB") << length;
         EXPECT_TRUE(b.s.Seen(23, 2, "Try again (Y/N) [")) << length;
         EXPECT_EQ(b.s.Bg(4, 12), 5) << length;
+        // The radio did answer: a reply without a status character is no silence.
+        EXPECT_FALSE(b.MistakeSeen("Portable did not reply")) << length;
     }
+    FleetBench one(true);
+    one.WriteFleet(SampleFleet());
+    one.radio.faults.garbage['D'] = 1;
+    one.s.Run(kToBoxes + "PY");
+    EXPECT_TRUE(one.MistakeSeen("indeterminate error")) << one.s.Dump();
 }
 
 TEST(FleetProgram, ChecksInOrderWithTheirBoxes) {

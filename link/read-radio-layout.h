@@ -8,7 +8,7 @@
 
 namespace vtr::link {
 
-// A label: a message (when `message` is not 0) or a fixed text of the program.
+// A label: a message (when `message` is not 0) followed by a fixed text of the program.
 struct ScreenLabel {
     int row, col, colour;
     int message;

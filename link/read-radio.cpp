@@ -12,7 +12,7 @@ namespace vtr::link {
 namespace {
 
 std::string LabelText(const frame::Kit& kit, const ScreenLabel& l) {
-    return l.message ? kit.Msg(l.message) : l.fixed;
+    return (l.message ? kit.Msg(l.message) : std::string()) + l.fixed;
 }
 
 // The binary digits of the flags byte, most significant first.

@@ -140,22 +140,6 @@ TEST(Password, Cases) {
 namespace vtr::test {
 namespace {
 
-// An override file: the twelve month names, then messages 2, 3, ... in order, the built-in
-// texts but for the given ones.
-std::string OverrideFile(const frame::Profile& profile, const std::map<int, std::string>& messages,
-                         const std::string& lastMonth = "Dec") {
-    static const std::vector<frame::MessageText> none;
-    frame::MessageTable builtIn(*profile.messages, profile.messageChanges ? *profile.messageChanges : none,
-                                profile.lastMessage);
-    std::string text = "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov," + lastMonth + "\r\n";
-    int last = messages.empty() ? 1 : messages.rbegin()->first;
-    for (int n = 2; n <= last; ++n) {
-        auto it = messages.find(n);
-        text += "\"" + (it == messages.end() ? builtIn[n] : it->second) + "\"\r\n";
-    }
-    return text;
-}
-
 TEST(OverrideFile, OptionLettersAndMonthsFollowIt) {
     Scenario s(apps::PortprogProfile());
     s.WriteConfig();

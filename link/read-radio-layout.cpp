@@ -62,7 +62,9 @@ std::vector<ValueField> ImageValues(std::vector<ValueField> own) {
     return v;
 }
 
-const ReadLayout& Portprog() {
+}  // namespace
+
+const ReadLayout& PortprogReadLayout() {
     static const ReadLayout layout{
         'R',
         true,
@@ -80,7 +82,7 @@ const ReadLayout& Portprog() {
     return layout;
 }
 
-const ReadLayout& Mobprog() {
+const ReadLayout& MobprogReadLayout() {
     static const ReadLayout layout{
         'A',
         false,
@@ -95,12 +97,6 @@ const ReadLayout& Mobprog() {
         true,
     };
     return layout;
-}
-
-}  // namespace
-
-const ReadLayout& ReadLayoutFor(const frame::Program& program) {
-    return program.profile.name == "mobprog" ? Mobprog() : Portprog();
 }
 
 }  // namespace vtr::link

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.h"
+#include "link/read-radio.h"
 
 namespace vtr::link {
 
@@ -49,8 +49,6 @@ struct ReadLayout {
     int noReplyMessage;
     bool checksUnformatted;  // an image of exactly 5 characters: no personality
 };
-
-const ReadLayout& ReadLayoutFor(const frame::Program& program);
 
 // Positions in the personality image reply of the category and flags bytes.
 constexpr size_t kCategoryPos = 248;

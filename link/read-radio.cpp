@@ -108,9 +108,8 @@ void DrawScreen(frame::Kit& kit, const ReadLayout& layout) {
 
 }  // namespace
 
-void ReadRadio(frame::Program& program) {
+void ReadRadio(frame::Program& program, const ReadLayout& layout) {
     frame::Kit& kit = program.kit;
-    const ReadLayout& layout = ReadLayoutFor(program);
     Link link(program);
     link.SendFrame(layout.interrogation, "");
     DrawScreen(kit, layout);

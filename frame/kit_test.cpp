@@ -23,7 +23,8 @@ struct KitFixture : ::testing::Test {
         kit.messages.Set(171, "MISTAKE -  ");
         kit.messages.Set(172, " - press <ESC> ");
     }
-    std::string Edit(const std::string& script, int length, int mode, const std::string& prompt = "Enter") {
+    std::string Edit(const std::string& script, int length, int mode,
+                     const std::string& prompt = "Enter") {
         keys.Type(script);
         return kit.EditLine(prompt, length, mode);
     }
@@ -37,17 +38,17 @@ TEST_F(KitFixture, EditLineModesAndKeys) {
         std::string result;
     };
     const Case cases[] = {
-        {"r", 1, kModeUpper, "R"},                 // one key, no Enter, upper-cased
-        {"abc\r", 8, kModeAny, "abc"},             // mode 0 keeps the case
-        {"x9y8\r", 4, kModeDecimal, "98"},         // mode 5: digits only
-        {"1g2fz\r", 4, kModeHex, "12F"},           // mode 6: hex digits, upper-cased
-        {"12*#a3\r", 20, kModeDial, "12*3"},       // mode 8: digits and *
+        {"r", 1, kModeUpper, "R"},                   // one key, no Enter, upper-cased
+        {"abc\r", 8, kModeAny, "abc"},               // mode 0 keeps the case
+        {"x9y8\r", 4, kModeDecimal, "98"},           // mode 5: digits only
+        {"1g2fz\r", 4, kModeHex, "12F"},             // mode 6: hex digits, upper-cased
+        {"12*#a3\r", 20, kModeDial, "12*3"},         // mode 8: digits and *
         {"123456789\r", 8, kModeUpper, "12345678"},  // a ninth key is refused
-        {"ab{DEL}cd\r", 8, kModeUpper, "CD"},      // Del starts again
-        {"abc{LEFT}{BS}d\r", 8, kModeUpper, "AD"}, // Left arrow and Backspace drop a character
-        {"{BS}{BS}a\r", 8, kModeUpper, "A"},       // Backspace on an empty field: ignored
-        {"ab{DOWN}", 8, kModeUpper, "AB"},         // Down arrow acts as Enter
-        {"ab{UP}", 8, kModeUpper, "+"},            // Up arrow acts as ESC
+        {"ab{DEL}cd\r", 8, kModeUpper, "CD"},        // Del starts again
+        {"abc{LEFT}{BS}d\r", 8, kModeUpper, "AD"},   // Left arrow and Backspace drop a character
+        {"{BS}{BS}a\r", 8, kModeUpper, "A"},         // Backspace on an empty field: ignored
+        {"ab{DOWN}", 8, kModeUpper, "AB"},           // Down arrow acts as Enter
+        {"ab{UP}", 8, kModeUpper, "+"},              // Up arrow acts as ESC
         {"ab{ESC}", 8, kModeUpper, "+"},
         {"{F1}{RIGHT}q\r", 8, kModeUpper, "Q"},    // other extended keys are ignored
         {"pass12\r", 6, kModePassword, "PASS12"},  // mode 1 upper-cases
@@ -63,6 +64,22 @@ TEST_F(KitFixture, EditLineDrawsPromptAndEchoes) {
     EXPECT_THROW(kit.EditLine("Enter Option", 8, kModePassword), ScriptEnded);
     EXPECT_EQ(screen.Text(23, 1, 26), " Enter Option [**      ]  ");
     EXPECT_EQ(screen.Col(), 18);  // after two echoes from column 16
+    // What the field shows after Backspace, Del and a refused Yes/No answer.
+    struct Shown {
+        std::string keys;
+        int length, mode;
+        std::string row;
+        int col;
+    };
+    for (const Shown& c : {Shown{"abc{BS}", 8, kModeUpper, " Enter [AB      ]", 11},
+                           Shown{"abc{LEFT}{LEFT}d", 8, kModeAny, " Enter [ad      ]", 11},
+                           Shown{"ab{DEL}", 8, kModeUpper, " Enter [        ]", 9},
+                           Shown{"x", 1, kModeYesNo, " Enter [ ]", 9}}) {
+        keys.Type(c.keys);
+        EXPECT_THROW(kit.EditLine("Enter", c.length, c.mode), ScriptEnded);
+        EXPECT_EQ(screen.Text(23, 1, static_cast<int>(c.row.size()) + 2), c.row + "  ") << c.keys;
+        EXPECT_EQ(screen.Col(), c.col) << c.keys;
+    }
     int beeps = 0;
     struct Counter : platform::Display {
         int& n;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "platform/errors.h"
 #include "platform/virtual.h"
+#include "tests/scenario/harness.h"
 
 namespace vtr::frame {
 namespace {
@@ -145,6 +149,36 @@ TEST_F(KitFixture, BoxesAndMenuLines) {
     EXPECT_EQ(screen.At(3, 3).ch, 'Q');
     EXPECT_EQ(screen.At(3, 3).attr, 0x70);
     EXPECT_EQ(screen.Attr(), 0x07);
+}
+
+TEST(ListFiles, SortedGridOfSixteenRowsOfEight) {
+    test::Rig rig;
+    Kit kit(rig.platform);
+    char name[16];
+    for (int i = 205; i >= 1; --i) {  // written in reverse order; listed sorted
+        std::snprintf(name, sizeof name, "N%03d.%s", i, i % 2 ? "NET" : "net");
+        rig.WriteFile(name, "");
+    }
+    rig.WriteFile("OTHER.FLE", "");
+    rig.WriteFile("NETWORK", "");
+    std::filesystem::create_directory(rig.dir.Path() + "/ADIR.NET");
+
+    EXPECT_EQ(kit.ListFiles("net"), 200);  // the list holds 200 names
+    EXPECT_EQ(kit.fileList[1], "N001");
+    EXPECT_EQ(kit.fileList[2], "N002");
+    EXPECT_EQ(kit.fileList[200], "N200");
+    EXPECT_EQ(rig.Text(4, 1, 4), "N001");
+    EXPECT_EQ(rig.Text(4, 11, 4), "N002");
+    EXPECT_EQ(rig.Text(4, 71, 4), "N008");
+    EXPECT_EQ(rig.Text(5, 1, 4), "N009");
+    EXPECT_EQ(rig.Text(19, 71, 4), "N128");  // entry 128 is the last one shown
+    EXPECT_EQ(rig.Text(20, 1, 4), "    ");
+
+    // No matching file: an empty list and nothing drawn.
+    rig.screen.Clear();
+    EXPECT_EQ(kit.ListFiles("qdl"), 0);
+    EXPECT_EQ(kit.fileList[1], "");
+    for (int row = 4; row <= 19; ++row) EXPECT_EQ(rig.Row(row), std::string(80, ' '));
 }
 
 TEST_F(KitFixture, ColourTableIndirection) {

@@ -37,6 +37,9 @@ TEST(StartUp, TitleScreenOfBothPrograms) {
         EXPECT_EQ(s.screen.At(c.boxRow + 10, c.boxCol + 61).ch, 188) << c.profile.name;
         EXPECT_EQ(s.Text(c.nameRow, 14, static_cast<int>(c.line.size())), c.line) << s.Dump();
         EXPECT_EQ(s.Fg(c.nameRow, 24), 14);
+        EXPECT_EQ(s.Fg(c.boxRow, c.boxCol), 1);  // the box in colour 1
+        EXPECT_EQ(s.Fg(c.nameRow - 4, 10), 7);   // message 46 in colour 7
+        EXPECT_EQ(s.Text(c.nameRow - 4, 10, 8), "Licensed");
     }
 }
 

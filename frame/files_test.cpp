@@ -44,9 +44,9 @@ TEST(SiteSettings, DefaultsKeysAndEnvironment) {
 }
 
 TEST(SiteSettings, BadLinesNameFileAndLine) {
-    for (const char* text :
-         {"colour = 3\n", "\n\nportprog_checksum_start = 256\n", "com1\n",
-          "password_scramble = 1,2,3\n", "table_marker = 0x10000\n", "com5 = /dev/x\n"}) {
+    for (const char* text : {"colour = 3\n", "\n\nportprog_checksum_start = 256\n", "com1\n",
+                             "password_scramble = 1,2,3\n", "table_marker = 0x10000\n",
+                             "table_marker = 0\n", "com5 = /dev/x\n"}) {
         try {
             ParseSiteSettings(text, "site.cfg", NoEnv);
             ADD_FAILURE() << text;

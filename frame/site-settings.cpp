@@ -68,8 +68,9 @@ SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileN
             if (!v) throw bad("a byte value 0-255 (or 0x00-0xFF) is needed");
             (key[0] == 'p' ? s.portprogChecksumStart : s.mobprogChecksumStart) = *v;
         } else if (key == "table_marker") {
-            auto v = ParseInt(value, 0, 0xFFFF);
-            if (!v) throw bad("a 16-bit value 0-65535 (or 0x0000-0xFFFF) is needed");
+            // 0 would make a filled table end as a cleared one does ("0000").
+            auto v = ParseInt(value, 1, 0xFFFF);
+            if (!v) throw bad("a nonzero 16-bit value 1-65535 (or 0x0001-0xFFFF) is needed");
             s.tableMarker = *v;
         } else if (key == "trace") {
             s.trace = value;

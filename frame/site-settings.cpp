@@ -14,11 +14,12 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// A whole number, decimal or 0x hexadecimal, within [lo, hi].
+// A whole number, decimal or 0x hexadecimal, within [lo, hi]. A leading zero is not octal.
 std::optional<int> ParseInt(const std::string& s, long lo, long hi) {
     if (s.empty()) return std::nullopt;
+    bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
     char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 0);
+    long v = std::strtol(s.c_str(), &end, hex ? 16 : 10);
     if (*end != '\0' || v < lo || v > hi) return std::nullopt;
     return static_cast<int>(v);
 }
@@ -46,7 +47,9 @@ SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileN
         if (eq == std::string::npos) throw SiteError(fileName, lineNo, "expected key = value");
         std::string key = Trim(line.substr(0, eq));
         std::string value = Trim(line.substr(eq + 1));
-        auto bad = [&](const std::string& why) { return SiteError(fileName, lineNo, key + ": " + why); };
+        auto bad = [&](const std::string& why) {
+            return SiteError(fileName, lineNo, key + ": " + why);
+        };
         if (key.size() == 4 && key.compare(0, 3, "com") == 0 && key[3] >= '1' && key[3] <= '4') {
             if (value.empty()) throw bad("a device path is needed");
             s.com[key[3] - '1'] = value;

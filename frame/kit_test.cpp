@@ -161,6 +161,7 @@ TEST(ListFiles, SortedGridOfSixteenRowsOfEight) {
     }
     rig.WriteFile("OTHER.FLE", "");
     rig.WriteFile("NETWORK", "");
+    rig.WriteFile("A234567890.NET", "");  // too long to type back: not offered
     std::filesystem::create_directory(rig.dir.Path() + "/ADIR.NET");
 
     EXPECT_EQ(kit.ListFiles("net"), 200);  // the list holds 200 names

@@ -229,28 +229,5 @@ TEST(OverrideFile, MobprogReadsItsOwnFile) {
     EXPECT_TRUE(s.Seen(1, 1, "Date : 22 Dez 26"));
 }
 
-TEST(ListFiles, GridOfNamesTheOperatorCanType) {
-    Scenario s(apps::PortprogProfile());
-    s.WriteConfig();
-    for (const char* name : {"ZED.NET", "alpha.net", "Mid.Net", "TOOLONGNAME.NET", "NOTNET.FLE"})
-        s.WriteFile(name, "");
-    for (int i = 0; i < 9; ++i) s.WriteFile("N" + std::to_string(i) + ".NET", "");
-    s.Run("");
-    s.kit->ClearRows(3, 22);
-    EXPECT_EQ(s.kit->ListFiles("net"), 12);
-    // Sorted by character code, 8 to a row at columns 1, 11, ... 71 from row 4.
-    EXPECT_EQ(s.Text(4, 1, 10), "Mid       ");
-    EXPECT_EQ(s.Text(4, 11, 2), "N0");
-    EXPECT_EQ(s.Text(4, 71, 2), "N6");
-    EXPECT_EQ(s.Text(5, 1, 2), "N7");
-    EXPECT_EQ(s.Text(5, 21, 3), "ZED");
-    EXPECT_EQ(s.Text(5, 31, 5), "alpha");
-    EXPECT_EQ(s.kit->fileList[12], "alpha");
-    EXPECT_EQ(s.kit->fileList[13], "");
-    s.kit->ClearRows(3, 22);
-    EXPECT_EQ(s.kit->ListFiles("opc"), 0);
-    EXPECT_EQ(s.Text(4, 1, 79), std::string(79, ' '));
-}
-
 }  // namespace
 }  // namespace vtr::test

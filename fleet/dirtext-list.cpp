@@ -1,7 +1,7 @@
 #include "fleet/dirtext-list.h"
 
 #include "frame/format.h"
-#include "frame/messages.h"
+#include "frame/text-items.h"
 #include "platform/errors.h"
 
 namespace vtr::fleet {
@@ -30,8 +30,8 @@ std::string FormatDirectoryFile(const DirectoryText& text) {
 }
 
 DirectoryText ParseDirectoryFile(std::string_view text) {
-    // The items as the sequential-file reader takes them (the same reader as the message file's).
-    std::vector<std::string> items = frame::OverrideItems(text);
+    // One text item from each line.
+    std::vector<std::string> items = frame::LineItems(text);
     if (items.size() < kDirectoryEntries) throw RunError(kInputPastEnd, "input past end of file");
     DirectoryText t;
     for (int n = 1; n <= kDirectoryEntries; ++n) t.Entry(n) = RightAlign4(items[n - 1]);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/format.h"
-#include "frame/messages.h"
+#include "frame/text-items.h"
 #include "platform/errors.h"
 
 namespace vtr::fleet {
@@ -28,8 +28,8 @@ std::string FormatQuickdialFile(const QuickdialList& list) {
 }
 
 QuickdialList ParseQuickdialFile(std::string_view text) {
-    // The items as the sequential-file reader takes them (the same reader as the message file's).
-    std::vector<std::string> items = frame::OverrideItems(text);
+    // One text item from each line.
+    std::vector<std::string> items = frame::LineItems(text);
     if (items.size() < kQuickdialEntries) throw RunError(kInputPastEnd, "input past end of file");
     QuickdialList list;
     for (int n = 1; n <= kQuickdialEntries; ++n) {

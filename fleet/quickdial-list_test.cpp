@@ -63,10 +63,19 @@ TEST(QuickdialFile, ReadingRuleAndShortFile) {
     text.replace(text.find("002 "), 4, "002 " + std::string(21, '1'));
     text.replace(text.find("003 "), 4, "\"003 5,6\"");
     text.replace(text.find("004 \r\n"), 6, "004\n");
+    // A comma ends the item of its line, and an unclosed quote its line: line 6 stays line 6.
+    text.replace(text.find("005 "), 4, "005 12,34");
+    text.replace(text.find("006 "), 4, "006 56");
+    text.replace(text.find("007 "), 4, "\"007 8");
+    text.replace(text.find("008 "), 4, "008 9");
     QuickdialList r = ParseQuickdialFile(text);
     EXPECT_EQ(r.Entry(2), "");
     EXPECT_EQ(r.Entry(3), "5,6");
     EXPECT_EQ(r.Entry(4), "");
+    EXPECT_EQ(r.Entry(5), "12");
+    EXPECT_EQ(r.Entry(6), "56");
+    EXPECT_EQ(r.Entry(7), "8");
+    EXPECT_EQ(r.Entry(8), "9");
     EXPECT_EQ(r.Entry(99), "");
 
     std::string shortText = text.substr(0, text.find("099"));

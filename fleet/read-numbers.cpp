@@ -10,25 +10,30 @@ namespace vtr::fleet {
 namespace {
 // A reply of this length means the radio's EEROM holds no personality.
 constexpr size_t kUnformattedLength = 5;
+
+// A 16-bit field of the image as a fleet value, which is signed: "FFFF" is -1, as the file and
+// the "B" message (which sends its low 16 bits) both take it.
+int Word(const std::string& r, size_t pos) {
+    const long v = link::ReplyHex(r, pos, 4);
+    return static_cast<int>(v > 32767 ? v - 65536 : v);
+}
 }  // namespace
 
 void DecodeNumbers(const std::string& r, FleetRecord& f) {
     f.Value(fv::kPrefix) = static_cast<int>(link::ReplyHex(r, 6, 2));
-    f.Value(fv::kIdent) = static_cast<int>(link::ReplyHex(r, 8, 4));
-    f.Value(fv::kAux) = static_cast<int>(link::ReplyHex(r, 12, 4));
+    f.Value(fv::kIdent) = Word(r, 8);
+    f.Value(fv::kAux) = Word(r, 12);
     const long features = link::ReplyHex(r, 252, 2);
     const bool data = features & 64, fast = features & 128;
     f.Value(fv::kData) = data ? (fast ? 2 : 1) : 0;
-    for (int i = 1; i <= 4; ++i)
-        f.Value(fv::kGroup1 - 1 + i) = static_cast<int>(link::ReplyHex(r, 12 + 4 * i, 4));
+    for (int i = 1; i <= 4; ++i) f.Value(fv::kGroup1 - 1 + i) = Word(r, 12 + 4 * i);
     const long category = link::ReplyHex(r, 248, 2);
     f.Value(fv::kCategory) = static_cast<int>(category & 15);
     for (int k = 1; k <= 20; ++k) {
         f.Value(fv::DirPrefix(k)) = static_cast<int>(link::ReplyHex(r, 26 + 6 * k, 2));
-        f.Value(fv::DirIdent(k)) = static_cast<int>(link::ReplyHex(r, 28 + 6 * k, 4));
+        f.Value(fv::DirIdent(k)) = Word(r, 28 + 6 * k);
     }
-    for (int i = 1; i <= 6; ++i)
-        f.Value(49 + i) = static_cast<int>(link::ReplyHex(r, 148 + 4 * i, 4));
+    for (int i = 1; i <= 6; ++i) f.Value(49 + i) = Word(r, 148 + 4 * i);
     for (int i = 1; i <= kNumberTexts; ++i) {
         std::string text = FitNumber(link::ReplyText(r, 162 + 14 * i, kNumberLength));
         frame::FToBlank(text);

@@ -50,7 +50,7 @@ TEST(ReadNumbers, DecodesTheBlock) {
     EXPECT_EQ(f.Value(2), 8100);
     EXPECT_EQ(f.Value(4), 160);
     EXPECT_EQ(f.Value(6), 1);
-    EXPECT_EQ(f.Value(9), 0xFFFF);
+    EXPECT_EQ(f.Value(9), -1);  // fleet values are signed 16-bit: FFFF is -1
     EXPECT_EQ(f.Value(10), 10);
     EXPECT_EQ(f.Value(11), 100);
     EXPECT_EQ(f.Value(12), 128);

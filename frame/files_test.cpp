@@ -9,7 +9,9 @@
 namespace vtr::frame {
 namespace {
 
-std::optional<std::string> NoEnv(const std::string&) { return std::nullopt; }
+std::optional<std::string> NoEnv(const std::string&) {
+    return std::nullopt;
+}
 
 TEST(SiteSettings, DefaultsKeysAndEnvironment) {
     SiteSettings d = ParseSiteSettings("", "site.cfg", NoEnv);
@@ -19,7 +21,8 @@ TEST(SiteSettings, DefaultsKeysAndEnvironment) {
     EXPECT_EQ(d.tableMarker, 0x5AA5);
 
     SiteSettings s = ParseSiteSettings(
-        "# workshop bench 2\ncom2 = /dev/ttyUSB0  # the blue cable\npassword_scramble = 1,2,3,4,5,6\r\n"
+        "# workshop bench 2\ncom2 = /dev/ttyUSB0  # the blue cable\npassword_scramble = "
+        "1,2,3,4,5,6\r\n"
         "mobprog_checksum_start = 0x3C\ntable_marker = 23205\ntrace = t.log\n",
         "site.cfg", [](const std::string& k) -> std::optional<std::string> {
             if (k == "VTR_COM1") return "/dev/pts/9";
@@ -31,11 +34,19 @@ TEST(SiteSettings, DefaultsKeysAndEnvironment) {
     EXPECT_EQ(s.mobprogChecksumStart, 0x3C);
     EXPECT_EQ(s.tableMarker, 23205);
     EXPECT_EQ(s.trace, "t.log");
+
+    // A leading zero is not octal: 011 is eleven.
+    SiteSettings z = ParseSiteSettings(
+        "password_scramble = 03,05,07,011,013,017\nportprog_checksum_start = 0100\n", "site.cfg",
+        NoEnv);
+    EXPECT_EQ(z.passwordScramble, (std::array<int, 6>{3, 5, 7, 11, 13, 17}));
+    EXPECT_EQ(z.portprogChecksumStart, 100);
 }
 
 TEST(SiteSettings, BadLinesNameFileAndLine) {
     for (const char* text : {"colour = 3\n", "\n\nportprog_checksum_start = 256\n", "com1\n",
-                             "password_scramble = 1,2,3\n", "table_marker = 0x10000\n", "com5 = /dev/x\n"}) {
+                             "password_scramble = 1,2,3\n", "table_marker = 0x10000\n",
+                             "table_marker = 0\n", "com5 = /dev/x\n"}) {
         try {
             ParseSiteSettings(text, "site.cfg", NoEnv);
             ADD_FAILURE() << text;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/errors.h"
+
 namespace vtr::frame {
 
 Kit::Kit(platform::Platform& platform) : p_(platform) {
@@ -116,6 +118,13 @@ int Kit::ListFiles(const std::string& ext, const FileGrid& grid) {
     int n = 0;
     for (const auto& name : names) {
         if (n == kFileListSize) break;
+        // Only names the operator can type back are offered (1-8 characters, no path or
+        // wildcard characters); longer ones would also run into the next column.
+        try {
+            platform::CheckOperatorName(name);
+        } catch (const RunError&) {
+            continue;
+        }
         fileList[++n] = name;
     }
     for (int i = 1; i <= grid.rows * grid.columns && i <= n; ++i) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "platform/errors.h"
 #include "platform/virtual.h"
+#include "tests/scenario/harness.h"
 
 namespace vtr::frame {
 namespace {
@@ -23,7 +27,8 @@ struct KitFixture : ::testing::Test {
         kit.messages.Set(171, "MISTAKE -  ");
         kit.messages.Set(172, " - press <ESC> ");
     }
-    std::string Edit(const std::string& script, int length, int mode, const std::string& prompt = "Enter") {
+    std::string Edit(const std::string& script, int length, int mode,
+                     const std::string& prompt = "Enter") {
         keys.Type(script);
         return kit.EditLine(prompt, length, mode);
     }
@@ -37,17 +42,17 @@ TEST_F(KitFixture, EditLineModesAndKeys) {
         std::string result;
     };
     const Case cases[] = {
-        {"r", 1, kModeUpper, "R"},                 // one key, no Enter, upper-cased
-        {"abc\r", 8, kModeAny, "abc"},             // mode 0 keeps the case
-        {"x9y8\r", 4, kModeDecimal, "98"},         // mode 5: digits only
-        {"1g2fz\r", 4, kModeHex, "12F"},           // mode 6: hex digits, upper-cased
-        {"12*#a3\r", 20, kModeDial, "12*3"},       // mode 8: digits and *
+        {"r", 1, kModeUpper, "R"},                   // one key, no Enter, upper-cased
+        {"abc\r", 8, kModeAny, "abc"},               // mode 0 keeps the case
+        {"x9y8\r", 4, kModeDecimal, "98"},           // mode 5: digits only
+        {"1g2fz\r", 4, kModeHex, "12F"},             // mode 6: hex digits, upper-cased
+        {"12*#a3\r", 20, kModeDial, "12*3"},         // mode 8: digits and *
         {"123456789\r", 8, kModeUpper, "12345678"},  // a ninth key is refused
-        {"ab{DEL}cd\r", 8, kModeUpper, "CD"},      // Del starts again
-        {"abc{LEFT}{BS}d\r", 8, kModeUpper, "AD"}, // Left arrow and Backspace drop a character
-        {"{BS}{BS}a\r", 8, kModeUpper, "A"},       // Backspace on an empty field: ignored
-        {"ab{DOWN}", 8, kModeUpper, "AB"},         // Down arrow acts as Enter
-        {"ab{UP}", 8, kModeUpper, "+"},            // Up arrow acts as ESC
+        {"ab{DEL}cd\r", 8, kModeUpper, "CD"},        // Del starts again
+        {"abc{LEFT}{BS}d\r", 8, kModeUpper, "AD"},   // Left arrow and Backspace drop a character
+        {"{BS}{BS}a\r", 8, kModeUpper, "A"},         // Backspace on an empty field: ignored
+        {"ab{DOWN}", 8, kModeUpper, "AB"},           // Down arrow acts as Enter
+        {"ab{UP}", 8, kModeUpper, "+"},              // Up arrow acts as ESC
         {"ab{ESC}", 8, kModeUpper, "+"},
         {"{F1}{RIGHT}q\r", 8, kModeUpper, "Q"},    // other extended keys are ignored
         {"pass12\r", 6, kModePassword, "PASS12"},  // mode 1 upper-cases
@@ -63,6 +68,22 @@ TEST_F(KitFixture, EditLineDrawsPromptAndEchoes) {
     EXPECT_THROW(kit.EditLine("Enter Option", 8, kModePassword), ScriptEnded);
     EXPECT_EQ(screen.Text(23, 1, 26), " Enter Option [**      ]  ");
     EXPECT_EQ(screen.Col(), 18);  // after two echoes from column 16
+    // What the field shows after Backspace, Del and a refused Yes/No answer.
+    struct Shown {
+        std::string keys;
+        int length, mode;
+        std::string row;
+        int col;
+    };
+    for (const Shown& c : {Shown{"abc{BS}", 8, kModeUpper, " Enter [AB      ]", 11},
+                           Shown{"abc{LEFT}{LEFT}d", 8, kModeAny, " Enter [ad      ]", 11},
+                           Shown{"ab{DEL}", 8, kModeUpper, " Enter [        ]", 9},
+                           Shown{"x", 1, kModeYesNo, " Enter [ ]", 9}}) {
+        keys.Type(c.keys);
+        EXPECT_THROW(kit.EditLine("Enter", c.length, c.mode), ScriptEnded);
+        EXPECT_EQ(screen.Text(23, 1, static_cast<int>(c.row.size()) + 2), c.row + "  ") << c.keys;
+        EXPECT_EQ(screen.Col(), c.col) << c.keys;
+    }
     int beeps = 0;
     struct Counter : platform::Display {
         int& n;
@@ -128,6 +149,37 @@ TEST_F(KitFixture, BoxesAndMenuLines) {
     EXPECT_EQ(screen.At(3, 3).ch, 'Q');
     EXPECT_EQ(screen.At(3, 3).attr, 0x70);
     EXPECT_EQ(screen.Attr(), 0x07);
+}
+
+TEST(ListFiles, SortedGridOfSixteenRowsOfEight) {
+    test::Rig rig;
+    Kit kit(rig.platform);
+    char name[16];
+    for (int i = 205; i >= 1; --i) {  // written in reverse order; listed sorted
+        std::snprintf(name, sizeof name, "N%03d.%s", i, i % 2 ? "NET" : "net");
+        rig.WriteFile(name, "");
+    }
+    rig.WriteFile("OTHER.FLE", "");
+    rig.WriteFile("NETWORK", "");
+    rig.WriteFile("A234567890.NET", "");  // too long to type back: not offered
+    std::filesystem::create_directory(rig.dir.Path() + "/ADIR.NET");
+
+    EXPECT_EQ(kit.ListFiles("net"), 200);  // the list holds 200 names
+    EXPECT_EQ(kit.fileList[1], "N001");
+    EXPECT_EQ(kit.fileList[2], "N002");
+    EXPECT_EQ(kit.fileList[200], "N200");
+    EXPECT_EQ(rig.Text(4, 1, 4), "N001");
+    EXPECT_EQ(rig.Text(4, 11, 4), "N002");
+    EXPECT_EQ(rig.Text(4, 71, 4), "N008");
+    EXPECT_EQ(rig.Text(5, 1, 4), "N009");
+    EXPECT_EQ(rig.Text(19, 71, 4), "N128");  // entry 128 is the last one shown
+    EXPECT_EQ(rig.Text(20, 1, 4), "    ");
+
+    // No matching file: an empty list and nothing drawn.
+    rig.screen.Clear();
+    EXPECT_EQ(kit.ListFiles("qdl"), 0);
+    EXPECT_EQ(kit.fileList[1], "");
+    for (int row = 4; row <= 19; ++row) EXPECT_EQ(rig.Row(row), std::string(80, ' '));
 }
 
 TEST_F(KitFixture, ColourTableIndirection) {

@@ -14,6 +14,32 @@ std::string NumberLine(long value) {
 }
 
 namespace {
+
+// A decimal number as BASIC writes it: [sign] digits [. digits] [E|D [sign] digits]; no hex,
+// no "inf" or "nan".
+bool IsDecimalNumber(std::string& item) {
+    size_t i = 0, digits = 0;
+    auto run = [&] {
+        size_t n = 0;
+        while (i < item.size() && item[i] >= '0' && item[i] <= '9') ++i, ++n;
+        return n;
+    };
+    if (i < item.size() && (item[i] == '+' || item[i] == '-')) ++i;
+    digits += run();
+    if (i < item.size() && item[i] == '.') {
+        ++i;
+        digits += run();
+    }
+    if (digits == 0) return false;
+    if (i < item.size() && (item[i] == 'E' || item[i] == 'e' || item[i] == 'D' || item[i] == 'd')) {
+        item[i] = 'E';
+        ++i;
+        if (i < item.size() && (item[i] == '+' || item[i] == '-')) ++i;
+        if (run() == 0) return false;
+    }
+    return i == item.size();
+}
+
 bool IsSeparator(char c) {
     return c == ' ' || c == ',' || c == '\r' || c == '\n' || c == '\t';
 }
@@ -34,9 +60,9 @@ double NumberReader::Next() {
     if (pos_ < text_.size() && (text_[pos_] == ',' || text_[pos_] == '\r' || text_[pos_] == '\n'))
         ++pos_;
     if (item.empty()) return 0;  // an empty item between two commas reads as 0
-    char* end = nullptr;
-    double v = std::strtod(item.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) throw RunError(kTypeMismatch, "not a number: " + item);
+    if (!IsDecimalNumber(item)) throw RunError(kTypeMismatch, "not a number: " + item);
+    double v = std::strtod(item.c_str(), nullptr);
+    if (!std::isfinite(v)) throw RunError(kOverflow, "number too large: " + item);
     return v;
 }
 

@@ -14,11 +14,12 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// A whole number, decimal or 0x hexadecimal, within [lo, hi].
+// A whole number, decimal or 0x hexadecimal, within [lo, hi]. A leading zero is not octal.
 std::optional<int> ParseInt(const std::string& s, long lo, long hi) {
     if (s.empty()) return std::nullopt;
+    bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
     char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 0);
+    long v = std::strtol(s.c_str(), &end, hex ? 16 : 10);
     if (*end != '\0' || v < lo || v > hi) return std::nullopt;
     return static_cast<int>(v);
 }
@@ -46,7 +47,9 @@ SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileN
         if (eq == std::string::npos) throw SiteError(fileName, lineNo, "expected key = value");
         std::string key = Trim(line.substr(0, eq));
         std::string value = Trim(line.substr(eq + 1));
-        auto bad = [&](const std::string& why) { return SiteError(fileName, lineNo, key + ": " + why); };
+        auto bad = [&](const std::string& why) {
+            return SiteError(fileName, lineNo, key + ": " + why);
+        };
         if (key.size() == 4 && key.compare(0, 3, "com") == 0 && key[3] >= '1' && key[3] <= '4') {
             if (value.empty()) throw bad("a device path is needed");
             s.com[key[3] - '1'] = value;
@@ -65,8 +68,9 @@ SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileN
             if (!v) throw bad("a byte value 0-255 (or 0x00-0xFF) is needed");
             (key[0] == 'p' ? s.portprogChecksumStart : s.mobprogChecksumStart) = *v;
         } else if (key == "table_marker") {
-            auto v = ParseInt(value, 0, 0xFFFF);
-            if (!v) throw bad("a 16-bit value 0-65535 (or 0x0000-0xFFFF) is needed");
+            // 0 would make a filled table end as a cleared one does ("0000").
+            auto v = ParseInt(value, 1, 0xFFFF);
+            if (!v) throw bad("a nonzero 16-bit value 1-65535 (or 0x0001-0xFFFF) is needed");
             s.tableMarker = *v;
         } else if (key == "trace") {
             s.trace = value;

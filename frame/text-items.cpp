@@ -45,4 +45,18 @@ std::string ItemReader::Next() {
     return item;
 }
 
+std::vector<std::string> LineItems(std::string_view text) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        items.push_back(ItemReader(text.substr(start, end - start)).Next());
+        start = end;
+        if (start < text.size() && text[start] == '\r') ++start;  // CR, or CR LF
+        if (start < text.size() && text[start] == '\n') ++start;
+    }
+    return items;
+}
+
 }  // namespace vtr::frame

@@ -5,6 +5,7 @@
 // feeds and tabs inside it are dropped; blanks at its end stay.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vtr::frame {
 
@@ -25,5 +26,10 @@ class ItemReader {
     std::string_view s_;
     size_t pos_ = 0;
 };
+
+// One item from each line of a list file (the rest of the line dropped), so that a comma or a
+// double quote inside one line can neither move nor swallow the lines after it. A line ends at
+// CR, CR LF or a line feed standing alone.
+std::vector<std::string> LineItems(std::string_view text);
 
 }  // namespace vtr::frame

@@ -7,7 +7,6 @@
 
 #include "apps/profiles.h"
 #include "link/link.h"
-#include "link/read-radio.h"
 #include "platform/posix-serial.h"
 #include "platform/raw-line.h"
 #include "platform/system-clock.h"
@@ -53,7 +52,8 @@ struct PtyProgram {
         program.place = 1;  // the R option's place
         try {
             try {
-                ReadRadio(program);
+                for (const auto& option : program.profile.options)
+                    if (option.message == 203) option.run(program);  // R
             } catch (const RunError& e) {
                 frame::HandleRunError(program, e);
             }

@@ -27,9 +27,9 @@ std::vector<ScreenLabel> Labels(const Shared& s, std::vector<ScreenLabel> own) {
     for (int m = 100; m <= 105; ++m) l.push_back({m - 84, 2, 4, m, ""});
     for (int n = 1; n <= 4; ++n) {
         int row = 20 + (n - 1) / 2, col = (n % 2) ? 20 : 53;
-        // "Tel " then n then " -": the prefix is a label of its own so that it can be a message.
-        l.push_back({row, col, 4, s.telMessage, s.telMessage ? "" : "Tel "});
-        l.push_back({row, col + 4, 4, 0, std::to_string(n) + " -"});
+        // "Tel " (or its message), then n and " -" straight after it.
+        l.push_back(
+            {row, col, 4, s.telMessage, (s.telMessage ? "" : "Tel ") + std::to_string(n) + " -"});
     }
     l.insert(l.end(), own.begin(), own.end());
     return l;
@@ -62,7 +62,9 @@ std::vector<ValueField> ImageValues(std::vector<ValueField> own) {
     return v;
 }
 
-const ReadLayout& Portprog() {
+}  // namespace
+
+const ReadLayout& PortprogReadLayout() {
     static const ReadLayout layout{
         'R',
         true,
@@ -80,7 +82,7 @@ const ReadLayout& Portprog() {
     return layout;
 }
 
-const ReadLayout& Mobprog() {
+const ReadLayout& MobprogReadLayout() {
     static const ReadLayout layout{
         'A',
         false,
@@ -95,12 +97,6 @@ const ReadLayout& Mobprog() {
         true,
     };
     return layout;
-}
-
-}  // namespace
-
-const ReadLayout& ReadLayoutFor(const frame::Program& program) {
-    return program.profile.name == "mobprog" ? Mobprog() : Portprog();
 }
 
 }  // namespace vtr::link

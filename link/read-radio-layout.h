@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.h"
+#include "link/read-radio.h"
 
 namespace vtr::link {
 
-// A label: a message (when `message` is not 0) or a fixed text of the program.
+// A label: a message (when `message` is not 0) followed by a fixed text of the program.
 struct ScreenLabel {
     int row, col, colour;
     int message;
@@ -49,8 +49,6 @@ struct ReadLayout {
     int noReplyMessage;
     bool checksUnformatted;  // an image of exactly 5 characters: no personality
 };
-
-const ReadLayout& ReadLayoutFor(const frame::Program& program);
 
 // Positions in the personality image reply of the category and flags bytes.
 constexpr size_t kCategoryPos = 248;

@@ -12,7 +12,7 @@ namespace vtr::link {
 namespace {
 
 std::string LabelText(const frame::Kit& kit, const ScreenLabel& l) {
-    return l.message ? kit.Msg(l.message) : l.fixed;
+    return (l.message ? kit.Msg(l.message) : std::string()) + l.fixed;
 }
 
 // The binary digits of the flags byte, most significant first.
@@ -108,9 +108,8 @@ void DrawScreen(frame::Kit& kit, const ReadLayout& layout) {
 
 }  // namespace
 
-void ReadRadio(frame::Program& program) {
+void ReadRadio(frame::Program& program, const ReadLayout& layout) {
     frame::Kit& kit = program.kit;
-    const ReadLayout& layout = ReadLayoutFor(program);
     Link link(program);
     link.SendFrame(layout.interrogation, "");
     DrawScreen(kit, layout);

@@ -5,6 +5,11 @@
 
 namespace vtr::link {
 
-void ReadRadio(frame::Program& program);
+struct ReadLayout;
+// What the screen shows and which commands are sent, for each program.
+const ReadLayout& PortprogReadLayout();
+const ReadLayout& MobprogReadLayout();
+
+void ReadRadio(frame::Program& program, const ReadLayout& layout);
 
 }  // namespace vtr::link

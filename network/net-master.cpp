@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "frame/format.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -11,11 +12,10 @@ namespace {
 
 constexpr char kEndOfText = '\x1a';  // a DOS text file ends at Ctrl-Z
 
+// A character as one hexadecimal digit; 0 for anything else.
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
+    const long d = frame::HexValue(std::string(1, c));
+    return d < 0 ? 0 : static_cast<int>(d);
 }
 
 }  // namespace

@@ -5,10 +5,6 @@
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
-sim=""
-stop_sim() { if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; fi; sim=""; }
-trap 'stop_sim; e2e_cleanup' EXIT
-
 work="$E2E_TMP/work"
 mkdir -p "$work"
 printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
@@ -26,13 +22,7 @@ awk 'BEGIN {
     printf "S9030000FC\r\n"
 }' > "$work/CHAN1.SRF"
 
-"$bin/radiosim" --kind unit --link "$work/COM1" --pace 19200 > "$work/radiosim.out" 2>&1 &
-sim=$!
-deadline=$((SECONDS + 10))
-until [ -L "$work/COM1" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "radiosim did not start: $(cat "$work/radiosim.out")"
-    sleep 0.05
-done
+e2e_radiosim "$bin" "$work" --kind unit --pace 19200
 
 e2e_start 80 25 "cd '$work' && VTR_TRACE='$work/trace.txt' '$bin/engterm'; echo rc=\$?; exec sleep 600"
 e2e_wait_for "VANTORA ENGINEERING TERMINAL Ver 1.00"
@@ -54,7 +44,7 @@ e2e_tmux send-keys -t e2e:0 x
 e2e_wait_for "rc=0"
 e2e_expect "End of Program"
 e2e_tmux kill-server
-stop_sim
+e2e_stop_radiosim
 
 trace="$work/trace.txt"
 grep -q '>  02 48 03 ' "$trace" || fail "no start frame in the trace: $(head -5 "$trace")"

@@ -10,22 +10,19 @@ bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 source "$(dirname "$0")/lib/fleet-files.bash"
 
-sim=""
-stop_sim() { if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; fi; sim=""; }
-trap 'stop_sim; e2e_cleanup' EXIT
-
-# start_sim KIND FAULT-OPTIONS...: radiosim on $work/COM1
+# start_sim KIND FAULT-OPTIONS...: radiosim on $work/COM1 (a link left by a killed one removed
+# first, so that the new one is waited for).
 start_sim() {
     local kind=$1
     shift
     rm -f "$work/COM1"
-    "$bin/radiosim" --kind "$kind" --link "$work/COM1" "$@" > "$work/radiosim.out" 2>&1 &
-    sim=$!
-    local deadline=$((SECONDS + 10))
-    until [ -L "$work/COM1" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "radiosim did not start: $(cat "$work/radiosim.out")"
-        sleep 0.05
-    done
+    e2e_radiosim "$bin" "$work" --kind "$kind" "$@"
+}
+stop_sim() { e2e_stop_radiosim; }
+# gone_sim: radiosim ended by itself (hang-up fault) or was killed.
+gone_sim() {
+    wait "$E2E_SIM" 2>/dev/null || true
+    E2E_SIM=""
 }
 
 row() { e2e_capture | sed -n "$1p"; }
@@ -94,8 +91,7 @@ run_program portprog portable
 start_sim portable --hangup A
 key R
 mistake "A Framing Error Occurred"
-wait "$sim" 2>/dev/null || true
-sim=""
+gone_sim
 # With the radio gone the port itself is missing: the general error text, then the menu.
 key R
 mistake "An error No 68/1"
@@ -104,9 +100,8 @@ mistake "An error No 68/1"
 start_sim portable --delay 2
 key R
 e2e_wait_for "INTERROGATING PORTABLE"
-kill -KILL "$sim"
-wait "$sim" 2>/dev/null || true
-sim=""
+kill -KILL "$E2E_SIM"
+gone_sim
 mistake "A Framing Error Occurred"
 
 # A flood of noise at line speed in place of every reply: the screen is drawn from what came
@@ -147,7 +142,7 @@ e2e_fleet_files "$work"
 start_sim portable --hangup D
 to_program
 mistake "A Framing Error Occurred"
-sim=""
+gone_sim
 start_sim portable --alternate '*'
 to_program
 e2e_wait_for "MISTAKE -  Portable did not reply" 10
@@ -183,6 +178,6 @@ stop_sim
 start_sim mobile --hangup A
 key R
 mistake "A Framing Error Occurred"
-sim=""
+gone_sim
 end_program
 echo "PASS"

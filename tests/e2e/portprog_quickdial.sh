@@ -4,23 +4,13 @@
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
-sim=""
-stop_sim() { if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; fi; sim=""; }
-trap 'stop_sim; e2e_cleanup' EXIT
-
 keys() { e2e_tmux send-keys -t e2e:0 "$@"; }
 
 work="$E2E_TMP/work"
 mkdir -p "$work"
 printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
 (cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
-"$bin/radiosim" --kind portable --link "$work/COM1" --state "$work/radio.state" > "$work/radiosim.out" 2>&1 &
-sim=$!
-deadline=$((SECONDS + 10))
-until [ -L "$work/COM1" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "radiosim did not start: $(cat "$work/radiosim.out")"
-    sleep 0.05
-done
+e2e_radiosim "$bin" "$work" --kind portable --state "$work/radio.state"
 e2e_start 80 25 "cd '$work' && '$bin/portprog'; echo rc=\$?; exec sleep 600"
 e2e_wait_for "Enter Option [ ]"
 

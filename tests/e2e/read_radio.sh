@@ -5,10 +5,6 @@
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
-sim=""
-stop_sim() { if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; fi; sim=""; }
-trap 'stop_sim; e2e_cleanup' EXIT
-
 # row N: the text of screen row N
 row() { e2e_capture | sed -n "$1p"; }
 expect_row() { row "$1" | grep -qF -- "$2" || fail "row $1 lacks '$2': '$(row "$1")'"; }
@@ -19,13 +15,7 @@ read_with() {
     mkdir -p "$work"
     printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
     (cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
-    "$bin/radiosim" --kind "$kind" --link "$work/COM1" > "$work/radiosim.out" 2>&1 &
-    sim=$!
-    local deadline=$((SECONDS + 10))
-    until [ -L "$work/COM1" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "radiosim did not start: $(cat "$work/radiosim.out")"
-        sleep 0.05
-    done
+    e2e_radiosim "$bin" "$work" --kind "$kind"
     e2e_start 80 25 "cd '$work' && VTR_TRACE='$work/trace.txt' '$bin/$program'; echo rc=\$?; exec sleep 600"
     e2e_wait_for "Enter Option [ ]"
     e2e_tmux send-keys -t e2e:0 R
@@ -56,7 +46,7 @@ read_with() {
     e2e_tmux send-keys -t e2e:0 X
     e2e_wait_for "rc=0"
     e2e_tmux kill-server
-    stop_sim
+    e2e_stop_radiosim
     grep -q '>  02 41 03 .*\.A\.' "$work/trace.txt" || fail "no A frame in the trace: $(cat "$work/trace.txt")"
     grep -q '<  02 ' "$work/trace.txt" || fail "no reply in the trace"
 }

@@ -64,6 +64,23 @@ TEST(DirectoryText, RadioRefusals) {
     }
 }
 
+TEST(DirectoryText, CommaOrQuoteInANameStaysOnItsOwnLine) {
+    RadioBench b;
+    // Names 1 and 2 typed with a double quote and a comma, saved, and the file opened again.
+    b.s.Run("EDT1\rE\"A\rA,B\r{ESC}{ESC}{ESC}S{ESC}");
+    std::string file = b.s.ReadFile("DT1.DRT");
+    EXPECT_EQ(file.substr(0, 18), "  \"A\r\n A,B\r\nDR03\r\n");
+    b.s.Run("EDT1\r");
+    EXPECT_FALSE(b.s.Seen(24, 1, "MISTAKE")) << b.s.Dump();
+    // Each line gives its own name, read by the text item rule: the quote opens an item, the
+    // comma ends one; the lines after them are not moved.
+    EXPECT_EQ(b.s.Text(6, 3, 27), "Directory Text -  1  [   A]");
+    EXPECT_EQ(b.s.Text(7, 3, 27), "Directory Text -  2  [   A]");
+    EXPECT_EQ(b.s.Text(8, 3, 27), "Directory Text -  3  [DR03]");
+    EXPECT_EQ(b.s.Text(15, 40, 27), "Directory Text - 20  [DR20]");
+    EXPECT_EQ(b.s.ReadFile("DT1.DRT"), file);
+}
+
 TEST(DirectoryText, DamagedFilesGoToTheErrorHandlerUntouched) {
     RadioBench b;
     std::string text = "AB\r\nCD\r\n";

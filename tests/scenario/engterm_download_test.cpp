@@ -180,6 +180,22 @@ TEST(EngtermDownload, SoftwareHeaderSendsOnlyItsSixteenBlocks) {
     EXPECT_EQ(BlockAddresses(s.serial.Sent()), Addresses(0x1000, 16));
 }
 
+TEST(EngtermDownload, SpinnerCountsOnAcrossFiles) {
+    // Five lines a file. The counter runs 1-5 through the first file (minus sign and backslash
+    // only) and 6-10 through the second (the bar): it is not reset between files.
+    const std::string file = SRecords(0x8E00, Pattern(96));
+    EngtermScenario once;
+    once.WriteFile("CHAN.SRF", file);
+    once.Run("cchan\rz");
+    EXPECT_TRUE(once.Seen(17, 25, "\\"));
+    EXPECT_FALSE(once.Seen(17, 25, "|"));
+    EngtermScenario twice;
+    twice.WriteFile("CHAN.SRF", file);
+    twice.Run("cchan\rzcchan\r");
+    EXPECT_EQ(BlockAddresses(twice.serial.Sent()).size(), 72u);
+    EXPECT_TRUE(twice.Seen(17, 25, "|"));
+}
+
 TEST(EngtermDownload, UnitReplyFaults) {
     const Bytes data = Pattern(36 * 128);
     struct Case {

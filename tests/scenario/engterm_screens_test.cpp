@@ -1,6 +1,8 @@
 // engterm's start-up, main screen, menu, file lists, prompts and error trap, run whole.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/scenario/engterm_harness.h"
 
 namespace vtr::test {
@@ -61,6 +63,37 @@ TEST(EngtermStartUp, SplashPortAndMainScreen) {
     EXPECT_EQ(s.Fg(20, 5), 3);    // d
     EXPECT_EQ(s.Fg(21, 65), 14);  // X
     EXPECT_TRUE(AtMenuPrompt(s)) << s.Dump();
+}
+
+// The splash is presented during its 2-second pause, before any key is read: its colours are
+// taken from that first screen.
+TEST(EngtermStartUp, SplashColours) {
+    struct FirstScreen : platform::Display {
+        std::optional<platform::TextScreen> first;
+        void Present(const platform::TextScreen& s) override {
+            if (!first) first = s;
+        }
+        void Beep() override {}
+    } display;
+    EngtermScenario s;
+    s.screen.SetDisplay(&display);
+    s.Run("");
+    ASSERT_TRUE(display.first);
+    const platform::TextScreen& splash = *display.first;
+    auto fg = [&](int row, int col) { return splash.At(row, col).attr & 15; };
+    auto bg = [&](int row, int col) { return (splash.At(row, col).attr >> 4) & 7; };
+    EXPECT_EQ(splash.Text(16, 25, 20), "Port Number is COM1:");
+    for (auto [row, col] : {std::pair{6, 7}, {14, 68}, {10, 7}, {10, 68}}) {
+        EXPECT_EQ(fg(row, col), 1) << row << "," << col;  // the box, blue on black
+        EXPECT_EQ(bg(row, col), 0) << row << "," << col;
+    }
+    EXPECT_NE(splash.At(8, 10).ch, ' ');  // the owner's notice, light grey
+    EXPECT_EQ(fg(8, 10), 7);
+    EXPECT_NE(splash.At(10, 14).ch, ' ');
+    EXPECT_EQ(fg(10, 14), 7);
+    EXPECT_EQ(fg(12, 14), 14);  // the title and the port, yellow
+    EXPECT_EQ(fg(16, 25), 14);
+    EXPECT_EQ(fg(16, 44), 14);
 }
 
 TEST(EngtermStartUp, PortFromConfig) {

@@ -148,6 +148,12 @@ TEST(FleetProgram, NoiseRepliesNeverCrash) {
         EXPECT_TRUE(b.s.Seen(23, 2, "Try again (Y/N) [")) << length;
         EXPECT_EQ(b.s.Bg(4, 12), 5) << length;
     }
+    // A reply of only the start character holds no status: it counts as no reply.
+    FleetBench one(true);
+    one.WriteFleet(SampleFleet());
+    one.radio.faults.garbage['D'] = 1;
+    one.s.Run(kToBoxes + "PY");
+    EXPECT_TRUE(one.MistakeSeen("Mobile did not reply")) << one.s.Dump();
 }
 
 TEST(FleetProgram, ChecksInOrderWithTheirBoxes) {

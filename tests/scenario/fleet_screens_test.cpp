@@ -401,6 +401,23 @@ TEST(ReadNumbers, MobprogFillsTheBoxesFromTheRadio) {
             << b.s.Dump();
 }
 
+TEST(ReadNumbers, ErasedFieldsSaveAndOpenAgain) {
+    // A mobile whose block holds FFFF in a group ident and in the last directory ident.
+    FleetBench b(true);
+    std::vector<uint8_t>& block = b.radio.State().block;
+    block[11] = block[12] = 0xFF;  // group ident 4
+    block[71] = block[72] = 0xFF;  // ident of directory entry 20
+    b.s.Run(kToBoxes + "R" + "N" + "S" + "{ESC}" + kToBoxes + "P" + "Y");
+    EXPECT_FALSE(b.MistakeSeen("An error No 6/2")) << b.s.Dump();
+    const fleet::FleetRecord f = b.SavedFleet();
+    EXPECT_EQ(f.Value(9), -1);
+    EXPECT_EQ(f.Value(49), -1);
+    // The fleet read back and opened again programs the same bytes.
+    ASSERT_EQ(b.Letters(), "AABD");
+    EXPECT_EQ(b.radio.frames[2].payload.substr(22, 4), "FFFF");
+    EXPECT_EQ(b.radio.frames[2].payload.substr(142, 4), "FFFF");
+}
+
 TEST(ReadNumbers, UnformattedOrSilentRadioKeepsTheRecord) {
     struct Case {
         std::function<void(radio::Radio&)> fault;

@@ -1,6 +1,7 @@
 // Start-up, the main screen and the exit of both programmers, run whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "apps/profiles.h"
@@ -14,7 +15,8 @@ using frame::RunEnd;
 TEST(StartUp, MissingConfigShowsMessageAndEndsAfterEsc) {
     Scenario s(apps::PortprogProfile());
     EXPECT_EQ(s.Run("x{ESC}"), RunEnd::kNoConfig);
-    EXPECT_TRUE(s.Seen(24, 1, "MISTAKE -  CONFIG VTR not found - run VTRPASS first  - press <ESC> "));
+    EXPECT_TRUE(
+        s.Seen(24, 1, "MISTAKE -  CONFIG VTR not found - run VTRPASS first  - press <ESC> "));
     EXPECT_EQ(s.Blink(24, 1), false);  // cleared after ESC
     EXPECT_EQ(s.serial.OpenCount(), 0);
 }
@@ -25,15 +27,58 @@ TEST(StartUp, TitleScreenOfBothPrograms) {
         int boxRow, boxCol, nameRow;
         std::string line;
     };
-    for (const Case& c : {Case{apps::PortprogProfile(), 6, 6, 12, "     ***  ORWEN PORTABLE PROGRAMMING  Ver 0.0G"},
-                          Case{apps::MobprogProfile(), 8, 8, 14, "     ***  ORWEN MOBILE PROGRAMMING  Ver 1.12c"}}) {
+    for (const Case& c :
+         {Case{apps::PortprogProfile(), 6, 6, 12, "     ***  ORWEN PORTABLE PROGRAMMING  Ver 0.0G"},
+          Case{apps::MobprogProfile(), 8, 8, 14,
+               "     ***  ORWEN MOBILE PROGRAMMING  Ver 1.12c"}}) {
         Scenario s(c.profile);
         s.Run("");  // no config.vtr: the title stays up behind the mistake box
         EXPECT_EQ(s.screen.At(c.boxRow, c.boxCol).ch, 201) << c.profile.name;
         EXPECT_EQ(s.screen.At(c.boxRow + 10, c.boxCol + 61).ch, 188) << c.profile.name;
         EXPECT_EQ(s.Text(c.nameRow, 14, static_cast<int>(c.line.size())), c.line) << s.Dump();
         EXPECT_EQ(s.Fg(c.nameRow, 24), 14);
+        EXPECT_EQ(s.Fg(c.boxRow, c.boxCol), 1);  // the box in colour 1
+        EXPECT_EQ(s.Fg(c.nameRow - 4, 10), 7);   // message 46 in colour 7
+        EXPECT_EQ(s.Text(c.nameRow - 4, 10, 8), "Licensed");
     }
+}
+
+TEST(StartUp, FirmNameIsRedrawnOverAChangedMessage48) {
+    Scenario s(apps::PortprogProfile());
+    s.WriteFile("pstring2.txt",
+                OverrideFile(s.profile, {{48, "     ***  ACME  PORTABLE PROGRAMMING  Ver "}}));
+    s.Run("");
+    EXPECT_EQ(s.Text(12, 14, 46), "     ***  ORWEN PORTABLE PROGRAMMING  Ver 0.0G") << s.Dump();
+}
+
+TEST(StartUp, ColoursComeFromVantoraCol) {
+    // Entry k of the colour table is the k-th number; entry 0 stays black.
+    std::string numbers;
+    for (int k = 1; k <= 31; ++k) numbers += std::to_string(k == 14 ? 4 : k == 5 ? 6 : k) + " ";
+    Scenario s(apps::PortprogProfile());
+    s.WriteConfig();
+    s.WriteFile("vantora.col", numbers + "\r\n");
+    s.Run("");
+    EXPECT_EQ(s.Fg(1, 1), 4);    // "Date : " in entry 14
+    EXPECT_EQ(s.Fg(25, 10), 6);  // the version line in entry 5
+    EXPECT_EQ(s.Bg(25, 10), 0);
+    EXPECT_EQ(s.Fg(4, 1), 2);
+}
+
+TEST(StartUp, PortFailureGoesToTheGeneralErrorHandler) {
+    // portprog opens the port for DTR at start-up: a missing device is reported, and the
+    // program goes on to its main screen; X still ends it.
+    Scenario s(apps::PortprogProfile());
+    s.WriteConfig();
+    s.serial.FailOpen(kDeviceUnavailable);
+    s.Run("");
+    EXPECT_EQ(s.Row(24).substr(0, 42), "MISTAKE -  An error No 68/0 - press <ESC> ") << s.Dump();
+    Scenario x(apps::PortprogProfile());
+    x.WriteConfig();
+    x.serial.FailOpen(kDeviceUnavailable);
+    EXPECT_EQ(x.Run("{ESC}x"), RunEnd::kExit);
+    EXPECT_TRUE(x.Seen(23, 2, "Enter Option [ ]"));
+    EXPECT_EQ(x.farewell, "End of Program");
 }
 
 TEST(StartUp, PortNumberShownAndUsed) {
@@ -100,6 +145,13 @@ TEST(MainScreen, DrawnInOrder) {
     EXPECT_EQ(s.Text(25, 10, 70).find("Ver 0.0G ** "), 50u);
     EXPECT_EQ(s.Fg(25, 10), 5);
     EXPECT_EQ(s.Text(23, 2, 16), "Enter Option [ ]");
+    // Message 66 ("   ") overwrites the start of the separator on row 18; the menu lines
+    // overwrite messages 67 and 68 on rows 19 and 20.
+    EXPECT_EQ(s.Text(18, 1, 5), "   --");
+    EXPECT_EQ(s.Fg(18, 1), 2);
+    EXPECT_EQ(s.Fg(18, 4), 1);
+    EXPECT_EQ(s.Text(20, 1, 80),
+              " Generate_a_network_configuration   Quickdial_index   Open_channels  eXit       ");
 }
 
 TEST(MainScreen, ClockTicksWhileWaiting) {
@@ -111,9 +163,26 @@ TEST(MainScreen, ClockTicksWhileWaiting) {
 }
 
 TEST(MainScreen, UnknownLettersAndEscReask) {
-    Scenario s(apps::PortprogProfile());
-    s.WriteConfig();
-    EXPECT_EQ(s.Run("DS{ESC}x"), RunEnd::kExit);
+    for (const frame::Profile* p : {&apps::PortprogProfile(), &apps::MobprogProfile()}) {
+        Scenario s(*p);
+        s.WriteConfig();
+        // Letters of no option (for mobprog also portprog's own E, O and Q) start nothing.
+        const std::string keys = p == &apps::PortprogProfile() ? "DSZ5{ESC}{UP}" : "DSEOQ{ESC}";
+        EXPECT_EQ(s.Run(keys), RunEnd::kScriptEnded);
+        int opens = s.serial.OpenCount();
+        EXPECT_TRUE(s.keys.Empty());
+        // From the first main screen on, no other screen was shown.
+        const auto& frames = s.recorder.frames;
+        auto first = std::find_if(frames.begin(), frames.end(), [](const auto& f) {
+            return f[3].rfind("Prompts are placed within brackets", 0) == 0;
+        });
+        ASSERT_NE(first, frames.end());
+        for (auto f = first; f != frames.end(); ++f)
+            EXPECT_EQ((*f)[3].substr(0, 34), "Prompts are placed within brackets") << p->name;
+        EXPECT_EQ(s.Text(23, 2, 16), "Enter Option [ ]");
+        EXPECT_EQ(s.Run("X"), RunEnd::kExit);
+        EXPECT_EQ(opens, p == &apps::PortprogProfile() ? 1 : 0);
+    }
 }
 
 TEST(Password, Cases) {
@@ -139,22 +208,6 @@ TEST(Password, Cases) {
 
 namespace vtr::test {
 namespace {
-
-// An override file: the twelve month names, then messages 2, 3, ... in order, the built-in
-// texts but for the given ones.
-std::string OverrideFile(const frame::Profile& profile, const std::map<int, std::string>& messages,
-                         const std::string& lastMonth = "Dec") {
-    static const std::vector<frame::MessageText> none;
-    frame::MessageTable builtIn(*profile.messages, profile.messageChanges ? *profile.messageChanges : none,
-                                profile.lastMessage);
-    std::string text = "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov," + lastMonth + "\r\n";
-    int last = messages.empty() ? 1 : messages.rbegin()->first;
-    for (int n = 2; n <= last; ++n) {
-        auto it = messages.find(n);
-        text += "\"" + (it == messages.end() ? builtIn[n] : it->second) + "\"\r\n";
-    }
-    return text;
-}
 
 TEST(OverrideFile, OptionLettersAndMonthsFollowIt) {
     Scenario s(apps::PortprogProfile());

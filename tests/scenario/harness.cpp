@@ -65,6 +65,21 @@ frame::RunEnd Scenario::Run(const std::string& script) {
     return frame::RunProgram(*program, farewell);
 }
 
+std::string OverrideFile(const frame::Profile& profile, const std::map<int, std::string>& messages,
+                         const std::string& lastMonth) {
+    static const std::vector<frame::MessageText> none;
+    frame::MessageTable builtIn(*profile.messages,
+                                profile.messageChanges ? *profile.messageChanges : none,
+                                profile.lastMessage);
+    std::string text = "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov," + lastMonth + "\r\n";
+    int last = messages.empty() ? 1 : messages.rbegin()->first;
+    for (int n = 2; n <= last; ++n) {
+        auto it = messages.find(n);
+        text += "\"" + (it == messages.end() ? builtIn[n] : it->second) + "\"\r\n";
+    }
+    return text;
+}
+
 std::string Rig::Dump() const {
     std::string out;
     for (int r = 1; r <= platform::kRows; ++r) {

@@ -2,6 +2,7 @@
 // Runs a program whole on the virtual screen: scripted keys, the virtual clock, the in-memory
 // serial pair (with an optional far end) and a temporary directory. Tests then read cells,
 // colours, the wire and the files.
+#include <map>
 #include <string>
 
 #include "frame/program.h"
@@ -66,6 +67,12 @@ class Rig {
     frame::SiteSettings site;
     std::string farewell;
 };
+
+// The text of an override file (pstring2.txt / mstring1.txt) for the profile: the twelve month
+// names, then messages 2, 3, ... up to the highest given, the built-in texts but for the given
+// ones.
+std::string OverrideFile(const frame::Profile& profile, const std::map<int, std::string>& messages,
+                         const std::string& lastMonth = "Dec");
 
 // portprog or mobprog run whole on the rig.
 class Scenario : public Rig {

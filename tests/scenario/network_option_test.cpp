@@ -85,6 +85,32 @@ TEST(NetworkOption, FieldColoursAndCurrentField) {
     EXPECT_EQ(s.Fg(21, 28), 2);  // file status
 }
 
+TEST(NetworkOption, ChannelScreenColours) {
+    Scenario s(apps::PortprogProfile());
+    s.WriteConfig();
+    // Channel 1 time-shared 5; the editor waits on channel 2.
+    s.Run(Open("TEST") + Keys(kNewRecordEntries, 41) + "x" + "T5\r");
+    EXPECT_EQ(s.Fg(3, 30), 14);  // title
+    EXPECT_EQ(s.Fg(20, 1), 1);   // rule
+    EXPECT_EQ(s.Fg(20, 28), 2);  // file status
+    EXPECT_EQ(s.Fg(21, 5), 2);   // the two hints
+    EXPECT_EQ(s.Fg(22, 5), 2);
+    for (int col : {3, 24}) {  // label and "[" of channel 1, then of channel 17
+        EXPECT_EQ(s.Fg(4, col), 3) << col;
+        EXPECT_EQ(s.Fg(4, col + 37), 3) << col + 37;
+    }
+    EXPECT_EQ(s.Text(4, 25, 7), "   5]-T");
+    EXPECT_EQ(s.Fg(4, 28), 7);  // a passed channel: 7 on 0
+    EXPECT_EQ(s.Bg(4, 28), 0);
+    EXPECT_EQ(s.Fg(4, 29), 3);  // "]" on 0
+    EXPECT_EQ(s.Bg(4, 29), 0);
+    EXPECT_EQ(s.Fg(4, 30), 7);  // "-T" on 0
+    EXPECT_EQ(s.Bg(4, 30), 0);
+    EXPECT_EQ(s.Fg(5, 28), 0);  // the current channel: 0 on 7
+    EXPECT_EQ(s.Bg(5, 28), 7);
+    EXPECT_EQ(s.Bg(5, 29), 0);
+}
+
 // Each case: the keys after opening a new file, and the prompt row 23 then shows.
 TEST(NetworkOption, PromptsOfTheValues) {
     struct Case {

@@ -152,6 +152,21 @@ TEST(ReadRadio, MobprogShowsImageOnly) {
     EXPECT_TRUE(s.Seen(23, 1, "   **** INTERROGATING MOBILE **** - please wait **********"));
 }
 
+TEST(ReadRadio, MobprogLabelsFollowItsMessages) {
+    // The telephone label is message 192 followed at once by the number and " -".
+    Bench b(true);
+    b.s.WriteFile("mstring1.txt",
+                  OverrideFile(b.s.profile, {{91, "Netz"}, {192, "Ph "}, {96, "RUFNUMMERN"}}));
+    b.s.Run("R");
+    const Scenario& s = b.s;
+    SCOPED_TRACE(s.Dump());
+    EXPECT_EQ(s.Text(20, 20, 8), "Ph 1 -  ");
+    EXPECT_EQ(s.Text(21, 53, 8), "Ph 4 -  ");
+    EXPECT_EQ(s.Fg(20, 25), 4);
+    EXPECT_EQ(s.Text(9, 4, 7), "Netz   ");
+    EXPECT_EQ(s.Text(11, 38, 10), "RUFNUMMERN");
+}
+
 TEST(ReadRadio, EdgeValuesOfTheImage) {
     for (bool mobile : {false, true}) {
         Bench b(mobile);

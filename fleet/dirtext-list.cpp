@@ -25,7 +25,7 @@ std::string RightAlign4(std::string_view text) {
 
 std::string FormatDirectoryFile(const DirectoryText& text) {
     std::string out;
-    for (int n = 1; n <= kDirectoryEntries; ++n) out += frame::FileItem(text.Entry(n)) + "\r\n";
+    for (int n = 1; n <= kDirectoryEntries; ++n) out += text.Entry(n) + "\r\n";
     return out;
 }
 

@@ -23,9 +23,8 @@ struct DirectoryText {
 // Right-aligned in four characters; only the last four are kept.
 std::string RightAlign4(std::string_view text);
 
-// The ".DRT" file: 20 lines of four characters (written as frame::FileItem says, so that a
-// name holding a comma or a quote keeps its place). Each line is read as a text item and
-// aligned again. Error 62 for a short file.
+// The ".DRT" file: 20 lines of four characters. Each line is read as a text item and aligned
+// again. Error 62 for a short file.
 std::string FormatDirectoryFile(const DirectoryText& text);
 DirectoryText ParseDirectoryFile(std::string_view text);
 

@@ -1,7 +1,7 @@
 #include "fleet/fleet-file.h"
 
-#include "frame/messages.h"
 #include "frame/numeric-lines.h"
+#include "frame/text-items.h"
 
 namespace vtr::fleet {
 
@@ -16,7 +16,7 @@ FleetRecord ParseFleetFile(std::string_view text) {
 std::string FormatFleetFile(const FleetRecord& record) {
     std::string out;
     for (int n = 1; n <= kFleetValues; ++n) out += frame::NumberLine(record.Value(n));
-    for (int i = 1; i <= kNumberTexts; ++i) out += frame::FileItem(record.Number(i)) + "\r\n";
+    for (int i = 1; i <= kNumberTexts; ++i) out += frame::QuotedLineText(record.Number(i)) + "\r\n";
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The fleet file (".FLE"): 84 lines ended by CR LF, fleet values 1-80 in the numeric line form,
-// then number texts 1-4 as held (digits and trailing blanks, or 14 dots; a text the reader would
-// not give back in its place is written as frame::FileItem says). No header.
+// then number texts 1-4 as held (digits and trailing blanks, or 14 dots; a text that would not
+// read back in its place is written as frame::QuotedLineText says). No header.
 #include <string>
 #include <string_view>
 

@@ -62,14 +62,19 @@ TEST(FleetFile, ReadsWhatOtherEditorsWrite) {
 }
 
 TEST(FleetFile, NumberTextsWithSeparatorsKeepTheirPlaces) {
-    // Quoted items of a damaged or hand-made file may hold a CR or a comma; written as they
-    // stood they split into lines of their own and every later text moved one place.
+    // Quoted items of a damaged or hand-made file (or noise in the image [R]ead_numbers takes
+    // them from) may hold a CR or a comma; written as they stood they split into items of their
+    // own and every later text moved one place.
     std::string text = FormatFleetFile(Sample());
     text = text.substr(0, text.size() - 64) + "\"1\r2,3\"\r\n..............\r\n4\r\n5\r\n";
     const FleetRecord f = ParseFleetFile(text);
     EXPECT_EQ(f.Number(1), "1\r2,3         ");
     EXPECT_EQ(f.Number(4), "5             ");
-    EXPECT_EQ(ParseFleetFile(FormatFleetFile(f)), f);
+    // Written on one line, the CR as a blank, in quotes for the comma.
+    const FleetRecord back = ParseFleetFile(FormatFleetFile(f));
+    EXPECT_EQ(back.Number(1), "1 2,3         ");
+    EXPECT_EQ(back.Number(2), kUnusedNumber);
+    EXPECT_EQ(back.Number(4), "5             ");
 }
 
 TEST(FleetFile, BadFilesAreRunErrors) {

@@ -23,7 +23,7 @@ char CountByte(int n) {
 std::string FormatQuickdialFile(const QuickdialList& list) {
     std::string out;
     for (int n = 1; n <= kQuickdialEntries; ++n)
-        out += frame::FileItem(frame::ZeroPad(n, 3) + " " + list.Entry(n)) + "\r\n";
+        out += frame::LineText(frame::ZeroPad(n, 3) + " " + list.Entry(n)) + "\r\n";
     return out;
 }
 

@@ -18,8 +18,8 @@ struct QuickdialList {
     bool operator==(const QuickdialList&) const = default;
 };
 
-// The ".QDL" file: 99 lines, the entry number as three digits, a blank and the text; a line
-// whose text the reader would not give back in its place is written as frame::FileItem says.
+// The ".QDL" file: 99 lines, the entry number as three digits, a blank and the text (a line
+// break inside a text, from a radio's reply, written as a blank: frame::LineText).
 std::string FormatQuickdialFile(const QuickdialList& list);
 // Each line is read as a text item; an item of 5 to 24 characters gives the entry its
 // characters from the fifth on, any other item an empty entry. Error 62 for a short file.

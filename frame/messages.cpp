@@ -63,19 +63,6 @@ std::vector<std::string> OverrideItems(std::string_view contents) {
     return items;
 }
 
-std::string FileItem(std::string_view text) {
-    std::string item(text);
-    for (char& c : item)
-        if (c == '\n' || c == '\t' || c == '\x1a') c = ' ';
-    const size_t first = item.find_first_not_of(' ');
-    const bool quoted = item.find_first_of(",\r") != std::string::npos ||
-                        (first != std::string::npos && item[first] == '"');
-    if (!quoted) return item;
-    for (char& c : item)
-        if (c == '"') c = '\'';
-    return '"' + item + '"';
-}
-
 void ApplyOverride(std::string_view contents, MonthNames& months, MessageTable& messages) {
     std::vector<std::string> items = OverrideItems(contents);
     if (items.size() < months.size()) return;

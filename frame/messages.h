@@ -16,7 +16,7 @@ struct MessageText {
 constexpr int kMessageSlots = 261;
 
 class MessageTable {
-  public:
+public:
     // Entries from `base`, then `changes` over them; numbers above `last` are dropped.
     MessageTable(const std::vector<MessageText>& base, const std::vector<MessageText>& changes,
                  int last);
@@ -28,7 +28,7 @@ class MessageTable {
     // The option letter at `position` (0 first) of message n, or 0 when it is shorter.
     char Letter(int n, size_t position = 0) const;
 
-  private:
+private:
     std::array<std::string, kMessageSlots> texts_{};
     int last_ = 0;
 };
@@ -42,13 +42,7 @@ const MonthNames& BuiltInMonthNames();
 // nothing: the month names cannot all be read.
 void ApplyOverride(std::string_view contents, MonthNames& months, MessageTable& messages);
 
-// The items of an override file as the reader takes them (also the reader of the list files).
+// The items of an override file as the reader takes them, for the tests.
 std::vector<std::string> OverrideItems(std::string_view contents);
-
-// A text written as one item of such a file, so that the reader gives it back in its place: as
-// it stands, or in double quotes when it holds a comma or a CR or begins (after blanks) with a
-// double quote. What no item can hold becomes another character: line feed, tab and the
-// end-of-file mark a blank, a double quote inside quotes an apostrophe.
-std::string FileItem(std::string_view text);
 
 }  // namespace vtr::frame

@@ -59,4 +59,22 @@ std::vector<std::string> LineItems(std::string_view text) {
     return items;
 }
 
+std::string LineText(std::string_view text) {
+    std::string line(text);
+    for (char& c : line)
+        if (c == '\r' || c == '\n' || c == '\t' || c == '\x1a') c = ' ';
+    return line;
+}
+
+std::string QuotedLineText(std::string_view text) {
+    std::string line = LineText(text);
+    const size_t first = line.find_first_not_of(' ');
+    const bool quoted =
+        line.find(',') != std::string::npos || (first != std::string::npos && line[first] == '"');
+    if (!quoted) return line;
+    for (char& c : line)
+        if (c == '"') c = '\'';
+    return '"' + line + '"';
+}
+
 }  // namespace vtr::frame

@@ -32,4 +32,12 @@ class ItemReader {
 // CR, CR LF or a line feed standing alone.
 std::vector<std::string> LineItems(std::string_view text);
 
+// A text written as one line of a data file: CR and LF, which would end the line inside it,
+// become blanks, and so do the tab and the end-of-file mark, which the reader drops or stops at.
+std::string LineText(std::string_view text);
+// The same, for a file whose items are not taken one from each line (a fleet file's number
+// texts): in double quotes when it holds a comma or begins (after blanks) with a double quote,
+// a double quote inside it then written as an apostrophe.
+std::string QuotedLineText(std::string_view text);
+
 }  // namespace vtr::frame

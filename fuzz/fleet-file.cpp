@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int n = 1; n <= fleet::kFleetValues; ++n)
             fuzz::Require(back.Value(n) == held.Value(n), "a written fleet value reads back");
         for (int i = 1; i <= fleet::kNumberTexts; ++i)
-            fuzz::Require(fuzz::KeptInPlace(held.Number(i), back.Number(i)),
+            fuzz::Require(fuzz::KeptInPlace(held.Number(i), back.Number(i), "\"\r\n\t\x1a"),
                           "a written fleet file reads back with its number texts in place");
     } catch (const RunError&) {
         readable = false;

@@ -90,11 +90,10 @@ test::EngtermScenario::End RunEngterm(test::EngtermScenario& scenario, const std
     }
 }
 
-bool KeptInPlace(const std::string& held, const std::string& back) {
+bool KeptInPlace(const std::string& held, const std::string& back, std::string_view uncarried) {
     if (held.size() != back.size()) return false;
     for (size_t i = 0; i < held.size(); ++i)
-        if (back[i] != held[i] && std::string_view("\"\n\t\x1a").find(held[i]) == std::string::npos)
-            return false;
+        if (back[i] != held[i] && uncarried.find(held[i]) == std::string_view::npos) return false;
     return true;
 }
 

@@ -30,10 +30,10 @@ frame::RunEnd Run(test::Scenario& scenario, const std::string& keys);
 test::EngtermScenario::End RunEngterm(test::EngtermScenario& scenario, const std::string& keys,
                                       const std::string& tail = "");
 
-// True when an entry read back from a list file is the entry as it was held: the same length,
-// and the same characters but where the file form cannot carry one (a double quote, a line
-// feed, a tab, the end-of-file mark).
-bool KeptInPlace(const std::string& held, const std::string& back);
+// True when an entry read back from a data file is the entry as it was held, in its place: the
+// same length and characters, but where the file form cannot carry one (`uncarried`).
+bool KeptInPlace(const std::string& held, const std::string& back,
+                 std::string_view uncarried = "\r\n\t\x1a");
 
 // A property the target checks: a finding when it does not hold.
 void Require(bool condition, const std::string& what);

@@ -18,7 +18,6 @@ start_sim() {
     rm -f "$work/COM1"
     e2e_radiosim "$bin" "$work" --kind "$kind" "$@"
 }
-stop_sim() { e2e_stop_radiosim; }
 # gone_sim: radiosim ended by itself (hang-up fault) or was killed.
 gone_sim() {
     wait "$E2E_SIM" 2>/dev/null || true
@@ -56,7 +55,7 @@ exec sleep 600
 RUN
     e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
     main_menu
-    stop_sim
+    e2e_stop_radiosim
 }
 
 # to_program: the P option with TEST.NET and CUST1.FLE, up to the answer Y to "OK to Program".
@@ -114,7 +113,7 @@ expect_row 18 "IBI -"
 e2e_expect_not "MISTAKE"
 key R
 main_menu
-stop_sim
+e2e_stop_radiosim
 
 # The image cut short after 60 characters: what came is shown, the rest blank or zero.
 start_sim portable --cut A=60
@@ -126,7 +125,7 @@ expect_row 18 "IBI - 0000"
 e2e_expect_not "MISTAKE"
 key R
 main_menu
-stop_sim
+e2e_stop_radiosim
 
 # Only every other frame answered: R is, A is not.
 start_sim portable --alternate '*'
@@ -134,7 +133,7 @@ key R
 mistake "Portable did not reply"
 key R
 mistake "Portable did not reply"
-stop_sim
+e2e_stop_radiosim
 
 # Programming: the cable pulled in the middle of the reply to D (the network message), then a
 # radio that answers R but not B: the operator refuses the retry and is back on the box screen.
@@ -159,7 +158,7 @@ key Escape
 e2e_wait_for "Do you want to save this list back to disk (Y/N)"
 key N
 main_menu
-stop_sim
+e2e_stop_radiosim
 
 end_program
 
@@ -173,7 +172,7 @@ key R
 main_menu
 key R
 mistake "Mobile did not reply"
-stop_sim
+e2e_stop_radiosim
 
 start_sim mobile --hangup A
 key R

@@ -1,5 +1,6 @@
 #include "frame/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,20 +14,30 @@ std::string Fit(const std::string& digits, int width, char pad) {
 }
 }  // namespace
 
-std::string NumText(long value) { return std::to_string(value < 0 ? -value : value); }
+std::string NumText(long value) {
+    return std::to_string(value < 0 ? -value : value);
+}
 
-std::string ZeroPad(long value, int width) { return Fit(NumText(value), width, '0'); }
+std::string ZeroPad(long value, int width) {
+    return Fit(NumText(value), width, '0');
+}
 
-std::string SpacePad(long value, int width) { return Fit(NumText(value), width, ' '); }
+std::string SpacePad(long value, int width) {
+    return Fit(NumText(value), width, ' ');
+}
 
 std::string SingleText(double value) {
     // Single precision shows at most 7 significant digits, without trailing zeros.
     float f = static_cast<float>(value);
-    char buf[32];
+    // Room for the widest fixed form: 39 digits of the largest float, or the point and the
+    // 52 places that 7 digits of the smallest need.
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(f));
     std::string s = buf;
     if (s.find('e') != std::string::npos) {
-        std::snprintf(buf, sizeof buf, "%.7f", static_cast<double>(f));
+        // No exponent: the fixed form, with the places that 7 significant digits need.
+        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(f))));
+        std::snprintf(buf, sizeof buf, "%.*f", std::max(0, 6 - exponent), static_cast<double>(f));
         s = buf;
         if (s.find('.') != std::string::npos) {
             while (!s.empty() && s.back() == '0') s.pop_back();
@@ -83,10 +94,14 @@ long HexValue(const std::string& text) {
     long v = 0;
     for (char c : text) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else return -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else
+            return -1;
         v = v * 16 + d;
     }
     return v;

@@ -27,6 +27,12 @@ TEST(Format, SingleText) {
     EXPECT_EQ(SingleText(-0.25), "-.25");
     EXPECT_EQ(SingleText(12.5000001), "12.5");
     EXPECT_EQ(SingleText(1234567), "1234567");
+    // Beyond the range of the plain form, still without an exponent and with every digit
+    // (a fixed-size buffer once cut the largest at 31 digits: a number 100 times too small).
+    EXPECT_EQ(SingleText(4.56e32), "456000010488422055107657642016768");
+    EXPECT_EQ(std::stof(SingleText(3.4e38)), 3.4e38f);
+    EXPECT_EQ(SingleText(1.234567e-6), ".000001234567");
+    EXPECT_EQ(SingleText(-1.5e-10), "-.00000000015");
 }
 
 TEST(Format, FlagTexts) {

@@ -73,9 +73,7 @@ class StreamReader : public FileReader {
 
 Files::Files(std::string directory) : dir_(std::move(directory)) {}
 
-std::string Files::PathOf(const std::string& name) const {
-    return dir_ + "/" + name;
-}
+std::string Files::PathOf(const std::string& name) const { return dir_ + "/" + name; }
 
 std::optional<std::string> Files::Find(const std::string& name) const {
     if (IsRegular(PathOf(name))) return name;
@@ -152,8 +150,7 @@ std::vector<std::string> Files::List(const std::string& ext) const {
 void CheckOperatorName(const std::string& name) {
     bool bad = name.empty() || name.size() > 8 || name.find("..") != std::string::npos;
     for (unsigned char c : name)
-        if (c < 32 || c == 127 || c == '/' || c == '\\' || c == '*' || c == '?' || c == ':')
-            bad = true;
+        if (c < 32 || c == 127 || c == '/' || c == '\\' || c == '*' || c == '?' || c == ':') bad = true;
     if (bad) throw RunError(kBadFileName, name);
 }
 

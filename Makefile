@@ -5,7 +5,9 @@
 #   make demo    a dry run in demo/ against the simulated radio (PROGRAM=portprog|mobprog|engterm)
 
 PROGRAM ?= portprog
-PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev tmux srecord clang libclang-rt-dev
+PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev tmux srecord
+# Only the libFuzzer build needs clang.
+FUZZ_PACKAGES := clang libclang-rt-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
 FUZZ_JOBS ?= $(shell n=$$(( $$(nproc 2>/dev/null || echo 2) / 2 )); [ $$n -ge 1 ] && echo $$n || echo 1)
@@ -16,7 +18,7 @@ GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # Installs the Debian packages that are missing (through sudo when not root).
 deps:
-	@missing=""; for p in $(PACKAGES); do \
+	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -34,7 +36,8 @@ test: deps
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-fuzz: deps
+fuzz:
+	$(MAKE) deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
 	cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DVTR_FUZZ=ON -DVTR_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)

@@ -25,15 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         radio::Radio radio(mobile ? radio::Kind::kMobile : radio::Kind::kPortable);
         s.serial.SetPeer(&radio);
         s.WriteConfig();
-        s.WriteFile("FUZZ.ATL", text);
-        fuzz::Run(s, "AFUZZ\rE" + std::string(24, '\r') + "SD{ESC}{ESC}X");
-        const std::string after = s.ReadFile("FUZZ.ATL");
-        if (!readable) {
-            fuzz::Require(after == text, "a table file that does not read was changed");
-        } else if (after != text) {
-            fuzz::Require(network::FormatAltFile(network::ParseAltFile(after)) == after,
-                          "the saved table file is whole");
-        }
+        fuzz::RunOnDataFile(
+            s, "FUZZ.ATL", text, "AFUZZ\rE" + std::string(24, '\r') + "SD{ESC}{ESC}X", readable,
+            [](const std::string& after) {
+                fuzz::Require(network::FormatAltFile(network::ParseAltFile(after)) == after,
+                              "the saved table file is whole");
+            });
     }
     return 0;
 }

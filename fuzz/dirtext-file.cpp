@@ -26,13 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     radio::Radio radio(radio::Kind::kPortable);
     s.serial.SetPeer(&radio);
     s.WriteConfig();
-    s.WriteFile("FUZZ.DRT", text);
-    fuzz::Run(s, "EFUZZ\rE" + std::string(20, '\r') + "SDN{ESC}X");
-    const std::string after = s.ReadFile("FUZZ.DRT");
-    if (!readable) {
-        fuzz::Require(after == text, "a directory text file that does not read was changed");
-    } else if (after != text) {
-        fleet::ParseDirectoryFile(after);  // the saved file reads
-    }
+    fuzz::RunOnDataFile(s, "FUZZ.DRT", text, "EFUZZ\rE" + std::string(20, '\r') + "SDN{ESC}X",
+                        readable,
+                        [](const std::string& after) { fleet::ParseDirectoryFile(after); });
     return 0;
 }

@@ -28,17 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.serial.SetPeer(&radio);
         s.WriteConfig("DEMO12", 1, {11, 1, 33, 71, 55, 566, 7, 8, 9, 10, 11, 12, 13, 0x1234});
         s.WriteFile("TEST.NET", network::FormatNetworkFile(test::SampleNetwork()));
-        s.WriteFile("CUST1.FLE", text);
         // Program, no other radio, save the fleet; then the next consecutive ident, the one
         // after that refused, and out without saving.
-        fuzz::Run(s, test::kToBoxes + "PY" + "N" + "Y" + test::kToBoxes + "PY" + "CY" + "CN" +
-                         "{ESC}N" + "X");
-        const std::string after = s.ReadFile("CUST1.FLE");
-        if (!readable) {
-            fuzz::Require(after == text, "a fleet file that does not read was changed");
-        } else if (after != text) {
-            fleet::ParseFleetFile(after);  // the saved file reads
-        }
+        fuzz::RunOnDataFile(s, "CUST1.FLE", text,
+                            test::kToBoxes + "PY" + "N" + "Y" + test::kToBoxes + "PY" + "CY" +
+                                "CN" + "{ESC}N" + "X",
+                            readable,
+                            [](const std::string& after) { fleet::ParseFleetFile(after); });
     }
     return 0;
 }

@@ -19,16 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const frame::Profile* profile : fuzz::Programmers()) {
         test::Scenario s(*profile);
         s.WriteConfig();
-        s.WriteFile("FUZZ.NET", text);
-        fuzz::Run(
-            s, "GDEMO12\rFUZZ\r" + std::string(41, '\r') + "x" + std::string(32, '\r') + "x{ESC}X");
-        const std::string after = s.ReadFile("FUZZ.NET");
-        if (!readable) {
-            fuzz::Require(after == text, "a network file that does not read was changed");
-        } else if (after != text) {
-            network::NetworkRecord back = network::ParseNetworkFile(after);
-            fuzz::Require(network::FormatNetworkFile(back) == after, "the saved file is whole");
-        }
+        fuzz::RunOnDataFile(
+            s, "FUZZ.NET", text,
+            "GDEMO12\rFUZZ\r" + std::string(41, '\r') + "x" + std::string(32, '\r') + "x{ESC}X",
+            readable, [](const std::string& after) {
+                network::NetworkRecord back = network::ParseNetworkFile(after);
+                fuzz::Require(network::FormatNetworkFile(back) == after, "the saved file is whole");
+            });
     }
     return 0;
 }

@@ -28,14 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     radio::Radio radio(radio::Kind::kPortable);
     s.serial.SetPeer(&radio);
     s.WriteConfig();
-    s.WriteFile("FUZZ.OPC", text);
-    fuzz::Run(s, "ODEMO12\rFUZZ\rE" + std::string(29, '\r') + "DS{ESC}{ESC}X");
-    const std::string after = s.ReadFile("FUZZ.OPC");
-    if (!readable) {
-        fuzz::Require(after == text, "an open channel file that does not read was changed");
-    } else if (after != text) {
-        fuzz::Require(network::FormatOpcFile(network::ParseOpcFile(after)) == after,
-                      "the saved open channel file is whole");
-    }
+    fuzz::RunOnDataFile(
+        s, "FUZZ.OPC", text, "ODEMO12\rFUZZ\rE" + std::string(29, '\r') + "DS{ESC}{ESC}X", readable,
+        [](const std::string& after) {
+            fuzz::Require(network::FormatOpcFile(network::ParseOpcFile(after)) == after,
+                          "the saved open channel file is whole");
+        });
     return 0;
 }

@@ -29,13 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     radio::Radio radio(radio::Kind::kPortable);
     s.serial.SetPeer(&radio);
     s.WriteConfig();
-    s.WriteFile("FUZZ.QDL", text);
-    fuzz::Run(s, "QFUZZ\rE" + std::string(99, '\r') + "SDN{ESC}X");
-    const std::string after = s.ReadFile("FUZZ.QDL");
-    if (!readable) {
-        fuzz::Require(after == text, "a quickdial file that does not read was changed");
-    } else if (after != text) {
-        fleet::ParseQuickdialFile(after);  // the saved file reads
-    }
+    fuzz::RunOnDataFile(s, "FUZZ.QDL", text, "QFUZZ\rE" + std::string(99, '\r') + "SDN{ESC}X",
+                        readable,
+                        [](const std::string& after) { fleet::ParseQuickdialFile(after); });
     return 0;
 }

@@ -101,4 +101,16 @@ void Require(bool condition, const std::string& what) {
     if (!condition) Finding(what);
 }
 
+void RunOnDataFile(test::Scenario& s, const std::string& name, const std::string& text,
+                   const std::string& keys, bool readable,
+                   const std::function<void(const std::string&)>& checkSaved) {
+    s.WriteFile(name, text);
+    Run(s, keys);
+    const std::string after = s.ReadFile(name);
+    if (!readable)
+        Require(after == text, name + ", which does not read, was changed");
+    else if (after != text)
+        checkSaved(after);
+}
+
 }  // namespace vtr::fuzz

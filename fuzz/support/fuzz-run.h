@@ -5,6 +5,7 @@
 // the fuzzer records as a finding and the corpus run as a failed test.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "frame/program.h"
@@ -34,6 +35,13 @@ test::EngtermScenario::End RunEngterm(test::EngtermScenario& scenario, const std
 // same length and characters, but where the file form cannot carry one (`uncarried`).
 bool KeptInPlace(const std::string& held, const std::string& back,
                  std::string_view uncarried = "\r\n\t\x1a");
+
+// Plays the keys with the bytes as the data file `name`, then checks the file: one that did not
+// read (`readable` false) must be left byte for byte; one the run saved anew is handed to
+// `checkSaved`, which makes a finding when it does not read back whole.
+void RunOnDataFile(test::Scenario& scenario, const std::string& name, const std::string& text,
+                   const std::string& keys, bool readable,
+                   const std::function<void(const std::string&)>& checkSaved);
 
 // A property the target checks: a finding when it does not hold.
 void Require(bool condition, const std::string& what);

@@ -3,7 +3,6 @@
 // radio model. A file that does not read stays as it was; a saved file reads back whole.
 #include "fuzz/support/fuzz-run.h"
 #include "network/alt-table.h"
-#include "radio/radio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vtr;
@@ -20,11 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readable = false;
     }
     for (const frame::Profile* profile : fuzz::Programmers()) {
-        const bool mobile = profile->name == "mobprog";
-        test::Scenario s(*profile);
-        radio::Radio radio(mobile ? radio::Kind::kMobile : radio::Kind::kPortable);
-        s.serial.SetPeer(&radio);
-        s.WriteConfig();
+        test::RadioBench bench(*profile);
+        test::Scenario& s = bench.s;
         fuzz::RunOnDataFile(
             s, "FUZZ.ATL", text, "AFUZZ\rE" + std::string(24, '\r') + "SD{ESC}{ESC}X", readable,
             [](const std::string& after) {

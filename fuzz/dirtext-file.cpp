@@ -3,7 +3,6 @@
 // read stays as it was; a saved file reads back whole.
 #include "fleet/dirtext-list.h"
 #include "fuzz/support/fuzz-run.h"
-#include "radio/radio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vtr;
@@ -22,10 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const RunError&) {
         readable = false;
     }
-    test::Scenario s(*fuzz::Programmers()[0]);
-    radio::Radio radio(radio::Kind::kPortable);
-    s.serial.SetPeer(&radio);
-    s.WriteConfig();
+    test::RadioBench bench(*fuzz::Programmers()[0]);
+    test::Scenario& s = bench.s;
     fuzz::RunOnDataFile(s, "FUZZ.DRT", text, "EFUZZ\rE" + std::string(20, '\r') + "SDN{ESC}X",
                         readable,
                         [](const std::string& after) { fleet::ParseDirectoryFile(after); });

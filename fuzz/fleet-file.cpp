@@ -22,10 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readable = false;
     }
     for (const frame::Profile* profile : fuzz::Programmers()) {
-        const bool mobile = profile->name == "mobprog";
-        test::Scenario s(*profile);
-        radio::Radio radio(mobile ? radio::Kind::kMobile : radio::Kind::kPortable);
-        s.serial.SetPeer(&radio);
+        test::RadioBench bench(*profile);
+        test::Scenario& s = bench.s;
         s.WriteConfig("DEMO12", 1, {11, 1, 33, 71, 55, 566, 7, 8, 9, 10, 11, 12, 13, 0x1234});
         s.WriteFile("TEST.NET", network::FormatNetworkFile(test::SampleNetwork()));
         // Program, no other radio, save the fleet; then the next consecutive ident, the one

@@ -3,7 +3,6 @@
 // saved. A file that does not read stays as it was; a saved file reads back whole.
 #include "fuzz/support/fuzz-run.h"
 #include "network/opc-record.h"
-#include "radio/radio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vtr;
@@ -24,10 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readable = false;
     }
     const frame::Profile& portprog = *fuzz::Programmers()[0];
-    test::Scenario s(portprog);
-    radio::Radio radio(radio::Kind::kPortable);
-    s.serial.SetPeer(&radio);
-    s.WriteConfig();
+    test::RadioBench bench(portprog);
+    test::Scenario& s = bench.s;
     fuzz::RunOnDataFile(
         s, "FUZZ.OPC", text, "ODEMO12\rFUZZ\rE" + std::string(29, '\r') + "DS{ESC}{ESC}X", readable,
         [](const std::string& after) {

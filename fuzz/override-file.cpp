@@ -4,18 +4,14 @@
 // option's first screens and the exit.
 #include "frame/messages.h"
 #include "fuzz/support/fuzz-run.h"
-#include "radio/radio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vtr;
     const std::string text = fuzz::Bytes(data, size);
     frame::OverrideItems(text);
     for (const frame::Profile* profile : fuzz::Programmers()) {
-        const bool mobile = profile->name == "mobprog";
-        test::Scenario s(*profile);
-        radio::Radio radio(mobile ? radio::Kind::kMobile : radio::Kind::kPortable);
-        s.serial.SetPeer(&radio);
-        s.WriteConfig();
+        test::RadioBench bench(*profile);
+        test::Scenario& s = bench.s;
         s.WriteFile(profile->overrideFile, text);
         // The letters as built in; with other texts most of these keys are simply refused.
         fuzz::Run(s, "R{ESC}R{ESC}GDEMO12\rNEW\r{ESC}{ESC}{ESC}GX{ESC}X");

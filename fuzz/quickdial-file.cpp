@@ -3,7 +3,6 @@
 // read stays as it was; a saved file reads back whole.
 #include "fleet/quickdial-list.h"
 #include "fuzz/support/fuzz-run.h"
-#include "radio/radio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vtr;
@@ -25,10 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readable = false;
     }
     const frame::Profile& portprog = *fuzz::Programmers()[0];
-    test::Scenario s(portprog);
-    radio::Radio radio(radio::Kind::kPortable);
-    s.serial.SetPeer(&radio);
-    s.WriteConfig();
+    test::RadioBench bench(portprog);
+    test::Scenario& s = bench.s;
     fuzz::RunOnDataFile(s, "FUZZ.QDL", text, "QFUZZ\rE" + std::string(99, '\r') + "SDN{ESC}X",
                         readable,
                         [](const std::string& after) { fleet::ParseQuickdialFile(after); });

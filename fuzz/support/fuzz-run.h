@@ -11,6 +11,7 @@
 #include "frame/program.h"
 #include "tests/scenario/engterm_harness.h"
 #include "tests/scenario/harness.h"
+#include "tests/scenario/radio_bench.h"
 
 namespace vtr::fuzz {
 

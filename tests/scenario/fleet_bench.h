@@ -3,11 +3,9 @@
 // kind on the in-memory cable.
 #include <string>
 
-#include "apps/profiles.h"
 #include "fleet/fleet-file.h"
 #include "network/net-file.h"
-#include "radio/radio.h"
-#include "tests/scenario/harness.h"
+#include "tests/scenario/radio_bench.h"
 
 namespace vtr::test {
 
@@ -33,12 +31,9 @@ inline network::NetworkRecord SampleNetwork() {
     return n;
 }
 
-struct FleetBench {
-    explicit FleetBench(bool mobile)
-        : s(mobile ? apps::MobprogProfile() : apps::PortprogProfile()),
-          radio(mobile ? radio::Kind::kMobile : radio::Kind::kPortable) {
+struct FleetBench : RadioBench {
+    explicit FleetBench(bool mobile) : RadioBench(mobile) {
         s.WriteConfig("DEMO12", 1, {11, 1, 33, 71, 55, 566, 7, 8, 9, 10, 11, 12, 13, 0x1234});
-        s.serial.SetPeer(&radio);
         s.WriteFile("TEST.NET", network::FormatNetworkFile(SampleNetwork()));
     }
     void WriteNetwork(const network::NetworkRecord& n) {
@@ -50,7 +45,6 @@ struct FleetBench {
     fleet::FleetRecord SavedFleet(const std::string& name = "CUST1.FLE") const {
         return fleet::ParseFleetFile(s.ReadFile(name));
     }
-    std::string Wire() const { return std::string(s.serial.Sent().begin(), s.serial.Sent().end()); }
     // The frames the radio received, as letters.
     std::string Letters() const {
         std::string out;
@@ -60,10 +54,6 @@ struct FleetBench {
     bool MistakeSeen(const std::string& text) const {
         return s.Seen(24, 1, "MISTAKE -  " + text + " - press <ESC> ");
     }
-    bool OnMainScreen() const { return s.Text(4, 1, 34) == "Prompts are placed within brackets"; }
-
-    Scenario s;
-    radio::Radio radio;
 };
 
 // A fleet that passes the checks before programming.

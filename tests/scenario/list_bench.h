@@ -1,37 +1,12 @@
 #pragma once
-// A programmer with its config.vtr and a simulated radio of its kind on the in-memory cable,
-// for the scenarios of the list options (alternative networks, open channels, quickdial list,
-// directory text).
+// Helpers of the scenarios of the list options (alternative networks, open channels, quickdial
+// list, directory text): refusals, mistake texts, a radio that falls silent.
 #include <string>
 #include <vector>
 
-#include "apps/profiles.h"
-#include "radio/radio.h"
-#include "tests/scenario/harness.h"
+#include "tests/scenario/radio_bench.h"
 
 namespace vtr::test {
-
-struct RadioBench {
-    explicit RadioBench(bool mobile = false)
-        : s(mobile ? apps::MobprogProfile() : apps::PortprogProfile()),
-          radio(mobile ? radio::Kind::kMobile : radio::Kind::kPortable) {
-        s.WriteConfig();
-        s.serial.SetPeer(&radio);
-    }
-    std::string Wire() const { return std::string(s.serial.Sent().begin(), s.serial.Sent().end()); }
-    // The frames on the wire, each from its STX to its ETX.
-    std::vector<std::string> Frames() const {
-        std::vector<std::string> out;
-        std::string wire = Wire();
-        for (size_t at = wire.find('\x02'); at != std::string::npos; at = wire.find('\x02', at + 1))
-            out.push_back(wire.substr(at, wire.find('\x03', at) + 1 - at));
-        return out;
-    }
-    bool OnMainScreen() const { return s.Text(4, 1, 34) == "Prompts are placed within brackets"; }
-
-    Scenario s;
-    radio::Radio radio;
-};
 
 // The radio answers `letter` with the status character, or not at all for status 0.
 inline void Refuse(radio::Radio& radio, char letter, char status) {

@@ -3,9 +3,7 @@
 // wrong.
 #include <gtest/gtest.h>
 
-#include "apps/profiles.h"
-#include "radio/radio.h"
-#include "tests/scenario/harness.h"
+#include "tests/scenario/radio_bench.h"
 
 namespace vtr::test {
 namespace {
@@ -25,22 +23,13 @@ void Put16(radio::RadioState& s, size_t at, unsigned v) {
 }
 
 // A programmer with config.vtr and a radio of the matching kind on its cable.
-struct Bench {
-    explicit Bench(bool mobile)
-        : s(mobile ? apps::MobprogProfile() : apps::PortprogProfile()),
-          radio(mobile ? Kind::kMobile : Kind::kPortable) {
-        s.WriteConfig();
-        s.serial.SetPeer(&radio);
-    }
+struct Bench : RadioBench {
+    using RadioBench::RadioBench;
     // Seconds of virtual time from the end of start-up (the title and port pauses).
     double SinceStartUp() const {
         return s.clock.Elapsed() - (s.profile.name == "mobprog" ? 3 : 2);
     }
     std::string Mistake() const { return s.Row(24); }
-    bool OnMainScreen() const { return s.Text(4, 1, 34) == "Prompts are placed within brackets"; }
-
-    Scenario s;
-    radio::Radio radio;
 };
 
 // Row 24 while the mistake box waits for ESC.

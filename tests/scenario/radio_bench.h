@@ -1,0 +1,38 @@
+#pragma once
+// A programmer with its config.vtr and a simulated radio of its kind on the in-memory cable:
+// the fixture of every scenario that talks to a radio.
+#include <string>
+#include <vector>
+
+#include "apps/profiles.h"
+#include "radio/radio.h"
+#include "tests/scenario/harness.h"
+
+namespace vtr::test {
+
+struct RadioBench {
+    explicit RadioBench(const frame::Profile& profile)
+        : s(profile),
+          radio(profile.name == "mobprog" ? radio::Kind::kMobile : radio::Kind::kPortable) {
+        s.WriteConfig();
+        s.serial.SetPeer(&radio);
+    }
+    explicit RadioBench(bool mobile = false)
+        : RadioBench(mobile ? apps::MobprogProfile() : apps::PortprogProfile()) {}
+
+    std::string Wire() const { return std::string(s.serial.Sent().begin(), s.serial.Sent().end()); }
+    // The frames on the wire, each from its STX to its ETX.
+    std::vector<std::string> Frames() const {
+        std::vector<std::string> out;
+        std::string wire = Wire();
+        for (size_t at = wire.find('\x02'); at != std::string::npos; at = wire.find('\x02', at + 1))
+            out.push_back(wire.substr(at, wire.find('\x03', at) + 1 - at));
+        return out;
+    }
+    bool OnMainScreen() const { return s.Text(4, 1, 34) == "Prompts are placed within brackets"; }
+
+    Scenario s;
+    radio::Radio radio;
+};
+
+}  // namespace vtr::test

@@ -33,31 +33,9 @@ const MonthNames& BuiltInMonthNames() {
     return names;
 }
 
-namespace {
-
-std::string NormaliseLineEnds(std::string_view contents) {
-    // Lines may end in CR LF (as written on DOS) or in LF alone (as written here).
-    std::string out;
-    out.reserve(contents.size());
-    for (size_t i = 0; i < contents.size(); ++i) {
-        char c = contents[i];
-        if (c == '\n' && (i == 0 || contents[i - 1] != '\r')) {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
-    }
-    // A DOS end-of-file mark ends the text.
-    size_t eof = out.find('\x1a');
-    if (eof != std::string::npos) out.resize(eof);
-    return out;
-}
-
-}  // namespace
-
 std::vector<std::string> OverrideItems(std::string_view contents) {
-    std::string text = NormaliseLineEnds(contents);
-    ItemReader reader(text);
+    // A DOS end-of-file mark ends the text; the reader takes CR LF and a lone LF as line ends.
+    ItemReader reader(contents.substr(0, contents.find('\x1a')));
     std::vector<std::string> items;
     while (!reader.AtEnd()) items.push_back(reader.Next());
     return items;

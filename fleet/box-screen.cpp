@@ -191,6 +191,7 @@ Next BoxLoop(FleetSession& s) {
         if (c == Letter(s, 210)) {
             SaveFleet(s);
             s.saved = true;
+            s.savedFleet.Take(s.fleet);
             return Next::kBoxScreenFromHelp;
         }
         if (c == Letter(s, 211) && Fillable(b)) {

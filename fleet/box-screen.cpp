@@ -142,6 +142,7 @@ void DrawBoxScreen(FleetSession& s, Next from) {
     kit.PrintAt(20, 48, 1, std::string(15, '-'));
     kit.Colour(7, 0);
     s.box = 1;
+    s.boxScreenShown = true;
 }
 
 Next BoxLoop(FleetSession& s) {

@@ -34,6 +34,7 @@ struct FleetSession {
     frame::DiskCopy<FleetRecord> savedFleet;  // the record [S] wrote
     FleetRecord fleet;
     int box = 1;              // the current box of the box screen
+    bool boxScreenShown = false;  // the flag screen came again (mobprog's [R]) after it
     bool dispatcher = false;  // the dispatcher mode of this programming run
 
     const std::string& Msg(int n) const { return kit.Msg(n); }

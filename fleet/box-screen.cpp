@@ -142,6 +142,7 @@ void DrawBoxScreen(FleetSession& s, Next from) {
     kit.PrintAt(20, 48, 1, std::string(15, '-'));
     kit.Colour(7, 0);
     s.box = 1;
+    s.boxScreenShown = true;
 }
 
 Next BoxLoop(FleetSession& s) {
@@ -191,6 +192,7 @@ Next BoxLoop(FleetSession& s) {
         if (c == Letter(s, 210)) {
             SaveFleet(s);
             s.saved = true;
+            s.savedFleet.Take(s.fleet);
             return Next::kBoxScreenFromHelp;
         }
         if (c == Letter(s, 211) && Fillable(b)) {

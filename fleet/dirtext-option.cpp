@@ -3,6 +3,7 @@
 #include "fleet/dirtext-list.h"
 #include "fleet/list-screens.h"
 #include "frame/format.h"
+#include "frame/save-question.h"
 #include "link/link.h"
 #include "platform/files.h"
 
@@ -35,6 +36,7 @@ class DirectoryTextOption {
             text_ = DirectoryText::New();
             existed_ = false;
         }
+        onDisk_.Take(text_);
         fileName_ = *name;
         kit_.ClearRows(4, 23);
         for (int k = 1; k <= kDirectoryEntries; ++k) {
@@ -71,7 +73,10 @@ class DirectoryTextOption {
         for (;;) {
             kit_.ShowMenuLines({Msg(239), Msg(240), "", ""});
             std::string answer = kit_.EditLine(kOptionPrompt, 1, frame::kModeUpper);
-            if (answer == "+") return false;
+            if (answer == "+") {
+                if (frame::AskToSaveChanges(kit_, onDisk_.Differs(text_))) Save();
+                return false;
+            }
             switch (MenuChoice(answer, kMenuLetters)) {
                 case kSave:
                     Save();
@@ -131,11 +136,15 @@ class DirectoryTextOption {
         }
     }
 
-    void Save() { SaveListFile(prog_, Msg(254), fileName_, FormatDirectoryFile(text_)); }
+    void Save() {
+        SaveListFile(prog_, Msg(254), fileName_, FormatDirectoryFile(text_));
+        onDisk_.Take(text_);
+    }
 
     frame::Program& prog_;
     frame::Kit& kit_;
     DirectoryText text_;
+    frame::DiskCopy<DirectoryText> onDisk_;
     std::string fileName_;
     bool existed_ = false;
 };

@@ -52,10 +52,12 @@ bool ChooseFleet(FleetSession& s) {
     return true;
 }
 
+// A change of the record after [S] (a box, [F], the next consecutive ident, the numbers read
+// from a mobile) clears the saved mark, so the question comes as for a fleet never saved.
 void EndOption(FleetSession& s) {
     s.kit.Colour(7, 0);
-    if (s.saved) return;
-    if (s.kit.EditLine(s.Msg(168), 1, frame::kModeYesNo) == std::string(1, s.kit.yes)) SaveFleet(s);
+    const bool markHolds = s.saved && !s.savedFleet.Differs(s.fleet);
+    if (frame::AskToSaveChanges(s.kit, !markHolds)) SaveFleet(s);
 }
 
 }  // namespace

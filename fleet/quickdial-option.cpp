@@ -3,6 +3,7 @@
 #include "fleet/list-screens.h"
 #include "fleet/quickdial-list.h"
 #include "frame/format.h"
+#include "frame/save-question.h"
 #include "link/link.h"
 #include "platform/files.h"
 
@@ -42,6 +43,7 @@ class QuickdialOption {
                 list_ = QuickdialList{};
                 existed_ = false;
             }
+            onDisk_.Take(list_);
             fileName_ = *name;
             DrawScreen();
             if (!Menu()) return;
@@ -88,7 +90,10 @@ class QuickdialOption {
         for (;;) {
             kit_.ShowMenuLines({Msg(241), Msg(242) + "     ", "", ""});
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
-            if (answer == "+") return false;
+            if (answer == "+") {
+                OfferSave();
+                return false;
+            }
             switch (MenuChoice(answer, kMenuLetters)) {
                 case kSave:
                     Save();
@@ -103,6 +108,7 @@ class QuickdialOption {
                     Upload();
                     break;
                 case kAnotherFile:
+                    OfferSave();
                     return true;
                 case kSaveAs:
                     if (auto name = AskListFileName(kit_, ".QDL")) {
@@ -205,13 +211,21 @@ class QuickdialOption {
 
     void Save() {
         SaveListFile(prog_, Msg(68), fileName_, FormatQuickdialFile(list_));
+        onDisk_.Take(list_);
         DrawScreen();
+    }
+
+    // Before the list is dropped (leaving, another file read in): a changed list is offered for
+    // saving under its current name.
+    void OfferSave() {
+        if (frame::AskToSaveChanges(kit_, onDisk_.Differs(list_))) Save();
     }
 
     frame::Program& prog_;
     frame::Kit& kit_;
     int& page_;
     QuickdialList list_;
+    frame::DiskCopy<QuickdialList> onDisk_;
     std::string fileName_;
     bool existed_ = false;
 };

@@ -48,6 +48,7 @@ fuzz:
 DEMO_TARGETS = $(PROGRAM) radiosim vtrconfig $(if $(filter engterm,$(PROGRAM)),,vtrsamples)
 
 demo: deps
+	@$(if $(filter $(PROGRAM),portprog mobprog engterm),:,echo "PROGRAM must be portprog, mobprog or engterm" >&2; exit 2)
 	cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTR_TESTS=OFF
 	cmake --build build -j $(JOBS) --target $(DEMO_TARGETS)
 	bash scripts/demo.sh $(PROGRAM)

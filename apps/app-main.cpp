@@ -37,14 +37,15 @@ struct Entry {
 };
 
 frame::CommandInfo Info(const Entry& e) {
-    return {e.name, e.version,
-            "Usage: " + e.name + " [" + e.switches + "--help | --version | --ports]\n" +
-                "Runs in the current directory: " + e.files + "\n" + e.notes +
-                "  --help     this text\n"
-                "  --version  the version\n"
-                "  --ports    the devices behind COM1-COM4 (site.cfg com1..com4, "
-                "VTR_COM1..VTR_COM4),\n"
-                "             the one config.vtr selects, and the serial devices of this machine\n"};
+    return {
+        e.name, e.version,
+        "Usage: " + e.name + " [" + e.switches + "--help | --version | --ports]\n" +
+            "Runs in the current directory: " + e.files + "\n" + e.notes +
+            "  --help     this text\n"
+            "  --version  the version\n"
+            "  --ports    the devices behind COM1-COM4 (site.cfg com1..com4, "
+            "VTR_COM1..VTR_COM4),\n"
+            "             the one config.vtr selects, and the serial devices of this machine\n"};
 }
 
 int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std::string& tail) {
@@ -92,11 +93,12 @@ std::pair<int, std::string> SelectedPort(const Entry& entry) {
     platform::Files here(".");
     std::optional<frame::ConfigRecord> record;
     try {
-        if (here.Exists("config.vtr")) record = frame::DecodeConfigRecord(here.Read("config.vtr"));
-        else if (entry.takesTail)  // engterm: COM1 without the file
-            return {1, "engterm uses without a config.vtr here (COM1)"};
-        else
+        if (!here.Exists("config.vtr")) {
+            if (entry.takesTail)  // engterm: COM1 without the file
+                return {1, "engterm uses without a config.vtr here (COM1)"};
             return {0, "no config.vtr here: run vtrconfig to write one"};
+        }
+        record = frame::DecodeConfigRecord(here.Read("config.vtr"));
     } catch (const RunError& e) {
         return {0, "config.vtr cannot be read: " + e.detail()};
     }

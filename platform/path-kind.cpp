@@ -17,13 +17,20 @@ PathKind KindOfPath(const std::string& path) {
 
 std::string PathKindName(PathKind kind) {
     switch (kind) {
-        case PathKind::kMissing: return "missing";
-        case PathKind::kRegular: return "a regular file";
-        case PathKind::kDirectory: return "a directory";
-        case PathKind::kFifo: return "a FIFO";
-        case PathKind::kSocket: return "a socket";
-        case PathKind::kDevice: return "a device";
-        case PathKind::kOther: break;
+        case PathKind::kMissing:
+            return "missing";
+        case PathKind::kRegular:
+            return "a regular file";
+        case PathKind::kDirectory:
+            return "a directory";
+        case PathKind::kFifo:
+            return "a FIFO";
+        case PathKind::kSocket:
+            return "a socket";
+        case PathKind::kDevice:
+            return "a device";
+        case PathKind::kOther:
+            break;
     }
     return "not a regular file";
 }

@@ -95,7 +95,8 @@ std::string DeviceState(const std::string& path) {
     if (fd < 0) {
         int e = errno;
         std::string why = std::string(" (") + std::strerror(e) + ")";
-        if (e == EACCES || e == EPERM) return "present, no permission" + why + ": " + PermissionRemedy(st);
+        if (e == EACCES || e == EPERM)
+            return "present, no permission" + why + ": " + PermissionRemedy(st);
         if (e == EBUSY) return "present, in exclusive use by another program" + why;
         return "present, cannot be opened" + why;
     }

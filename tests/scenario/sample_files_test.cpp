@@ -34,7 +34,8 @@ TEST(SampleFiles, ReadBackAndAreNotWrittenOverAgain) {
     FleetBench b(false);
     std::vector<std::string> told = apps::WriteSampleFiles(b.s.files);
     EXPECT_EQ(told, (std::vector<std::string>{"DEMO.NET written", "DEMO.FLE written"}));
-    for (const apps::SampleFile& f : apps::SampleFiles()) EXPECT_EQ(b.s.ReadFile(f.name), f.contents);
+    for (const apps::SampleFile& f : apps::SampleFiles())
+        EXPECT_EQ(b.s.ReadFile(f.name), f.contents);
     // Each reads back through the readers of the options and is written again the same.
     network::NetworkRecord net = network::ParseNetworkFile(b.s.ReadFile("DEMO.NET"));
     EXPECT_EQ(network::FormatNetworkFile(net), b.s.ReadFile("DEMO.NET"));

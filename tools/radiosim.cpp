@@ -50,7 +50,6 @@ const char kUsage[] =
     "  --split LETTERS       send these replies in two chunks, 50 ms apart\n"
     "  --garbage LETTERS=N   answer these commands with N noise bytes\n"
     "  --cut LETTERS=N       send only the first N bytes of these replies (no ETX)\n"
-    "                        (--cut, --alternate, --hangup: a portable or a mobile only)\n"
     "  --alternate LETTERS   answer only every other frame of these commands (1st, 3rd, ...)\n"
     "  --hangup LETTERS      send half of the reply, then close the line and end (a cable\n"
     "                        pulled out in the middle of a reply)\n"
@@ -138,9 +137,6 @@ Options Parse(int argc, char** argv) {
     }
     if (!o.kind && !o.unit) Usage("--kind is needed");
     if (o.unit && !o.state.empty()) Usage("--state is for a portable or a mobile radio");
-    if (o.unit &&
-        (!o.faults.cut.empty() || !o.faults.alternate.empty() || !o.faults.hangup.empty()))
-        Usage("--cut, --alternate and --hangup are for a portable or a mobile radio");
     if (o.speed == 0) o.speed = o.unit ? 19200 : 9600;
     return o;
 }
@@ -313,6 +309,7 @@ int main(int argc, char** argv) {
         if (o.unit) {
             auto unit = std::make_unique<vtr::radio::UnitModel>();
             unit->faults = o.faults;
+            hungUp = [u = unit.get()] { return u->HungUp(); };
             peer = std::move(unit);
         } else {
             auto radio = std::make_unique<vtr::radio::Radio>(LoadState(o), ChecksumStart(*o.kind));

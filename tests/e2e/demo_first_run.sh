@@ -43,7 +43,12 @@ e2e_wait_for "demo ended 0"
 
 # Again in the same folder: an edited fleet file stays as it is.
 printf 'edited\r\n' > "$demo/DEMO.FLE"
-e2e_tmux respawn-pane -k -t e2e:0 "DEMO_BIN='$bin' DEMO_DIR='$demo' bash '$demo_script' portprog; exec sleep 600"
+e2e_tmux respawn-pane -k -t e2e:0 "DEMO_BIN='$bin' DEMO_DIR='$demo' bash '$demo_script' portprog; echo second demo ended \$?; exec sleep 600"
 e2e_wait_for "Press Enter to start portprog"
 [ "$(cat "$demo/DEMO.FLE")" = $'edited\r' ] || fail "the edited DEMO.FLE was written over"
+# Ended through the exit option, so the demo's radio is gone before the folder is removed.
+keys Enter
+e2e_wait_for "Enter Option [ ]"
+keys X
+e2e_wait_for "second demo ended 0"
 echo "PASS"

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "frame/command-line.h"
 #include "frame/site-settings.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -32,8 +33,8 @@ namespace {
 using vtr::radio::Kind;
 
 const char kUsage[] =
-    "usage: radiosim --kind portable|mobile|unit [--link PATH] [--state FILE] [--device DEV]\n"
-    "                [--speed BAUD] [--pace BAUD] [fault options]\n"
+    "Usage: radiosim --kind portable|mobile|unit [--link PATH] [--state FILE] [--device DEV]\n"
+    "                [--speed BAUD] [--pace BAUD] [fault options] | --help | --version\n"
     "  --kind K          the radio: portable (portprog) or mobile (mobprog), or the\n"
     "                    engineering unit (engterm; no state file)\n"
     "  --link PATH       a symbolic link PATH to the pseudo-terminal the programs open\n"
@@ -53,7 +54,11 @@ const char kUsage[] =
     "  --hangup LETTERS      send half of the reply, then close the line and end (a cable\n"
     "                        pulled out in the middle of a reply)\n"
     "  --delay SECONDS       wait this long before every reply\n"
+    "  --help            this text\n"
+    "  --version         the version\n"
     "The checksum starting values come from site.cfg in the current directory.\n";
+
+const vtr::frame::CommandInfo kInfo{"radiosim", "1.0", kUsage};
 
 struct Options {
     std::optional<Kind> kind;
@@ -65,8 +70,7 @@ struct Options {
 };
 
 [[noreturn]] void Usage(const std::string& why) {
-    std::cerr << "radiosim: " << why << "\n" << kUsage;
-    std::exit(2);
+    std::exit(vtr::frame::RefuseCommandLine(kInfo, why, std::cerr));
 }
 
 double Number(const std::string& option, const std::string& text, double lo, double hi) {
@@ -89,10 +93,6 @@ Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            std::exit(0);
-        }
         if (i + 1 >= argc) Usage("unknown option or missing value: " + a);
         std::string v = argv[++i];
         if (a == "--kind") {
@@ -299,6 +299,8 @@ struct LinkGuard {
 };
 
 int main(int argc, char** argv) {
+    if (auto status = vtr::frame::AnswerHelpOrVersion(kInfo, argc, argv, std::cout, std::cerr))
+        return *status;
     Options o = Parse(argc, argv);
     LinkGuard guard;
     try {

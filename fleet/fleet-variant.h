@@ -51,6 +51,8 @@ struct FleetVariant {
 
     // The programming run.
     char interrogation;  // "R" or "A"
+    bool radioTellsVersion;  // the reply carries the software version; else the status line
+                             // shows this program's version in its place
     // What the interrogation reply tells; `previous` is the identity of the last run.
     RadioIdentity (*readIdentity)(const std::string& reply, const RadioIdentity& previous);
     bool serialInFleetBlock;           // the serial check byte and serial text end the "B" block

@@ -66,6 +66,7 @@ FleetVariant MakePortable() {
     v.pabxCheckBoxOffset = 0;
     v.baudMistakeTail = "   ";
     v.interrogation = 'R';
+    v.radioTellsVersion = false;
     v.readIdentity = PortableIdentity;
     v.serialInFleetBlock = false;
     v.ponPofCarryDataFeatures = false;
@@ -92,6 +93,7 @@ FleetVariant MakeMobile() {
     v.pabxCheckBoxOffset = 1;
     v.baudMistakeTail = "";
     v.interrogation = 'A';
+    v.radioTellsVersion = true;
     v.readIdentity = MobileIdentity;
     v.serialInFleetBlock = true;
     v.ponPofCarryDataFeatures = true;

@@ -189,8 +189,7 @@ Next BoxLoop(FleetSession& s) {
         if (c == Letter(s, 208)) return ProgramDispatcher(s);
         if (s.variant.readNumbersKey && c == Letter(s, 209)) return ReadNumbers(s);
         if (c == Letter(s, 210)) {
-            SaveFleet(s);
-            s.saved = true;
+            s.saved = SaveFleet(s);
             return Next::kBoxScreenFromHelp;
         }
         if (c == Letter(s, 211) && Fillable(b)) {

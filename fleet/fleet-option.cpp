@@ -52,22 +52,26 @@ bool ChooseFleet(FleetSession& s) {
     return true;
 }
 
-void EndOption(FleetSession& s) {
+// False when a save was declined because the file changed on disk: back to the boxes.
+bool EndOption(FleetSession& s) {
     s.kit.Colour(7, 0);
-    if (s.saved) return;
-    if (s.kit.EditLine(s.Msg(168), 1, frame::kModeYesNo) == std::string(1, s.kit.yes)) SaveFleet(s);
+    if (s.saved) return true;
+    if (s.kit.EditLine(s.Msg(168), 1, frame::kModeYesNo) == std::string(1, s.kit.yes))
+        return SaveFleet(s);
+    return true;
 }
 
 }  // namespace
 
-void SaveFleet(FleetSession& s) {
+bool SaveFleet(FleetSession& s) {
     frame::Kit& kit = s.kit;
     kit.Colour(14, 0);
     kit.Locate(23, 1);
     kit.Print(s.Msg(169) + s.fleetFile);
     kit.Colour(7, 0);
-    kit.Platform().files.Save(s.fleetFile, FormatFleetFile(s.fleet));
+    if (!kit.Platform().files.Save(s.fleetFile, FormatFleetFile(s.fleet))) return false;
     kit.Pause(2);
+    return true;
 }
 
 void ShowParameterSource(FleetSession& s) {
@@ -101,8 +105,9 @@ void RunFleetOption(frame::Program& prog, const FleetVariant& variant) {
                 next = BoxLoop(s);
                 break;
             case Next::kEndOption:
-                EndOption(s);
-                return;
+                if (EndOption(s)) return;
+                next = Next::kBoxScreenFromHelp;
+                break;
             case Next::kMainMenu:
                 return;
         }

@@ -222,7 +222,7 @@ class AltOption {
         if (v_.saveShowsName) line += " " + fileName_;
         kit_.PrintAt(23, 2, 14, line);
         kit_.Foreground(7);
-        Files().Save(fileName_, FormatAltFile(table_));
+        if (!Files().Save(fileName_, FormatAltFile(table_))) return;
         kit_.Pause(2);
         if (v_.redrawAfterSave) DrawStatus();
     }

@@ -47,7 +47,10 @@ void GenerateNetwork(frame::Program& program, const NetworkTexts& texts) {
     const bool existed = files.Exists(name);
     // A damaged file stops here with its run-time error; nothing is written.
     NetworkRecord record = existed ? ParseNetworkFile(files.Read(name)) : NetworkRecord::New();
-    if (EditNetwork(kit, texts, record, name, existed)) files.Save(name, FormatNetworkFile(record));
+    // A save declined because the file changed on disk goes back to the editor, values kept.
+    while (EditNetwork(kit, texts, record, name, existed) &&
+           !files.Save(name, FormatNetworkFile(record))) {
+    }
 }
 
 }  // namespace vtr::network

@@ -194,7 +194,7 @@ class OpcOption {
         kit_.Locate(23, 1);
         kit_.Print(Msg(247) + fileName_);
         kit_.Colour(7, 0);
-        Files().Save(fileName_, FormatOpcFile(record_));
+        if (!Files().Save(fileName_, FormatOpcFile(record_))) return;
         kit_.Pause(2);
         DrawStatus();
     }

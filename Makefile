@@ -43,7 +43,14 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
-demo: build
+# Only what the demo runs: the program, the simulated radio, vtrconfig and (for the two
+# programmers) vtrsamples, which writes the sample network and fleet files.
+DEMO_TARGETS = $(PROGRAM) radiosim vtrconfig $(if $(filter engterm,$(PROGRAM)),,vtrsamples)
+
+demo: deps
+	@$(if $(filter $(PROGRAM),portprog mobprog engterm),:,echo "PROGRAM must be portprog, mobprog or engterm" >&2; exit 2)
+	cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTR_TESTS=OFF
+	cmake --build build -j $(JOBS) --target $(DEMO_TARGETS)
 	bash scripts/demo.sh $(PROGRAM)
 
 bench: build

@@ -2,10 +2,14 @@
 
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engterm/eng-run.h"
 #include "engterm/eng-terminal.h"
+#include "frame/command-line.h"
+#include "frame/config-record.h"
 #include "frame/site-file.h"
 #include "platform/posix-serial.h"
 #include "platform/serial-ports.h"
@@ -32,13 +36,16 @@ struct Entry {
         run;
 };
 
-void Usage(std::ostream& out, const Entry& e) {
-    out << "Usage: " << e.name << " [" << e.switches << "--help | --version | --ports]\n"
-        << "Runs in the current directory: " << e.files << "\n"
-        << e.notes << "  --help     this text\n"
-        << "  --version  the version\n"
-        << "  --ports    the devices behind COM1-COM4 (site.cfg com1..com4, VTR_COM1..VTR_COM4)\n"
-        << "             and the serial devices of this machine\n";
+frame::CommandInfo Info(const Entry& e) {
+    return {
+        e.name, e.version,
+        "Usage: " + e.name + " [" + e.switches + "--help | --version | --ports]\n" +
+            "Runs in the current directory: " + e.files + "\n" + e.notes +
+            "  --help     this text\n"
+            "  --version  the version\n"
+            "  --ports    the devices behind COM1-COM4 (site.cfg com1..com4, "
+            "VTR_COM1..VTR_COM4),\n"
+            "             the one config.vtr selects, and the serial devices of this machine\n"};
 }
 
 int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std::string& tail) {
@@ -80,30 +87,44 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     return exited ? 0 : 1;
 }
 
+// The COM port config.vtr selects as the program takes it at start-up (0: none), and a line
+// that says so.
+std::pair<int, std::string> SelectedPort(const Entry& entry) {
+    platform::Files here(".");
+    std::optional<frame::ConfigRecord> record;
+    try {
+        if (!here.Exists("config.vtr")) {
+            if (entry.takesTail)  // engterm: COM1 without the file
+                return {1, "engterm uses without a config.vtr here (COM1)"};
+            return {0, "no config.vtr here: run vtrconfig to write one"};
+        }
+        record = frame::DecodeConfigRecord(here.Read("config.vtr"));
+    } catch (const RunError& e) {
+        return {0, "config.vtr cannot be read: " + e.detail()};
+    }
+    if (!record && entry.takesTail)
+        return {1, "engterm uses with a config.vtr shorter than 36 bytes (COM1)"};
+    if (!record) return {0, "config.vtr is shorter than 36 bytes: run vtrconfig to write it anew"};
+    int number = record->port;
+    std::string told = "config.vtr selects (port number " + std::to_string(number);
+    if (number < 1 || number > 4) return {1, told + ", taken as COM1)"};
+    return {number, told + ")"};
+}
+
 int Main(const Entry& entry, int argc, char** argv) {
+    frame::CommandInfo info = Info(entry);
+    if (auto status = frame::AnswerHelpOrVersion(info, argc, argv, std::cout, std::cerr))
+        return *status;
     std::string option = argc > 1 ? argv[1] : "";
-    bool known = option == "--help" || option == "--version" || option == "--ports";
+    bool known = option == "--ports";
     std::string tail;
     if (entry.takesTail && !known) {
         // The command tail as the program sees it: the arguments separated by blanks.
         for (int i = 1; i < argc; ++i) tail += (i > 1 ? " " : "") + std::string(argv[i]);
     }
-    bool refused = argc > 2 && known;
-    if (!known && argc > 1 && (!entry.takesTail || option.rfind("--", 0) == 0)) refused = true;
-    if (refused) {
-        std::cerr << entry.name << ": "
-                  << (known ? "one option at a time" : "unknown argument '" + option + "'") << "\n";
-        Usage(std::cerr, entry);
-        return 2;
-    }
-    if (option == "--help") {
-        Usage(std::cout, entry);
-        return 0;
-    }
-    if (option == "--version") {
-        std::cout << entry.name << " " << entry.version << "\n";
-        return 0;
-    }
+    if (argc > 2 && known) return frame::RefuseCommandLine(info, "one option at a time", std::cerr);
+    if (!known && argc > 1 && (!entry.takesTail || option.rfind("--", 0) == 0))
+        return frame::RefuseCommandLine(info, "unknown argument '" + option + "'", std::cerr);
     frame::SiteSettings site;
     try {
         site = frame::ReadSiteFile(platform::Files("."));
@@ -112,7 +133,8 @@ int Main(const Entry& entry, int argc, char** argv) {
         return 2;
     }
     if (option == "--ports") {
-        std::cout << platform::SerialPortsReport(site.com);
+        auto [port, selection] = SelectedPort(entry);
+        std::cout << platform::SerialPortsReport(site.com, port, selection);
         return 0;
     }
     return RunOnTerminal(entry, site, tail);

@@ -31,8 +31,25 @@ class ReadingDisplay : public LoadObserver {
 };
 
 std::string LoadFailureText(const LoadResult& r) {
-    const char* what = r.outcome == LoadResult::kBadChecksum ? "Checksum error" : "Bad record";
-    return std::string(what) + " in line " + std::to_string(r.line) + " - file not sent";
+    const std::string type = std::string("S") + r.recordType;
+    std::string what;
+    switch (r.outcome) {
+        case LoadResult::kBadChecksum:
+            what = "Checksum error";
+            break;
+        case LoadResult::kBadCount:
+            what = "Wrong " + type + " record count";
+            break;
+        case LoadResult::kWideRecord:
+            // S2 and S8 carry 24-bit addresses, S3 and S7 32-bit ones.
+            what = (r.recordType == '2' || r.recordType == '8' ? "24-bit " : "32-bit ") + type +
+                   " record";
+            break;
+        default:
+            what = "Bad record";
+            break;
+    }
+    return what + " in line " + std::to_string(r.line) + " - file not sent";
 }
 
 // Blank fill of the kind window and the reading of the file. A file that does not read to its

@@ -22,23 +22,54 @@ int HexPair(std::string_view line, size_t pos) {
     return lo < 0 ? hi : hi * 16 + lo;
 }
 
+namespace {
+
+// Whether a record of count n has its checksum: 255 minus the sum of the n pairs from
+// character 3 (count, address and data), modulo 256.
+bool ChecksumMatches(std::string_view line, int n) {
+    int sum = 0;
+    for (int j = 0; j < n; ++j) sum += HexPair(line, 3 + 2 * static_cast<size_t>(j));
+    return 255 - sum % 256 == HexPair(line, 2 * static_cast<size_t>(n) + 3);
+}
+
+}  // namespace
+
 Record ParseRecord(std::string_view line) {
     Record r;
     if (line.size() < 2 || line[0] != 'S') return r;
-    if (line[1] == '0') {
-        r.type = Record::kHeader;
-        return r;
+    r.recordType = line[1];
+    switch (line[1]) {
+        case '0':
+            r.type = Record::kHeader;
+            return r;
+        case '9':
+            r.type = Record::kEnd;
+            return r;
+        case '2':
+        case '3':
+        case '7':
+        case '8':
+            r.type = Record::kWide;
+            return r;
+        case '1':
+        case '5':
+        case '6':
+            break;
+        default:
+            return r;
     }
-    if (line[1] == '9') {
-        r.type = Record::kEnd;
-        return r;
-    }
-    if (line[1] != '1') return r;
     const int n = HexPair(line, 3);
-    int sum = 0;
-    for (int j = 0; j < n; ++j) sum += HexPair(line, 3 + 2 * static_cast<size_t>(j));
-    if (255 - sum % 256 != HexPair(line, 2 * static_cast<size_t>(n) + 3)) {
+    if (!ChecksumMatches(line, n)) {
         r.type = Record::kBadChecksum;
+        return r;
+    }
+    if (line[1] != '1') {
+        // The count field is the whole record but its checksum: 2 bytes in S5, 3 in S6.
+        const int fieldBytes = line[1] == '5' ? 2 : 3;
+        if (n != fieldBytes + 1) return r;  // a bad record
+        r.type = Record::kCount;
+        for (int i = 0; i < fieldBytes; ++i)
+            r.address = r.address * 256 + HexPair(line, 5 + 2 * static_cast<size_t>(i));
         return r;
     }
     r.type = Record::kData;
@@ -50,6 +81,7 @@ Record ParseRecord(std::string_view line) {
 }
 
 LoadResult LoadSRecords(LineSplitter& lines, DownloadImage& image, LoadObserver& observer) {
+    int dataRecords = 0;  // the S1 records read so far, for a count record to match
     while (auto line = lines.Next()) {
         observer.OnLine();
         Record r = ParseRecord(*line);
@@ -58,6 +90,12 @@ LoadResult LoadSRecords(LineSplitter& lines, DownloadImage& image, LoadObserver&
                 continue;
             case Record::kEnd:
                 return {};
+            case Record::kCount:
+                if (r.address != dataRecords)
+                    return {LoadResult::kBadCount, lines.LineNumber(), r.recordType};
+                continue;
+            case Record::kWide:
+                return {LoadResult::kWideRecord, lines.LineNumber(), r.recordType};
             case Record::kBadRecord:
                 return {LoadResult::kBadRecord, lines.LineNumber()};
             case Record::kBadChecksum:
@@ -65,6 +103,7 @@ LoadResult LoadSRecords(LineSplitter& lines, DownloadImage& image, LoadObserver&
             case Record::kData:
                 break;
         }
+        ++dataRecords;
         for (int i = 0; i < r.count; ++i) {
             uint32_t address = static_cast<uint32_t>(r.address + i);
             if (address > 0xFFFF)

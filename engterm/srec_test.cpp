@@ -1,5 +1,8 @@
-// S-record files: kind recognition, record checksums, loading into the image, the lines.
+// S-record files: kind recognition, record checksums, loading into the image, the lines; files
+// as srec_cat (package srecord) writes them, made at run time.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "engterm/srec-kind.h"
 #include "engterm/srec-lines.h"
@@ -86,8 +89,18 @@ TEST(ParseRecord, ChecksumsCountsAndPairs) {
         {"S0030000FC", Record::kHeader, 0, 0, {}},
         {"S9030000FC", Record::kEnd, 0, 0, {}},
         {"S9", Record::kEnd, 0, 0, {}},
-        {"S5030003F9", Record::kBadRecord, 0, 0, {}},
-        {"S2080010000102E2", Record::kBadRecord, 0, 0, {}},
+        // Count records: the number of S1 records in a 16-bit (S5) or 24-bit (S6) field.
+        {"S5030003F9", Record::kCount, 3, 0, {}},
+        {"S503000AF2", Record::kCount, 10, 0, {}},
+        {"S6040100A05A", Record::kCount, 0x0100A0, 0, {}},
+        {"S503000AF3", Record::kBadChecksum, 0, 0, {}},
+        {"S50400000AF1", Record::kBadRecord, 0, 0, {}},  // a count field of three bytes in S5
+        // Records of wider addresses, whatever their checksums.
+        {"S2080010000102E2", Record::kWide, 0, 0, {}},
+        {"S30900100000010203", Record::kWide, 0, 0, {}},
+        {"S70500001000EA", Record::kWide, 0, 0, {}},
+        {"S804000000", Record::kWide, 0, 0, {}},
+        {"S4030000FC", Record::kBadRecord, 0, 0, {}},
         {"s1061000010203E3", Record::kBadRecord, 0, 0, {}},
         {"", Record::kBadRecord, 0, 0, {}},
         {" S1061000010203E3", Record::kBadRecord, 0, 0, {}},
@@ -95,6 +108,12 @@ TEST(ParseRecord, ChecksumsCountsAndPairs) {
     for (const Case& c : cases) {
         Record r = ParseRecord(c.line);
         EXPECT_EQ(r.type, c.type) << c.line;
+        if (c.type == Record::kWide) {
+            EXPECT_EQ(r.recordType, c.line[1]) << c.line;
+        }
+        if (c.type == Record::kCount) {
+            EXPECT_EQ(r.address, c.address) << c.line;
+        }
         if (c.type != Record::kData) continue;
         EXPECT_EQ(r.address, c.address) << c.line;
         ASSERT_EQ(r.count, c.count) << c.line;
@@ -144,7 +163,7 @@ TEST(LoadSRecords, StopsAtS9AndAtTheFirstBadRecord) {
     EXPECT_EQ(image2.At(0x1006), 0);
 
     for (const char* bad :
-         {"S1061000010203E3\r\n\r\nS9030000FC\r\n", "S1061000010203E3\r\nS503000AF2\r\n",
+         {"S1061000010203E3\r\n\r\nS9030000FC\r\n", "S1061000010203E3\r\nS4030000FC\r\n",
           "S1061000010203E3\r\n\x01\x02\xff binary\r\n"}) {
         DownloadImage im;
         Recorder rc;
@@ -161,6 +180,53 @@ TEST(LoadSRecords, StopsAtS9AndAtTheFirstBadRecord) {
     }
 }
 
+TEST(LoadSRecords, CountRecordsAndRecordsOfWiderAddresses) {
+    // Three S1 records of three bytes each, at 0x1000, 0x1003 and 0x1006, after an S0 header.
+    const std::string s0 = "S0030000FC\n";
+    const std::string r1 = "S1061000010203E3\n", r2 = "S1061003040506D7\n",
+                      r3 = "S1061006070809CB\n";
+    struct Case {
+        std::string name, text;
+        LoadResult::Outcome outcome;
+        int line;
+        char recordType;
+    };
+    const Case cases[] = {
+        {"S5 after the data, no S9", s0 + r1 + r2 + r3 + "S5030003F9\n", LoadResult::kLoaded, 0, 0},
+        {"S5 and S9", s0 + r1 + r2 + r3 + "S5030003F9\nS9030000FC\n", LoadResult::kLoaded, 0, 0},
+        {"S6", s0 + r1 + r2 + r3 + "S604000003F8\n", LoadResult::kLoaded, 0, 0},
+        // Each count record counts every S1 record before it; the reading goes on after one.
+        {"two S5", r1 + "S5030001FB\n" + r2 + r3 + "S5030003F9\n", LoadResult::kLoaded, 0, 0},
+        {"S5 one short", s0 + r1 + r2 + r3 + "S5030002FA\n", LoadResult::kBadCount, 5, '5'},
+        {"S5 one over", s0 + r1 + r2 + "S5030003F9\n" + r3, LoadResult::kBadCount, 4, '5'},
+        {"S6 wrong", r1 + r2 + r3 + "S604000004F7\n", LoadResult::kBadCount, 4, '6'},
+        {"S5 with a bad checksum", r1 + r2 + r3 + "S5030003F8\n", LoadResult::kBadChecksum, 4, 0},
+        {"S2 in the middle", s0 + r1 + "S2080010000102E4\n" + r2, LoadResult::kWideRecord, 3, '2'},
+        {"S3 in the middle", r1 + r2 + "S30800100000010203E1\n" + r3, LoadResult::kWideRecord, 3,
+         '3'},
+        {"S7 in place of S9", r1 + r2 + r3 + "S70500001000EA\n", LoadResult::kWideRecord, 4, '7'},
+        {"S8 after S5", r1 + r2 + r3 + "S5030003F9\nS804001000EB\n", LoadResult::kWideRecord, 5,
+         '8'},
+        {"S8 after S9: not looked at", r1 + r2 + r3 + "S9030000FC\nS804001000EB\n",
+         LoadResult::kLoaded, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DownloadImage image;
+        Recorder rec;
+        LoadResult r = Load(c.text, image, rec);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.line, c.line);
+        if (c.outcome == LoadResult::kBadCount || c.outcome == LoadResult::kWideRecord) {
+            EXPECT_EQ(r.recordType, c.recordType);
+        }
+        EXPECT_EQ(image.At(0x1000), 1);  // the first record is in, whatever came later
+        if (r.ok()) {
+            EXPECT_EQ(image.At(0x1008), 9);
+        }
+    }
+}
+
 TEST(LoadSRecords, AddressOverflowDropsOnlyThoseBytes) {
     DownloadImage image;
     Recorder rec;
@@ -171,6 +237,101 @@ TEST(LoadSRecords, AddressOverflowDropsOnlyThoseBytes) {
     EXPECT_EQ(image.At(0xFFFF), 0x22);
     EXPECT_EQ(rec.overflows, (std::vector<uint32_t>{0x10000, 0x10001}));
     EXPECT_EQ(image.At(0x0000), 0xAA);  // the reading went on
+}
+
+// What srec_cat writes to standard output from INPUT with the Motorola OPTIONS.
+std::string SrecCat(const std::string& input, const std::string& options) {
+    const std::string command = "srec_cat " + input + " -o - -motorola " + options + " 2>&1";
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << command;
+        return out;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0) << command << "\n"
+                                 << out << "(srec_cat comes with the Debian package srecord)";
+    return out;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+        lines.push_back(text.substr(from, at + 1 - from));
+    return lines;
+}
+
+// A channel table of 24 and a bit blocks in a pattern of six bytes.
+const char kTableInput[] = "-generate 0x8E00 0x9A10 -repeat-data 0x01 0x8E 0x40 0x00 0x12 0x34";
+uint8_t TableByte(int address) {
+    static const uint8_t kPattern[] = {0x01, 0x8E, 0x40, 0x00, 0x12, 0x34};
+    return address < 0x9A10 ? kPattern[(address - 0x8E00) % 6] : 0xFF;
+}
+
+TEST(SrecCatFiles, LoadWithAndWithoutTheCountRecord) {
+    struct Case {
+        std::string options;
+        bool count, end;  // an S5 record, an S9 record
+    };
+    for (const Case& c :
+         {Case{"", true, false}, Case{"-disable=data-count", false, false},
+          Case{"-execution-start-address=0x8E00 -line-termination=crlf", true, true},
+          Case{"-disable=data-count -execution-start-address=0", false, true}}) {
+        SCOPED_TRACE(c.options);
+        const std::string text = SrecCat(kTableInput, c.options);
+        ASSERT_EQ(text.find("\nS5") != std::string::npos, c.count) << text;
+        ASSERT_EQ(text.find("\nS9") != std::string::npos, c.end) << text;
+        TextReader kindReader(text);
+        LineSplitter kindLines(kindReader);
+        EXPECT_EQ(RecogniseKind(kindLines, Kind(FileKind::kChannelTable)), std::nullopt);
+
+        DownloadImage image;
+        image.BlankFill(284, 319);
+        Recorder rec;
+        LoadResult r = Load(text, image, rec);
+        EXPECT_TRUE(r.ok()) << r.outcome << " in line " << r.line;
+        int wrong = 0;
+        for (int a = 0x8E00; a < 0xA000; ++a)
+            wrong += image.At(static_cast<uint16_t>(a)) != TableByte(a);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(SrecCatFiles, EditedFilesAndWiderAddressesAreRefused) {
+    // A line taken out of its output: its count record no longer matches, in its last line.
+    std::vector<std::string> lines = SplitLines(SrecCat(kTableInput, ""));
+    ASSERT_GT(lines.size(), 4u);
+    ASSERT_EQ(lines.back().substr(0, 2), "S5");
+    lines.erase(lines.begin() + 3);
+    std::string edited;
+    for (const std::string& l : lines) edited += l;
+    DownloadImage image;
+    Recorder rec;
+    LoadResult r = Load(edited, image, rec);
+    EXPECT_EQ(r.outcome, LoadResult::kBadCount);
+    EXPECT_EQ(r.line, static_cast<int>(lines.size()));
+    EXPECT_EQ(r.recordType, '5');
+
+    // A 16-bit file followed by one with 24-bit addresses: refused at the first S2 record.
+    const std::string low = SrecCat(kTableInput, "-disable=data-count");
+    const std::string wide = SrecCat("-generate 0x9A10 0x9A40 -constant 0x55",
+                                     "-address-length=3 -execution-start-address=0x8E00");
+    ASSERT_EQ(wide.find("\nS2"), wide.find('\n')) << wide;  // S0, then S2 records
+    DownloadImage image2;
+    r = Load(low + wide, image2, rec);
+    EXPECT_EQ(r.outcome, LoadResult::kWideRecord);
+    EXPECT_EQ(r.line, static_cast<int>(SplitLines(low).size()) + 2);
+    EXPECT_EQ(r.recordType, '2');
+    EXPECT_EQ(image2.At(0x9A0F), TableByte(0x9A0F));  // the 16-bit part was read
+
+    // Only 24-bit records: the kind check refuses the file before anything is read.
+    TextReader reader(wide);
+    LineSplitter wideLines(reader);
+    EXPECT_EQ(RecogniseKind(wideLines, Kind(FileKind::kChannelTable)),
+              "That file does not contain a channel table");
 }
 
 TEST(DownloadImage, KeptBetweenLoadsOutsideTheWindow) {

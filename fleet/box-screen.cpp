@@ -142,6 +142,7 @@ void DrawBoxScreen(FleetSession& s, Next from) {
     kit.PrintAt(20, 48, 1, std::string(15, '-'));
     kit.Colour(7, 0);
     s.box = 1;
+    s.boxScreenShown = true;
 }
 
 Next BoxLoop(FleetSession& s) {
@@ -189,7 +190,10 @@ Next BoxLoop(FleetSession& s) {
         if (c == Letter(s, 208)) return ProgramDispatcher(s);
         if (s.variant.readNumbersKey && c == Letter(s, 209)) return ReadNumbers(s);
         if (c == Letter(s, 210)) {
-            s.saved = SaveFleet(s);
+            if (SaveFleet(s)) {
+                s.saved = true;
+                s.savedFleet.Take(s.fleet);
+            }
             return Next::kBoxScreenFromHelp;
         }
         if (c == Letter(s, 211) && Fillable(b)) {

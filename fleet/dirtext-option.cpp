@@ -3,6 +3,7 @@
 #include "fleet/dirtext-list.h"
 #include "fleet/list-screens.h"
 #include "frame/format.h"
+#include "frame/save-question.h"
 #include "link/link.h"
 #include "platform/files.h"
 
@@ -35,6 +36,7 @@ class DirectoryTextOption {
             text_ = DirectoryText::New();
             existed_ = false;
         }
+        onDisk_.Take(text_);
         fileName_ = *name;
         kit_.ClearRows(4, 23);
         for (int k = 1; k <= kDirectoryEntries; ++k) {
@@ -71,7 +73,11 @@ class DirectoryTextOption {
         for (;;) {
             kit_.ShowMenuLines({Msg(239), Msg(240), "", ""});
             std::string answer = kit_.EditLine(kOptionPrompt, 1, frame::kModeUpper);
-            if (answer == "+") return false;
+            if (answer == "+") {
+                // Kept when the operator would not replace a file changed on disk.
+                if (frame::AskToSaveChanges(kit_, onDisk_.Differs(text_)) && !Save()) continue;
+                return false;
+            }
             switch (MenuChoice(answer, kMenuLetters)) {
                 case kSave:
                     Save();
@@ -131,11 +137,17 @@ class DirectoryTextOption {
         }
     }
 
-    void Save() { SaveListFile(prog_, Msg(254), fileName_, FormatDirectoryFile(text_)); }
+    // False when the operator kept a file that another program changed.
+    bool Save() {
+        if (!SaveListFile(prog_, Msg(254), fileName_, FormatDirectoryFile(text_))) return false;
+        onDisk_.Take(text_);
+        return true;
+    }
 
     frame::Program& prog_;
     frame::Kit& kit_;
     DirectoryText text_;
+    frame::DiskCopy<DirectoryText> onDisk_;
     std::string fileName_;
     bool existed_ = false;
 };

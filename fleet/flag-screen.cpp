@@ -132,7 +132,10 @@ Next FlagScreen(FleetSession& s) {
         if (answer == std::string(1, s.kit.no)) return Next::kBoxScreen;
         if (answer == std::string(1, s.kit.yes)) break;
     }
-    return EditFlags(s, shown) ? Next::kBoxScreen : Next::kMainMenu;
+    if (EditFlags(s, shown)) return Next::kBoxScreen;
+    // Back from the box screen (the numbers read from a mobile), ESC leaves as the box screen's
+    // ESC does, with the save question; at the start of the option there is nothing to lose.
+    return s.boxScreenShown ? Next::kEndOption : Next::kMainMenu;
 }
 
 }  // namespace vtr::fleet

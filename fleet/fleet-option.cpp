@@ -52,13 +52,13 @@ bool ChooseFleet(FleetSession& s) {
     return true;
 }
 
-// False when a save was declined because the file changed on disk: back to the boxes.
+// A change of the record after [S] (a box, [F], the next consecutive ident, the numbers read
+// from a mobile) clears the saved mark, so the question comes as for a fleet never saved.
+// False when the save was declined because the file changed on disk: back to the boxes.
 bool EndOption(FleetSession& s) {
     s.kit.Colour(7, 0);
-    if (s.saved) return true;
-    if (s.kit.EditLine(s.Msg(168), 1, frame::kModeYesNo) == std::string(1, s.kit.yes))
-        return SaveFleet(s);
-    return true;
+    const bool markHolds = s.saved && !s.savedFleet.Differs(s.fleet);
+    return !frame::AskToSaveChanges(s.kit, !markHolds) || SaveFleet(s);
 }
 
 }  // namespace

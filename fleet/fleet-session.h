@@ -6,6 +6,7 @@
 #include "fleet/fleet-variant.h"
 #include "fleet/interrogation.h"
 #include "frame/program.h"
+#include "frame/save-question.h"
 #include "network/network-record.h"
 
 namespace vtr::fleet {
@@ -29,9 +30,11 @@ struct FleetSession {
     std::string fleetName;    // as typed
     std::string fleetFile;    // the typed name + ".FLE"
     bool existing = false;
-    bool saved = false;
+    bool saved = false;  // the saved mark: set by [S], holds while the record is as [S] wrote it
+    frame::DiskCopy<FleetRecord> savedFleet;  // the record [S] wrote
     FleetRecord fleet;
     int box = 1;              // the current box of the box screen
+    bool boxScreenShown = false;  // the flag screen came again (mobprog's [R]) after it
     bool dispatcher = false;  // the dispatcher mode of this programming run
 
     const std::string& Msg(int n) const { return kit.Msg(n); }

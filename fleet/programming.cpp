@@ -73,7 +73,11 @@ bool ProgrammingRun(FleetSession& s) {
     kit.PrintAt(20, 48, 2, s.Msg(157) + radio.serial);
     kit.Colour(14, 0);
     kit.Locate(23, 1);
-    kit.Print(s.Msg(158) + radio.version + s.Msg(159) + radio.serial + s.Msg(160));
+    // A portable does not tell its software version ("R" carries none): the line shows this
+    // program's version in its place.
+    const std::string& version =
+        s.variant.interrogation == 'R' ? s.prog.profile.version : radio.version;
+    kit.Print(s.Msg(158) + version + s.Msg(159) + radio.serial + s.Msg(160));
     kit.Colour(7, 0);
 
     std::optional<SerialTail> tail;

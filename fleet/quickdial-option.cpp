@@ -3,6 +3,7 @@
 #include "fleet/list-screens.h"
 #include "fleet/quickdial-list.h"
 #include "frame/format.h"
+#include "frame/save-question.h"
 #include "link/link.h"
 #include "platform/files.h"
 
@@ -42,6 +43,7 @@ class QuickdialOption {
                 list_ = QuickdialList{};
                 existed_ = false;
             }
+            onDisk_.Take(list_);
             fileName_ = *name;
             DrawScreen();
             if (!Menu()) return;
@@ -88,7 +90,10 @@ class QuickdialOption {
         for (;;) {
             kit_.ShowMenuLines({Msg(241), Msg(242) + "     ", "", ""});
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
-            if (answer == "+") return false;
+            if (answer == "+") {
+                if (!OfferSave()) continue;
+                return false;
+            }
             switch (MenuChoice(answer, kMenuLetters)) {
                 case kSave:
                     Save();
@@ -103,6 +108,7 @@ class QuickdialOption {
                     Upload();
                     break;
                 case kAnotherFile:
+                    if (!OfferSave()) break;
                     return true;
                 case kSaveAs:
                     if (auto name = AskListFileName(kit_, ".QDL")) {
@@ -203,15 +209,24 @@ class QuickdialOption {
         return true;
     }
 
-    void Save() {
-        SaveListFile(prog_, Msg(68), fileName_, FormatQuickdialFile(list_));
+    // False when the operator kept a file that another program changed.
+    bool Save() {
+        const bool saved = SaveListFile(prog_, Msg(68), fileName_, FormatQuickdialFile(list_));
+        if (saved) onDisk_.Take(list_);
         DrawScreen();
+        return saved;
     }
+
+    // Before the list is dropped (leaving, another file read in): a changed list is offered for
+    // saving under its current name. False when it was not saved after all (the operator kept a
+    // file changed on disk): the list stays.
+    bool OfferSave() { return !frame::AskToSaveChanges(kit_, onDisk_.Differs(list_)) || Save(); }
 
     frame::Program& prog_;
     frame::Kit& kit_;
     int& page_;
     QuickdialList list_;
+    frame::DiskCopy<QuickdialList> onDisk_;
     std::string fileName_;
     bool existed_ = false;
 };

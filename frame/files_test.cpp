@@ -34,6 +34,7 @@ TEST(SiteSettings, DefaultsKeysAndEnvironment) {
     EXPECT_EQ(s.mobprogChecksumStart, 0x3C);
     EXPECT_EQ(s.tableMarker, 23205);
     EXPECT_EQ(s.trace, "t.log");
+    EXPECT_EQ(s.traceOrigin, "site.cfg:6");
 
     // A leading zero is not octal: 011 is eleven.
     SiteSettings z = ParseSiteSettings(
@@ -54,11 +55,31 @@ TEST(SiteSettings, BadLinesNameFileAndLine) {
             EXPECT_EQ(std::string(e.what()).rfind("site.cfg:", 0), 0u) << e.what();
         }
     }
-    try {
-        ParseSiteSettings("\n\nportprog_checksum_start = 256\n", "site.cfg", NoEnv);
-    } catch (const SiteError& e) {
-        EXPECT_EQ(std::string(e.what()).substr(0, 11), "site.cfg:3:");
+    struct Case {
+        const char* text;
+        std::string reason;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"\n\nportprog_checksum_start = 256\n",
+              "site.cfg:3: portprog_checksum_start: a byte value"},
+             // A key given twice, even with the same value, or with a comment between.
+             {"com1 = /dev/ttyUSB0\n# the other cable\ncom1 = /dev/ttyUSB1\n",
+              "site.cfg:3: com1: given twice (first on line 1)"},
+             {"trace = a.log\ncom2 = /dev/x\n  trace = a.log  # again\n",
+              "site.cfg:3: trace: given twice (first on line 1)"}}) {
+        try {
+            ParseSiteSettings(c.text, "site.cfg", NoEnv);
+            ADD_FAILURE() << c.text;
+        } catch (const SiteError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, c.reason.size()), c.reason) << e.what();
+        }
     }
+    // The environment over the file is no second setting.
+    auto env = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "VTR_COM1") return "/dev/ttyACM0";
+        return std::nullopt;
+    };
+    EXPECT_EQ(ParseSiteSettings("com1 = /dev/ttyUSB0\n", "site.cfg", env).com[0], "/dev/ttyACM0");
 }
 
 TEST(ConfigRecord, LayoutAndShortFile) {

@@ -1,6 +1,7 @@
 #include "frame/site-file.h"
 
 #include "platform/errors.h"
+#include "platform/path-kind.h"
 
 namespace vtr::frame {
 
@@ -13,7 +14,16 @@ SiteSettings ReadSiteFile(const platform::Files& files, const EnvLookup& env) {
             throw std::runtime_error(std::string(kSiteFile) + ": cannot be read");
         }
     }
-    return ParseSiteSettings(text, kSiteFile, env);
+    SiteSettings site = ParseSiteSettings(text, kSiteFile, env);
+    if (!site.trace.empty()) {
+        // A relative trace file is opened from the working directory, as Files' own are.
+        std::string path = site.trace[0] == '/' ? site.trace : files.PathOf(site.trace);
+        platform::PathKind kind = platform::KindOfPath(path);
+        if (kind != platform::PathKind::kMissing && kind != platform::PathKind::kRegular)
+            throw std::runtime_error(site.traceOrigin + ": trace: " + site.trace + " is " +
+                                     platform::PathKindName(kind) + ", not a regular file");
+    }
+    return site;
 }
 
 }  // namespace vtr::frame

@@ -1,7 +1,9 @@
 #pragma once
 // Reads site.cfg of a directory (a missing file gives the defaults) with the process
 // environment over it. A line that does not parse throws SiteError ("file:line: reason"), a
-// file that cannot be read std::runtime_error; programs stop before the screen starts.
+// file that cannot be read, or a trace file that exists and is not a regular file (a FIFO
+// would hold the start-up until something reads it), std::runtime_error naming where it was
+// set; programs stop before the screen starts.
 #include "frame/site-settings.h"
 #include "platform/files.h"
 

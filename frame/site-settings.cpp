@@ -1,6 +1,7 @@
 #include "frame/site-settings.h"
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 namespace vtr::frame {
@@ -38,6 +39,7 @@ SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileN
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
+    std::map<std::string, int> seen;  // key -> the line that set it
     while (std::getline(in, raw)) {
         ++lineNo;
         size_t hash = raw.find('#');
@@ -50,6 +52,8 @@ SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileN
         auto bad = [&](const std::string& why) {
             return SiteError(fileName, lineNo, key + ": " + why);
         };
+        if (auto [first, fresh] = seen.emplace(key, lineNo); !fresh)
+            throw bad("given twice (first on line " + std::to_string(first->second) + ")");
         if (key.size() == 4 && key.compare(0, 3, "com") == 0 && key[3] >= '1' && key[3] <= '4') {
             if (value.empty()) throw bad("a device path is needed");
             s.com[key[3] - '1'] = value;
@@ -74,13 +78,17 @@ SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileN
             s.tableMarker = *v;
         } else if (key == "trace") {
             s.trace = value;
+            s.traceOrigin = fileName + ":" + std::to_string(lineNo);
         } else {
             throw SiteError(fileName, lineNo, "unknown key '" + key + "'");
         }
     }
     for (int i = 0; i < 4; ++i)
         if (auto v = env("VTR_COM" + std::to_string(i + 1)); v && !v->empty()) s.com[i] = *v;
-    if (auto v = env("VTR_TRACE")) s.trace = *v;
+    if (auto v = env("VTR_TRACE")) {
+        s.trace = *v;
+        s.traceOrigin = "VTR_TRACE";
+    }
     return s;
 }
 

@@ -17,6 +17,7 @@ struct SiteSettings {
     int mobprogChecksumStart = 0xAA;
     int tableMarker = 0x5AA5;
     std::string trace;  // empty: no trace
+    std::string traceOrigin;  // where `trace` was set: "site.cfg:4" or "VTR_TRACE"
 };
 
 // A site.cfg line that does not parse: the file, the line number and why.
@@ -28,7 +29,8 @@ public:
 
 using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
 
-// Parses the text of a site.cfg (empty when there is none) and applies the environment.
+// Parses the text of a site.cfg (empty when there is none) and applies the environment. A key
+// given twice is a bad line as well.
 SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileName,
                                const EnvLookup& env);
 

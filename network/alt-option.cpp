@@ -1,6 +1,7 @@
 #include "network/alt-option.h"
 
 #include "frame/format.h"
+#include "frame/save-question.h"
 #include "link/link.h"
 #include "network/alt-table.h"
 #include "platform/files.h"
@@ -61,6 +62,7 @@ class AltOption {
                 table_ = AltTable{};
                 existed_ = false;
             }
+            onDisk_.Take(table_);
             fileName_ = fileName;
             return true;
         }
@@ -98,7 +100,8 @@ class AltOption {
         kit_.Colour(7, 0);
     }
 
-    void DrawMenu() { kit_.ShowMenuLinesMain({Msg(213), "", "", ""}); }
+    // Message 213 is line 2 of the menu table, at row 20.
+    void DrawMenu() { kit_.ShowMenuLinesMain({"", Msg(213), "", ""}); }
 
     // The option menu; false to leave the option, true to choose another file.
     bool Menu() {
@@ -107,7 +110,10 @@ class AltOption {
             if (drawMenu) DrawMenu();
             drawMenu = true;
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
-            if (answer == "+") return false;
+            if (answer == "+") {
+                if (!OfferSave()) continue;
+                return false;
+            }
             const AltMenuKey* key = nullptr;
             for (const auto& k : v_.keys) {
                 char letter = kit_.messages.Letter(k.message, k.position);
@@ -122,8 +128,10 @@ class AltOption {
             }
             switch (key->action) {
                 case AltAction::kChooseFile:
+                    if (!OfferSave()) break;
                     return true;
                 case AltAction::kChooseFileThenEdit:
+                    if (!OfferSave()) break;
                     if (!ChooseFile()) return false;
                     DrawTable();
                     Edit();
@@ -217,15 +225,23 @@ class AltOption {
         DrawEntries();
     }
 
-    void Save() {
+    // False when the operator kept a file that another program changed.
+    bool Save() {
         std::string line = Msg(224);
         if (v_.saveShowsName) line += " " + fileName_;
         kit_.PrintAt(23, 2, 14, line);
         kit_.Foreground(7);
-        if (!Files().Save(fileName_, FormatAltFile(table_))) return;
+        if (!Files().Save(fileName_, FormatAltFile(table_))) return false;
+        onDisk_.Take(table_);
         kit_.Pause(2);
         if (v_.redrawAfterSave) DrawStatus();
+        return true;
     }
+
+    // Before the table is dropped (leaving, another file read in): a changed table is offered
+    // for saving under its current name. False when it was not saved after all (the operator
+    // kept a file changed on disk): the table stays.
+    bool OfferSave() { return !frame::AskToSaveChanges(kit_, onDisk_.Differs(table_)) || Save(); }
 
     // False when the operator leaves the name prompt.
     bool SaveAs() {
@@ -242,6 +258,7 @@ class AltOption {
     frame::Kit& kit_;
     const AltVariant& v_;
     AltTable table_;
+    frame::DiskCopy<AltTable> onDisk_;
     std::string fileName_;
     bool existed_ = false;
 };

@@ -26,7 +26,7 @@ struct AltVariant {
     std::string noReplyFixed;
     bool saveShowsName;    // the saving line names the file
     bool redrawAfterSave;  // the rule, the file status and the menu line are drawn again
-    bool editBlanksRow19;  // the editor starts by blanking the menu line
+    bool editBlanksRow19;  // the editor starts by blanking row 19
 };
 
 const AltVariant& PortprogAlt();

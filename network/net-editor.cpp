@@ -57,8 +57,8 @@ long EntryValue(const std::string& entry, EntryKind kind) {
 
 }  // namespace
 
-EditEnd EditParameters(frame::Kit& kit, NetworkRecord& record) {
-    int n = 1;
+EditEnd EditParameters(frame::Kit& kit, NetworkRecord& record, int first) {
+    int n = first;
     while (n <= kNetworkValues) {
         const FieldDef& f = Field(n);
         ShowValue(kit, record, n, true);
@@ -78,6 +78,14 @@ EditEnd EditParameters(frame::Kit& kit, NetworkRecord& record) {
     }
     kit.EditLine(kit.Msg(77), 1, frame::kModePassword);
     return EditEnd::kForwards;
+}
+
+int FirstValueOutOfLimits(const NetworkRecord& record) {
+    for (int n = 1; n <= kNetworkValues; ++n) {
+        const Limits l = ValueLimits(record, n);
+        if (record.Value(n) < l.min || record.Value(n) > l.max) return n;
+    }
+    return 0;
 }
 
 }  // namespace vtr::network

@@ -21,8 +21,12 @@ void DrawParameterScreen(frame::Kit& kit, const NetworkTexts& texts, const Netwo
 void ShowValue(frame::Kit& kit, const NetworkRecord& record, int n, bool current);
 // The prompt of value n for the record as it stands.
 std::string ValuePrompt(const frame::MessageTable& messages, const NetworkRecord& record, int n);
-// Walks values 1-41 from value 1. Forwards: every value stored within its limits and the final
-// one-key prompt answered. Backwards: escape from value 1 (values already stored stay stored).
-EditEnd EditParameters(frame::Kit& kit, NetworkRecord& record);
+// Walks the values in order from value `first` (1 unless the option comes back to a later one)
+// to 41. Forwards: every value stored within its limits and the final one-key prompt answered.
+// Backwards: escape from value 1 (values already stored stay stored).
+EditEnd EditParameters(frame::Kit& kit, NetworkRecord& record, int first = 1);
+// The first value, walked in order, that lies outside its limits (0 when there is none): the
+// value the editor would not let through as it stands.
+int FirstValueOutOfLimits(const NetworkRecord& record);
 
 }  // namespace vtr::network

@@ -18,7 +18,7 @@ std::string MasterFirstLine(std::string_view contents);
 // digit i replaces bits 10-13 of channel word i + 1, keeping its number and time-shared flag.
 void ApplyMasterAttributes(NetworkRecord& record, std::string_view firstLine);
 // Asks for the file and applies it; true when the network is to be saved. Escape, and a
-// directory without ".CLN" files (message 189), end the option without saving.
+// directory without ".CLN" files (message 189), give false with the record as it was.
 bool MasterChannelStep(frame::Kit& kit, NetworkRecord& record);
 
 }  // namespace vtr::network

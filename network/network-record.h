@@ -18,6 +18,7 @@ struct NetworkRecord {
     int Value(int n) const { return values.at(n); }
     int& Channel(int n) { return channels.at(n); }
     int Channel(int n) const { return channels.at(n); }
+    bool operator==(const NetworkRecord&) const = default;
 
     // A new record: every value 0 but value 35 (30), every channel word 0.
     static NetworkRecord New() {

@@ -1,6 +1,7 @@
 #include "network/opc-option.h"
 
 #include "frame/format.h"
+#include "frame/save-question.h"
 #include "link/link.h"
 #include "network/opc-record.h"
 #include "platform/files.h"
@@ -52,6 +53,7 @@ class OpcOption {
             record_ = OpenChannelRecord::New();
             existed_ = false;
         }
+        onDisk_.Take(record_);
         DrawRecord();
         Menu();
     }
@@ -101,7 +103,11 @@ class OpcOption {
         for (;;) {
             kit_.ShowMenuLineAt(Msg(232), 20);
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
-            if (answer == "+") return;
+            if (answer == "+") {
+                // Kept when the operator would not replace a file changed on disk.
+                if (frame::AskToSaveChanges(kit_, onDisk_.Differs(record_)) && !Save()) continue;
+                return;
+            }
             for (const OpcMenuKey& key : kMenuKeys) {
                 char letter = kit_.messages.Letter(key.message, key.position);
                 if (letter == 0 || answer != std::string(1, letter)) continue;
@@ -189,14 +195,17 @@ class OpcOption {
             kit_.ShowMistake(Msg(164));
     }
 
-    void Save() {
+    // False when the operator kept a file that another program changed.
+    bool Save() {
         kit_.Colour(14, 0);
         kit_.Locate(23, 1);
         kit_.Print(Msg(247) + fileName_);
         kit_.Colour(7, 0);
-        if (!Files().Save(fileName_, FormatOpcFile(record_))) return;
+        if (!Files().Save(fileName_, FormatOpcFile(record_))) return false;
+        onDisk_.Take(record_);
         kit_.Pause(2);
         DrawStatus();
+        return true;
     }
 
     void SaveAs() {
@@ -211,6 +220,7 @@ class OpcOption {
     frame::Program& prog_;
     frame::Kit& kit_;
     OpenChannelRecord record_;
+    frame::DiskCopy<OpenChannelRecord> onDisk_;
     std::string fileName_;
     bool existed_ = false;
 };

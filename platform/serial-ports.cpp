@@ -2,12 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -34,15 +39,78 @@ std::string Target(const std::string& path) {
     return buf == path ? "" : buf;
 }
 
-std::string State(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return std::string("missing (") + std::strerror(errno) + ")";
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::string("present, cannot be opened (") + std::strerror(errno) + ")";
-    ::close(fd);
-    return "present, can be opened";
+std::string GroupName(gid_t gid) {
+    if (const group* g = ::getgrgid(gid)) return g->gr_name;
+    return std::to_string(gid);
 }
+
+// Whether this process holds the group, and whether its user is a member by the group
+// database (a membership added since the login counts only after the next one).
+bool ProcessHasGroup(gid_t gid) {
+    if (::getegid() == gid) return true;
+    int n = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(n, 0)));
+    n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+    return n > 0 && std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
+}
+
+bool UserInGroup(gid_t gid) {
+    const passwd* pw = ::getpwuid(::geteuid());
+    if (!pw) return false;
+    int n = 64;
+    std::vector<gid_t> groups(static_cast<size_t>(n));
+    if (::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &n) < 0) {
+        groups.resize(static_cast<size_t>(n));
+        if (::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &n) < 0) return false;
+    }
+    return std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
+}
+
+// What to do about a device this user may not open.
+std::string PermissionRemedy(const struct stat& st) {
+    std::string group = GroupName(st.st_gid);
+    bool groupMay = (st.st_mode & S_IRGRP) && (st.st_mode & S_IWGRP);
+    if (!groupMay) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return std::string("its mode ") + mode + " does not let group '" + group +
+               "' read and write it: ask the administrator (a udev rule) for group access";
+    }
+    if (UserInGroup(st.st_gid) && !ProcessHasGroup(st.st_gid))
+        return "you are in group '" + group + "' but this login is not yet: log out and in again";
+    return "join the device's group '" + group + "' (sudo usermod -aG " + group +
+           " $USER), then log out and in again";
+}
+
+}  // namespace
+
+std::string DeviceState(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        bool gone = errno == ENOENT || errno == ENOTDIR;
+        return std::string(gone ? "missing (" : "cannot be reached (") + std::strerror(errno) + ")";
+    }
+    // Opened as the programs open a port, and closed at once.
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        int e = errno;
+        std::string why = std::string(" (") + std::strerror(e) + ")";
+        if (e == EACCES || e == EPERM)
+            return "present, no permission" + why + ": " + PermissionRemedy(st);
+        if (e == EBUSY) return "present, in exclusive use by another program" + why;
+        return "present, cannot be opened" + why;
+    }
+    std::string state = "present, can be opened";
+    struct termios t {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        state = "present, in use by another program";
+    else if (::tcgetattr(fd, &t) != 0)
+        state = std::string("present, not a serial device (") + std::strerror(errno) + ")";
+    ::close(fd);
+    return state;
+}
+
+namespace {
 
 // A ttyS device that the kernel lists without a UART behind it (type 0) is left out.
 bool HasUart(const std::string& name) {
@@ -53,14 +121,19 @@ bool HasUart(const std::string& name) {
 
 }  // namespace
 
-std::string SerialPortsReport(const std::array<std::string, 4>& com) {
+std::string SerialPortsReport(const std::array<std::string, 4>& com, int selected,
+                              const std::string& selection) {
     std::string out = "Ports (site.cfg com1..com4, or VTR_COM1..VTR_COM4):\n";
     for (int i = 0; i < 4; ++i) {
         std::string target = Target(com[i]);
-        out += "  COM" + std::to_string(i + 1) + "  " + com[i];
+        out += (i + 1 == selected ? "* COM" : "  COM") + std::to_string(i + 1) + "  " + com[i];
         if (!target.empty()) out += " -> " + target;
-        out += "  " + State(com[i]) + "\n";
+        out += "  " + DeviceState(com[i]) + "\n";
     }
+    if (selected >= 1 && selected <= 4)
+        out += "* the port " + selection + "\n";
+    else if (!selection.empty())
+        out += "  " + selection + "\n";
     out += "Serial devices of this machine:\n";
     std::vector<std::string> found;
     const std::string byId = "/dev/serial/by-id/";

@@ -1,11 +1,19 @@
 #pragma once
-// The --ports report: the device behind each of COM1-COM4, whether it is there and can be
-// opened, then the serial devices the machine has.
+// The --ports report: the device behind each of COM1-COM4 and whether the programs could open
+// it (tried as they open a port: O_NOCTTY, the exclusive lock, the terminal settings), with the
+// remedy where permission is lacking; the port config.vtr selects is marked; then the serial
+// devices the machine has.
 #include <array>
 #include <string>
 
 namespace vtr::platform {
 
-std::string SerialPortsReport(const std::array<std::string, 4>& com);
+// `selected` (1-4) is marked with "*" and `selection` says why; 0 marks none, and `selection`
+// (when not empty) then tells why none is.
+std::string SerialPortsReport(const std::array<std::string, 4>& com, int selected,
+                              const std::string& selection);
+
+// One device as the report describes it: "present, can be opened", "missing (...)", ...
+std::string DeviceState(const std::string& path);
 
 }  // namespace vtr::platform

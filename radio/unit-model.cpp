@@ -55,12 +55,30 @@ void UnitModel::Take(uint8_t byte, platform::PeerLine& line) {
     }
 }
 
+namespace {
+
+// The first `keep` bytes of a reply, over its pieces.
+void CutTo(UnitModel::Reply& reply, size_t keep) {
+    std::vector<UnitModel::Bytes> kept;
+    for (UnitModel::Bytes& piece : reply.pieces) {
+        if (keep == 0) break;
+        if (piece.size() > keep) piece.resize(keep);
+        keep -= piece.size();
+        kept.push_back(std::move(piece));
+    }
+    reply.pieces = std::move(kept);
+}
+
+}  // namespace
+
 void UnitModel::Answer(int frame, size_t frameBytes, Reply normal, platform::PeerLine& line) {
+    if (hungUp_) return;  // the line is gone
     const char letter = frame == 0 ? 'E' : 'B';
     Reply reply = std::move(normal);
     if (auto fault = faults_.find(frame); fault != faults_.end()) {
         reply = fault->second;
-    } else if (Faults::Has(faults.silent, letter)) {
+    } else if (Faults::Has(faults.silent, letter) ||
+               (Faults::Has(faults.alternate, letter) && alternateCount_++ % 2 == 1)) {
         reply = Silence();
     } else {
         if (const char* status = Faults::Find(faults.status, letter)) {
@@ -74,8 +92,16 @@ void UnitModel::Answer(int frame, size_t frameBytes, Reply normal, platform::Pee
             if (!noise.empty() && noise.back() == kEtx) noise.back() = 0xFF;
             reply = Pieces({noise});
         }
-        if (Faults::Has(faults.split, letter) && reply.pieces.size() == 1 &&
-            reply.pieces[0].size() >= 2) {
+        if (const size_t* keep = Faults::Find(faults.cut, letter)) CutTo(reply, *keep);
+        if (Faults::Has(faults.hangup, letter)) {
+            Bytes whole;
+            for (const Bytes& piece : reply.pieces)
+                whole.insert(whole.end(), piece.begin(), piece.end());
+            whole.resize(whole.size() / 2);
+            reply = Pieces({whole});
+            hungUp_ = true;
+        } else if (Faults::Has(faults.split, letter) && reply.pieces.size() == 1 &&
+                   reply.pieces[0].size() >= 2) {
             const Bytes whole = reply.pieces[0];
             auto half = whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2);
             reply = Pieces({Bytes(whole.begin(), half), Bytes(half, whole.end())});

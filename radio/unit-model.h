@@ -8,8 +8,11 @@
 //
 // A fault replaces the reply to one frame by pieces of the test's choosing (or silence), so the
 // terminal's reply handling can be tried: split replies, no ETX, long replies, status "7". The
-// faults of radiosim apply as well, with the letter B standing for every block frame and E for
-// the end frame.
+// faults of radiosim apply as well, as they do to a radio, with the letter B standing for every
+// block frame and E for the end frame: silent, status, garbage, split, cut (the reply stops
+// after N bytes), alternate (of the frames of these letters only the 1st, 3rd ... is answered),
+// hangup (half the reply, then the unit answers nothing more: radiosim closes the line) and
+// delay.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -53,6 +56,8 @@ class UnitModel : public platform::SerialPeer {
     // The addresses of the block frames received, in order (bad checksums included).
     const std::vector<int>& BlockAddresses() const { return addresses_; }
     int BadChecksums() const { return badChecksums_; }
+    // After a hang-up fault: the unit has sent its last bytes and its end of the line closes.
+    bool HungUp() const { return hungUp_; }
 
   private:
     void Take(uint8_t byte, platform::PeerLine& line);
@@ -66,6 +71,8 @@ class UnitModel : public platform::SerialPeer {
     int starts_ = 0;
     int ends_ = 0;
     int badChecksums_ = 0;
+    unsigned alternateCount_ = 0;
+    bool hungUp_ = false;
     std::vector<int> addresses_;
 };
 

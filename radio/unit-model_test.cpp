@@ -94,5 +94,43 @@ TEST_F(UnitFixture, FaultsAndPace) {
     EXPECT_NEAR(clock.Elapsed() - t0, 136 * 10.0 / 19200, 1e-9);
 }
 
+TEST_F(UnitFixture, CutAlternateAndHangupAsTheRadiosHaveThem) {
+    const std::vector<Bytes> ok = {{0x02, '0', 0x03}}, none;
+    // A cut keeps the first bytes of the reply, over the pieces of a split one too; the end
+    // frame is not among the letters.
+    unit.faults.cut['B'] = 2;
+    port->Write(Block(0x1000, 1));
+    EXPECT_EQ(Replies(), (std::vector<Bytes>{{0x02, '0'}}));
+    unit.faults.split = "B";
+    unit.faults.cut['B'] = 1;
+    port->Write(Block(0x1000, 1));
+    EXPECT_EQ(Replies(), (std::vector<Bytes>{{0x02}}));
+    port->Write({0x02, 0x00});
+    EXPECT_EQ(Replies(), ok);
+
+    // Every other frame of the letters is answered, the first one first.
+    unit.faults = Faults{};
+    unit.faults.alternate = "*";
+    for (const std::vector<Bytes>& want : {ok, none, ok, none}) {
+        port->Write(Block(0x1000, 1));
+        EXPECT_EQ(Replies(), want);
+    }
+    port->Write({0x02, 0x00});
+    EXPECT_EQ(Replies(), ok);
+    EXPECT_EQ(unit.BlockAddresses().size(), 6u);  // the frames not answered were taken all the same
+
+    // A hang-up: half the reply (STX), then nothing more, to any frame.
+    unit.faults = Faults{};
+    unit.faults.hangup = "B";
+    port->Write({0x02, 0x00});
+    EXPECT_EQ(Replies(), ok);
+    EXPECT_FALSE(unit.HungUp());
+    port->Write(Block(0x1000, 1));
+    EXPECT_EQ(Replies(), (std::vector<Bytes>{{0x02}}));
+    EXPECT_TRUE(unit.HungUp());
+    port->Write({0x02, 0x00});
+    EXPECT_EQ(Replies(), none);
+}
+
 }  // namespace
 }  // namespace vtr::radio

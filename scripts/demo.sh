@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# A dry run: prepares demo/ with a config.vtr (password DEMO12, port 1) and a site.cfg, and
-# starts the program there. Usage: scripts/demo.sh [portprog|mobprog|engterm]
+# A dry run: prepares demo/ with a config.vtr (password DEMO12, port 1), a site.cfg and, for
+# portprog and mobprog, the sample network DEMO.NET and fleet DEMO.FLE, and starts the program
+# there. Usage: scripts/demo.sh [portprog|mobprog|engterm]
+# DEMO_BIN (the programs, default build/bin) and DEMO_DIR (default demo/) are for the tests.
 set -euo pipefail
 program="${1:-portprog}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bin="$root/build/bin"
-demo="$root/demo"
+bin="${DEMO_BIN:-$root/build/bin}"
+demo="${DEMO_DIR:-$root/demo}"
 
 case "$program" in
     portprog | mobprog | engterm) ;;
     *) echo "demo: unknown program '$program' (portprog, mobprog or engterm)" >&2; exit 2 ;;
 esac
-if [ ! -x "$bin/$program" ] || [ ! -x "$bin/vtrconfig" ]; then
-    echo "demo: $bin/$program or vtrconfig is missing; run make build" >&2
-    exit 1
-fi
+needed=("$program" vtrconfig)
+if [ "$program" != engterm ]; then needed+=(vtrsamples); fi
+for tool in "${needed[@]}"; do
+    if [ ! -x "$bin/$tool" ]; then
+        echo "demo: $bin/$tool is missing; run make demo" >&2
+        exit 1
+    fi
+done
 
 mkdir -p "$demo"
 cd "$demo"
@@ -27,6 +33,8 @@ com3 = $demo/COM3
 com4 = $demo/COM4
 CFG
 "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null
+# A network and a fleet to program the radio with at once (files of earlier demos are kept).
+if [ "$program" != engterm ]; then "$bin/vtrsamples" > /dev/null; fi
 
 # The simulated radio on demo/COM1 (portable for portprog, mobile for mobprog, the engineering
 # unit at line speed for engterm); a radio keeps its state in demo/, so what was programmed can
@@ -75,7 +83,10 @@ if [ ! -e "$demo/COM1" ]; then
 fi
 
 echo "Demo of $program in $demo"
-if [ "$program" != engterm ]; then echo "The operator password is: DEMO12"; fi
+if [ "$program" != engterm ]; then
+    echo "The operator password is: DEMO12"
+    echo "To program the simulated radio: P, network DEMO, customer DEMO, N, then P and Y"
+fi
 if [ -t 0 ]; then
     read -r -p "Press Enter to start $program ... " _ || true
 fi

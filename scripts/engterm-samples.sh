@@ -5,7 +5,7 @@
 #   HEAD1.SRF  a software header (0x1000-0x17FF)
 #   SOFT1.SRF  trunking software in three pieces, with empty blocks between them
 #   PR260.SRF  a channel table laid out for the PR260 (0xEE00): refused
-#   COUNT.SRF  a channel table with srec_cat's S5 count record: not read to its end
+#   COUNT.SRF  a channel table as srec_cat writes it by default, with its S5 count record
 # Usage: scripts/engterm-samples.sh DIR
 set -euo pipefail
 dir="${1:?usage: engterm-samples.sh DIR}"

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "frame/command-line.h"
 #include "frame/site-settings.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -32,8 +33,8 @@ namespace {
 using vtr::radio::Kind;
 
 const char kUsage[] =
-    "usage: radiosim --kind portable|mobile|unit [--link PATH] [--state FILE] [--device DEV]\n"
-    "                [--speed BAUD] [--pace BAUD] [fault options]\n"
+    "Usage: radiosim --kind portable|mobile|unit [--link PATH] [--state FILE] [--device DEV]\n"
+    "                [--speed BAUD] [--pace BAUD] [fault options] | --help | --version\n"
     "  --kind K          the radio: portable (portprog) or mobile (mobprog), or the\n"
     "                    engineering unit (engterm; no state file)\n"
     "  --link PATH       a symbolic link PATH to the pseudo-terminal the programs open\n"
@@ -49,12 +50,15 @@ const char kUsage[] =
     "  --split LETTERS       send these replies in two chunks, 50 ms apart\n"
     "  --garbage LETTERS=N   answer these commands with N noise bytes\n"
     "  --cut LETTERS=N       send only the first N bytes of these replies (no ETX)\n"
-    "                        (--cut, --alternate, --hangup: a portable or a mobile only)\n"
     "  --alternate LETTERS   answer only every other frame of these commands (1st, 3rd, ...)\n"
     "  --hangup LETTERS      send half of the reply, then close the line and end (a cable\n"
     "                        pulled out in the middle of a reply)\n"
     "  --delay SECONDS       wait this long before every reply\n"
+    "  --help            this text\n"
+    "  --version         the version\n"
     "The checksum starting values come from site.cfg in the current directory.\n";
+
+const vtr::frame::CommandInfo kInfo{"radiosim", "1.0", kUsage};
 
 struct Options {
     std::optional<Kind> kind;
@@ -66,8 +70,7 @@ struct Options {
 };
 
 [[noreturn]] void Usage(const std::string& why) {
-    std::cerr << "radiosim: " << why << "\n" << kUsage;
-    std::exit(2);
+    std::exit(vtr::frame::RefuseCommandLine(kInfo, why, std::cerr));
 }
 
 double Number(const std::string& option, const std::string& text, double lo, double hi) {
@@ -90,10 +93,6 @@ Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            std::exit(0);
-        }
         if (i + 1 >= argc) Usage("unknown option or missing value: " + a);
         std::string v = argv[++i];
         if (a == "--kind") {
@@ -138,9 +137,6 @@ Options Parse(int argc, char** argv) {
     }
     if (!o.kind && !o.unit) Usage("--kind is needed");
     if (o.unit && !o.state.empty()) Usage("--state is for a portable or a mobile radio");
-    if (o.unit &&
-        (!o.faults.cut.empty() || !o.faults.alternate.empty() || !o.faults.hangup.empty()))
-        Usage("--cut, --alternate and --hangup are for a portable or a mobile radio");
     if (o.speed == 0) o.speed = o.unit ? 19200 : 9600;
     return o;
 }
@@ -303,6 +299,8 @@ struct LinkGuard {
 };
 
 int main(int argc, char** argv) {
+    if (auto status = vtr::frame::AnswerHelpOrVersion(kInfo, argc, argv, std::cout, std::cerr))
+        return *status;
     Options o = Parse(argc, argv);
     LinkGuard guard;
     try {
@@ -311,6 +309,7 @@ int main(int argc, char** argv) {
         if (o.unit) {
             auto unit = std::make_unique<vtr::radio::UnitModel>();
             unit->faults = o.faults;
+            hungUp = [u = unit.get()] { return u->HungUp(); };
             peer = std::move(unit);
         } else {
             auto radio = std::make_unique<vtr::radio::Radio>(LoadState(o), ChecksumStart(*o.kind));

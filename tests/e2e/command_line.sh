@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The command lines: portprog and mobprog answer --help, --version and --ports without the
-# screen, refuse other arguments and a broken site.cfg with status 2; vtrconfig writes the
-# 36-byte config.vtr and writes nothing for bad options.
+# screen, refuse other arguments and a broken site.cfg (a key given twice, a trace that is a
+# FIFO) with status 2; --ports marks the port config.vtr selects, tries each device as the
+# programs open it and names the group to join where permission is lacking; vtrconfig writes
+# the 36-byte config.vtr, writes nothing for bad options, and over an existing one keeps what
+# it is not given; the tools answer --help and --version as the programs do.
 set -euo pipefail
 bin="$(cd "$1" && pwd)"
 tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+sim=""
+trap '[ -z "$sim" ] || kill "$sim" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 cd "$tmp"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -61,4 +65,89 @@ for bad in "--password|DEMO1" "--password|DEMO123" $'--password|DEM\tO1' "--pass
 done
 expect 0 "$bin/vtrconfig" --help
 has out "--value N=V"
+
+# Over an existing config.vtr: the password, port and values not given are kept.
+expect 0 "$bin/vtrconfig" --password demo12 --port 3 --value 1=300 --value 14=-2
+expect 0 "$bin/vtrconfig" --port 2 --value 6=1030
+has out "port 3 -> 2"
+has out "value 6 0 -> 1030"
+want="47404a443c232c01000000000000000006040000000000000000000000000000feff0200"
+[ "$(od -An -tx1 -v config.vtr | tr -d ' \n')" = "$want" ] || fail "config.vtr bytes: $(od -An -tx1 config.vtr)"
+expect 0 "$bin/vtrconfig" --password DEMO12 --port 2
+has out "config.vtr unchanged"
+expect 0 "$bin/vtrconfig" --password ABC123
+has out "password changed"
+[ "$(od -An -tx1 -v config.vtr | tr -d ' \n' | cut -c13-)" = "${want:12}" ] || fail "more than the password changed"
+rm config.vtr
+
+# The tools answer --help and --version alone, and refuse them among other arguments.
+for tool in radiosim vtrconfig vtrsamples; do
+    expect 0 "$bin/$tool" --help
+    has out "Usage: $tool"
+    has out "--version"
+    expect 0 "$bin/$tool" --version
+    [ "$(cat out)" = "$tool 1.0" ] || fail "$tool --version: $(cat out)"
+    expect 2 "$bin/$tool" --version --help
+    has err "$tool: one option at a time"
+done
+expect 2 "$bin/radiosim" --kind portable --help
+has err "one option at a time"
+
+# --ports: the port config.vtr selects is marked; a pseudo-terminal can be opened, /dev/null
+# is no serial device.
+"$bin/radiosim" --kind portable --link "$tmp/pty" > sim.out 2>&1 &
+sim=$!
+for _ in $(seq 100); do [ -L "$tmp/pty" ] && break; sleep 0.05; done
+[ -L "$tmp/pty" ] || fail "radiosim did not start: $(cat sim.out)"
+printf 'com1 = %s/pty\ncom2 = /dev/null\n' "$tmp" > site.cfg
+expect 0 "$bin/portprog" --ports
+has out "  COM1  $tmp/pty -> /dev/pts/"
+has out "present, can be opened"
+has out "  COM2  /dev/null  present, not a serial device"
+has out "no config.vtr here"
+expect 0 "$bin/vtrconfig" --password DEMO12 --port 2
+expect 0 "$bin/mobprog" --ports
+has out "* COM2  /dev/null"
+has out "* the port config.vtr selects (port number 2)"
+grep -q "^\* COM1" out && fail "COM1 marked too: $(cat out)"
+expect 0 "$bin/vtrconfig" --port 0
+expect 0 "$bin/portprog" --ports
+has out "* COM1  $tmp/pty"
+has out "(port number 0, taken as COM1)"
+kill "$sim"
+wait "$sim" 2>/dev/null || true
+sim=""
+
+# A device this user may not open: the remedy names the device's own group (as a user without
+# privileges; only root can set that up here).
+if [ "$(id -u)" = 0 ] && command -v setpriv > /dev/null; then
+    chmod 755 "$tmp"
+    : > dev-group
+    : > dev-owner
+    chgrp dialout dev-group
+    chmod 660 dev-group
+    chmod 600 dev-owner
+    chmod 644 config.vtr
+    printf 'com1 = %s/dev-group\ncom2 = %s/dev-owner\n' "$tmp" "$tmp" > site.cfg
+    chmod 644 site.cfg
+    setpriv --reuid=65534 --regid=65534 --clear-groups "$bin/portprog" --ports > out 2> err < /dev/null ||
+        fail "portprog --ports as nobody: $(cat err)"
+    has out "COM1  $tmp/dev-group  present, no permission (Permission denied): join the device's group 'dialout' (sudo usermod -aG dialout"
+    has out "COM2  $tmp/dev-owner  present, no permission (Permission denied): its mode 0600"
+else
+    echo "(permission case skipped: needs root and setpriv)"
+fi
+rm -f config.vtr
+
+# site.cfg: a key given twice is a bad line; a trace that is a FIFO is refused, not waited on.
+printf 'com1 = /dev/null\n\ncom1 = /dev/ttyS1\n' > site.cfg
+expect 2 "$bin/portprog"
+has err "site.cfg:3: com1: given twice (first on line 1)"
+mkfifo trace.fifo
+printf 'trace = trace.fifo\n' > site.cfg
+expect 2 timeout 20 "$bin/portprog"
+has err "site.cfg:1: trace: trace.fifo is a FIFO, not a regular file"
+rm site.cfg
+VTR_TRACE="$tmp" expect 2 timeout 20 "$bin/mobprog"
+has err "VTR_TRACE: trace: $tmp is a directory, not a regular file"
 echo "PASS"

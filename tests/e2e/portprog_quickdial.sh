@@ -34,8 +34,10 @@ keys N
 e2e_wait_for "Enter Option [ ]"
 grep -qx 'quickdial.1 = "12\*34"' "$work/radio.state" || fail "the radio did not keep entry 1: $(cat "$work/radio.state")"
 
-# Another file, filled from the radio and saved.
+# Another file, filled from the radio and saved; the changed QD1 is not kept (No).
 keys F
+e2e_wait_for "Do you want to save this list back to disk (Y/N) [ ]"
+keys N
 e2e_wait_for "Enter filename ["
 keys QD2 Enter
 e2e_wait_for "Edit_quickdial_text"

@@ -141,7 +141,7 @@ TEST(AltNetworks, MobprogDifferences) {
     EXPECT_EQ(b.s.ReadFile("MOB1.ATL"), MixedFile());
     EXPECT_TRUE(b.s.Seen(23, 2, "==========SAVING==========    "));
     EXPECT_TRUE(
-        b.s.Seen(19, 1, "  Read      Save     Upload_from_mobile   Download_to_mobile    Edit"));
+        b.s.Seen(20, 1, "  Read      Save     Upload_from_mobile   Download_to_mobile    Edit"));
     EXPECT_EQ(b.s.Text(18, 28, 19), "New File - MOB2.ATL");
     EXPECT_EQ(b.s.Text(23, 2, 62),
               "Network No 2  Enter National or Regional (1=National) (0 - 1) ");
@@ -154,6 +154,9 @@ TEST(AltNetworks, MobprogDifferences) {
     RadioBench keys(true);
     keys.s.Run("AMOB1\rFA");
     EXPECT_EQ(keys.s.Text(23, 2, 16), "Enter Option [ ]");
+    // The menu is line 2 of its table: row 20, row 19 left blank.
+    EXPECT_EQ(keys.s.Row(20).substr(0, 10), "  Read    ");
+    EXPECT_EQ(keys.s.Row(19), std::string(80, ' '));
     EXPECT_EQ(keys.Wire(), "");
 }
 
@@ -165,6 +168,10 @@ TEST(AltNetworks, PortprogSaveAsAndAnotherFile) {
     EXPECT_TRUE(b.s.Seen(18, 28, "Existing File - COPY.ATL"));
     EXPECT_EQ(b.s.Text(18, 28, 19), "New File - NET9.ATL");
     EXPECT_EQ(b.s.Text(8, 43, 4), " [0]");
+    EXPECT_EQ(b.s.Row(20).substr(0, 16), "read_from_File  ");
+    EXPECT_EQ(b.s.Fg(20, 11), 14);  // the F: below code 91, as the main menu highlights
+    EXPECT_EQ(b.s.Fg(20, 10), 3);
+    EXPECT_EQ(b.s.Row(19), std::string(80, ' '));
     // ESC at portprog's file prompt leaves the option.
     RadioBench leave;
     leave.s.Run("A{ESC}");

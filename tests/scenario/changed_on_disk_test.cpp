@@ -5,37 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "tests/scenario/fleet_bench.h"
+#include "tests/scenario/meanwhile.h"
 #include "tests/scenario/network_helpers.h"
 
 namespace vtr::test {
 namespace {
-
-// Passes the screens to the rig's recorder and, when the program waits with `left` keys of its
-// script still to come, runs what happens meanwhile (each once).
-class Meanwhile : public platform::Display {
-  public:
-    explicit Meanwhile(Scenario& s) : s_(s) { s.screen.SetDisplay(this); }
-    ~Meanwhile() override { s_.screen.SetDisplay(&s_.recorder); }
-    void At(size_t left, std::function<void()> action) { actions_[left] = std::move(action); }
-    bool AllDone() const { return actions_.empty(); }
-    void Present(const platform::TextScreen& screen) override {
-        auto it = actions_.find(s_.keys.Remaining());
-        if (it != actions_.end()) {
-            auto action = std::move(it->second);
-            actions_.erase(it);
-            action();
-        }
-        s_.recorder.Present(screen);
-    }
-    void Beep() override { s_.recorder.Beep(); }
-
-  private:
-    Scenario& s_;
-    std::map<size_t, std::function<void()>> actions_;
-};
 
 std::vector<std::string> Names(const std::string& dir) {
     std::vector<std::string> names;
@@ -108,6 +84,31 @@ TEST(ChangedOnDisk, NetworkSaveAsksAndNoGoesBackToTheEditor) {
     EXPECT_EQ(s.ReadFile("OLD.NET"), Lines(NewRecordLines({{42, 100}, {13, 2}})));
     EXPECT_EQ(s.Row(23).rfind(" Enter Option [ ]", 0), 0u) << s.Dump();
     EXPECT_EQ(Names(s.dir.Path()), (std::vector<std::string>{"OLD.NET", "config.vtr"}));
+}
+
+// After No the editor compares with the file as it was read, not with the record as it was at
+// the save: ESC from value 1 still asks, and Yes takes the save path to the replace question.
+TEST(ChangedOnDisk, NetworkEditsKeptAfterNoStillAskAtEsc) {
+    using namespace net;
+    Scenario s(apps::PortprogProfile());
+    s.WriteConfig();
+    s.WriteFile("OLD.NET", Lines(NewRecordLines({{42, 100}})));
+    const std::string theirFile = Lines(NewRecordLines({{42, 100}, {14, 1000}}));
+    const std::string after =
+        "x"
+        "N"
+        "{ESC}"
+        "Y"
+        "x"
+        "Y";
+    Meanwhile meanwhile(s);
+    meanwhile.At(6, [&] { s.WriteFile("OLD.NET", theirFile); });
+    s.Run(Open("OLD") + Keys({{13, "2\r"}}, 41) + "x" + Keys({}, 32) + after);
+
+    ASSERT_TRUE(meanwhile.AllDone());
+    EXPECT_TRUE(s.Seen(23, 2, "Do you want to save this list back to disk (Y/N) [")) << s.Dump();
+    EXPECT_EQ(s.ReadFile("OLD.NET"), Lines(NewRecordLines({{42, 100}, {13, 2}})));
+    EXPECT_EQ(s.Row(23).rfind(" Enter Option [ ]", 0), 0u) << s.Dump();
 }
 
 }  // namespace

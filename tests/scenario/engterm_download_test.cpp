@@ -2,8 +2,10 @@
 // memory afterwards, the replies and their verdicts, load failures and the diagnostic line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "tests/scenario/engterm_harness.h"
 
@@ -314,9 +316,13 @@ TEST(EngtermDownload, LoadFailureSendsNothing) {
     const std::vector<Case> cases = {
         {S1(0x8E40, Pattern(32)).substr(0, 70) + "00\r\n",
          "Checksum error in line 4 - file not sent"},
-        {"S5030002FA\r\n", "Bad record in line 4 - file not sent"},
+        {"S5030003F9\r\n", "Wrong S5 record count in line 4 - file not sent"},
+        {"S604000001FA\r\n", "Wrong S6 record count in line 4 - file not sent"},
         {"\r\n", "Bad record in line 4 - file not sent"},
-        {"S2080010000102E2\r\n", "Bad record in line 4 - file not sent"},
+        {"S4030000FC\r\n", "Bad record in line 4 - file not sent"},
+        {"S2080010000102E4\r\n", "24-bit S2 record in line 4 - file not sent"},
+        {"S30800100000010203E1\r\n", "32-bit S3 record in line 4 - file not sent"},
+        {"S804008E006D\r\n", "24-bit S8 record in line 4 - file not sent"},
     };
     for (const Case& c : cases) {
         EngtermScenario s;
@@ -392,42 +398,104 @@ TEST(EngtermDownload, DiagnosticSwitch) {
     }
 }
 
-// Real S-record files from a third-party tool, when it is installed.
+// Files as srec_cat (package srecord) writes them from binary input, made in the test's
+// directory with the tool's defaults and with some of its options.
 class SrecCat : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override {
-        if (std::system("command -v srec_cat >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "srec_cat not installed";
+        ASSERT_EQ(std::system("command -v srec_cat >/dev/null 2>&1"), 0)
+            << "srec_cat is needed (Debian package srecord; make deps installs it)";
     }
+    // `name` from `data` at `offset`, written with the Motorola output `options`.
     void Make(EngtermScenario& s, const Bytes& data, const std::string& name,
-              const std::string& options) {
+              const std::string& options, int offset = 0x8E00) {
         s.WriteFile("data.bin", std::string(data.begin(), data.end()));
-        std::string cmd = "cd '" + s.dir.Path() +
-                          "' && srec_cat data.bin -binary -offset 0x8E00 -o " + name +
-                          " -motorola -address-length=2 " + options;
+        const std::string cmd = "cd '" + s.dir.Path() + "' && srec_cat data.bin -binary -offset " +
+                                std::to_string(offset) + " -o " + name + " -motorola " + options;
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
+    const Bytes data = Pattern(36 * 128, 7);
 };
 
-TEST_F(SrecCat, ItsFilesLoadAndItsCountRecordIsRefused) {
-    const Bytes data = Pattern(36 * 128, 7);
-    {
-        // Its default output ends the data with an S5 count record, which the terminal does not
-        // take: the file is not sent.
+TEST_F(SrecCat, ItsFilesAreSentWithOrWithoutTheirCountRecord) {
+    struct Case {
+        std::string options;
+        bool count, end;  // the file has an S5 record, an S9 record
+    };
+    for (const Case& c : {Case{"", true, false}, Case{"-disable=data-count", false, false},
+                          Case{"-line-termination=crlf -execution-start-address=0", true, true}}) {
+        SCOPED_TRACE(c.options);
         EngtermScenario s;
-        Make(s, data, "COUNT.SRF", "");
-        s.Run("ccount\r");
-        EXPECT_NE(s.Row(24).find("Bad record in line"), std::string::npos) << s.Dump();
-        EXPECT_TRUE(s.serial.Sent().empty());
+        Make(s, data, "TABLE.SRF", c.options);
+        const std::string file = s.ReadFile("TABLE.SRF");
+        ASSERT_EQ(file.find("\nS5") != std::string::npos, c.count);
+        ASSERT_EQ(file.find("\nS9") != std::string::npos, c.end);
+        s.Run("ctable\r");
+        EXPECT_EQ(s.Text(23, 2, static_cast<int>(kSentOk.size())), kSentOk) << s.Dump();
+        // On the wire: the start frame, the 36 blocks of the file as they are, the end frame.
+        const std::vector<WireFrame> frames = Frames(s.serial.Sent());
+        ASSERT_EQ(frames.size(), 38u);
+        EXPECT_EQ(frames.front().type, WireFrame::kStart);
+        EXPECT_EQ(frames.back().type, WireFrame::kEnd);
+        for (size_t k = 0; k < 36; ++k) {
+            const WireFrame& f = frames[k + 1];
+            ASSERT_EQ(f.type, WireFrame::kBlock);
+            EXPECT_EQ(f.address, 0x8E00 + 128 * static_cast<int>(k));
+            EXPECT_EQ(Bytes(f.bytes.begin() + 4, f.bytes.begin() + 132),
+                      Bytes(data.begin() + static_cast<long>(128 * k),
+                            data.begin() + static_cast<long>(128 * (k + 1))))
+                << k;
+        }
+        EXPECT_EQ(UnitMemory(s, 284, 319), data);
     }
-    for (const char* options :
-         {"-disable=data-count",
-          "-disable=data-count -line-termination=crlf -execution-start-address=0"}) {
+}
+
+TEST_F(SrecCat, AWrongCountOrAWiderRecordSendsNothing) {
+    struct Case {
+        std::string name;
+        std::function<void(SrecCat&, EngtermScenario&)> make;
+        std::string box;
+    };
+    const std::vector<Case> cases = {
+        {"a line taken out of its default output: the S5 count in the last line is wrong",
+         [](SrecCat& t, EngtermScenario& s) {
+             t.Make(s, t.data, "TABLE.SRF", "");
+             std::string file = s.ReadFile("TABLE.SRF");
+             size_t second = file.find('\n', file.find('\n') + 1);  // after S0 and one S1
+             file.erase(second + 1, file.find('\n', second + 1) - second);
+             ASSERT_EQ(std::count(file.begin(), file.end(), '\n'), 145);
+             s.WriteFile("TABLE.SRF", file);
+         },
+         "Wrong S5 record count in line 145 - file not sent"},
+        {"the table, then a piece above 0xFFFF in 24-bit records",
+         [](SrecCat& t, EngtermScenario& s) {
+             t.Make(s, t.data, "LOW.SRF", "-disable=data-count");
+             t.Make(s, Pattern(64, 3), "HIGH.SRF", "", 0x10000);
+             const std::string high = s.ReadFile("HIGH.SRF");
+             ASSERT_EQ(high.find("\nS2"), high.find('\n'));  // S0, then S2 records
+             s.WriteFile("TABLE.SRF", s.ReadFile("LOW.SRF") + high);
+         },
+         "24-bit S2 record in line 147 - file not sent"},
+        {"the table ending in a 32-bit start address",
+         [](SrecCat& t, EngtermScenario& s) {
+             t.Make(s, t.data, "LOW.SRF", "-disable=data-count");
+             s.WriteFile("TABLE.SRF", s.ReadFile("LOW.SRF") + "S70500008E006C\n");
+         },
+         "32-bit S7 record in line 146 - file not sent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EngtermScenario s;
-        Make(s, data, "PLAIN.SRF", options);
-        s.Run("cplain\r");
-        EXPECT_EQ(s.Text(23, 2, static_cast<int>(kSentOk.size())), kSentOk) << options << s.Dump();
-        EXPECT_EQ(UnitMemory(s, 284, 319), data) << options;
+        c.make(*this, s);
+        if (HasFatalFailure()) return;
+        s.Run("ctable\r");
+        EXPECT_EQ(s.Row(24).substr(0, Box(c.box).size()), Box(c.box)) << s.Dump();
+        EngtermScenario after;
+        c.make(*this, after);
+        after.Run("ctable\r{ESC}");
+        EXPECT_TRUE(after.serial.Sent().empty());
+        EXPECT_EQ(after.serial.OpenCount(), 1);  // only the main screen's
+        EXPECT_TRUE(AtMenuPrompt(after)) << after.Dump();
     }
 }
 

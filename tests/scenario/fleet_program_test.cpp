@@ -26,7 +26,7 @@ TEST(FleetProgram, PortprogProgramsAndReadsBack) {
     EXPECT_TRUE(b.s.Seen(23, 2, "OK to Program (Y/N)  ["));
     EXPECT_TRUE(b.s.Seen(20, 48, "Ser No - 123456"));
     EXPECT_TRUE(b.s.Seen(
-        23, 1, "  ********** PROGRAMMING - Ver -   Serial No 123456 please wait **********"));
+        23, 1, "  ********** PROGRAMMING - Ver - 0.0G  Serial No 123456 please wait **********"));
     EXPECT_TRUE(
         b.s.Seen(23, 2, "That sent O-K - Program Another [Y/N] or program [C]onsecutive ident ["));
 

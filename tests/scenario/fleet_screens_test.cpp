@@ -355,7 +355,7 @@ TEST(BoxScreen, FieldEditorBeepsWhenFullAndTakesBackspace) {
 
 TEST(BoxScreen, SaveAndLeave) {
     FleetBench b(false);
-    b.s.Run(kToBoxes + "S" + " 7\r" + "{ESC}");  // after [S], ESC leaves at once
+    b.s.Run(kToBoxes + "S" + "{ESC}");  // after [S], with nothing changed, ESC leaves at once
     EXPECT_TRUE(b.s.Seen(
         23, 1, "   *************** SAVING FLEET ON DISK ************* as filename CUST1.FLE"));
     EXPECT_TRUE(b.OnMainScreen());

@@ -16,6 +16,16 @@ bool AtMainMenu(const Scenario& s) {
     return s.Row(23).rfind(" Enter Option [ ]", 0) == 0;
 }
 
+// Back in the parameter editor at System Feature (value 41), with the values as typed.
+void ExpectAtSystemFeature(const Scenario& s, const std::string& shown) {
+    EXPECT_EQ(s.Text(3, 26, 31), "EDIT NETWORK PERSONALITY CONFIG") << s.Dump();
+    EXPECT_EQ(s.Row(23).substr(0, 31), " Enter System Feature (max FF) ") << s.Dump();
+    EXPECT_EQ(s.Text(20, 42, 19), "System Feature [" + shown + "]");
+    EXPECT_EQ(s.Bg(20, 58), 7);  // the current field
+    EXPECT_EQ(s.Text(16, 3, 30), "Lowest Network Channel  [   1]");
+    EXPECT_EQ(s.Text(12, 42, 24), "Carrier sample (%) [ 50]");
+}
+
 // A new network with System Feature 80 (hex), channel 3 T12 and channel 11 500, up to the
 // master channel file prompt; channel 1 stays 0.
 std::string ToMasterStep() {
@@ -43,14 +53,23 @@ TEST(NetworkMaster, AttributesFromTheFirstLine) {
 }
 
 TEST(NetworkMaster, UnknownNameThenEmptyEntryThenEscape) {
+    // ESC on the file name goes back to System Feature with every value as typed; from there
+    // the step comes again, and the record is saved with the file's attributes.
     Scenario s(apps::PortprogProfile());
     s.WriteConfig();
     s.WriteFile("MASTER.CLN", "123\r\n");
     s.Run(ToMasterStep() + "NOSUCH\r" + "x{ESC}" + "\r" + "{ESC}");
     EXPECT_TRUE(s.Seen(
         24, 1, "MISTAKE -  That name was not found. choose another or <ESC> - press <ESC> "));
-    EXPECT_TRUE(AtMainMenu(s)) << s.Dump();
+    ExpectAtSystemFeature(s, "80");
     EXPECT_FALSE(s.HasFile("TEST.NET"));
+    s.Run(ToMasterStep() + "{ESC}" + "\r" + "x" + Keys({}, 32) + "MASTER\r" + "x");
+    EXPECT_TRUE(AtMainMenu(s)) << s.Dump();
+    std::map<int, int> saved = NewRecordLines({{41, 0x80}, {52, 500}});
+    saved[43] = 1 * 1024;
+    saved[44] = 0x4000 + 2 * 1024 + 12;
+    saved[45] = 3 * 1024;
+    EXPECT_EQ(s.ReadFile("TEST.NET"), Lines(saved));
 
     // After the refusals a known name is still taken; a short line gives 0 past its end.
     Scenario t(apps::PortprogProfile());
@@ -64,16 +83,22 @@ TEST(NetworkMaster, UnknownNameThenEmptyEntryThenEscape) {
     EXPECT_EQ(t.ReadFile("TEST.NET"), Lines(lines));
 }
 
-TEST(NetworkMaster, NoChannelFilesEndsWithoutSaving) {
+TEST(NetworkMaster, NoChannelFilesGoesBackToSystemFeature) {
     Scenario s(apps::PortprogProfile());
     s.WriteConfig();
     s.WriteFile("TEST.NET", "kept as it was");
-    s.Run(Open("TEST").substr(0, 8) + "NEW\r" + Keys(With(kNewRecordEntries, {{41, "80\r"}}), 41) +
-          "x" + Keys({}, 32) + "{ESC}");
+    const std::string toMistake = Open("TEST").substr(0, 8) + "NEW\r" +
+                                  Keys(With(kNewRecordEntries, {{41, "80\r"}}), 41) + "x" +
+                                  Keys({{1, "9\r"}}, 32) + "{ESC}";
+    s.Run(toMistake);
     EXPECT_TRUE(
         s.Seen(24, 1, "MISTAKE -  There are no Channel Files - run VTCHAN3 first - press <ESC> "));
-    EXPECT_TRUE(AtMainMenu(s)) << s.Dump();
+    ExpectAtSystemFeature(s, "80");
     EXPECT_FALSE(s.HasFile("NEW.NET"));
+    // System Feature without bit 7: the values as typed are saved, channel 1 included.
+    s.Run(toMistake + "00\r" + "x" + Keys({}, 32) + "x");
+    EXPECT_TRUE(AtMainMenu(s)) << s.Dump();
+    EXPECT_EQ(s.ReadFile("NEW.NET"), Lines(NewRecordLines({{42, 9}})));
     EXPECT_EQ(s.ReadFile("TEST.NET"), "kept as it was");
 }
 

@@ -210,10 +210,10 @@ TEST(NetworkOption, EscapeStepsBackAndLeavesFromValueOne) {
     EXPECT_EQ(u.Bg(5, 30), 0);
     EXPECT_EQ(u.Row(23).substr(0, 24), " Enter Access Auth Data ");
 
-    // Escape from value 1: the main menu, nothing saved.
+    // Escape from value 1 (the changed record refused saving): the main menu, nothing saved.
     Scenario t(apps::PortprogProfile());
     t.WriteConfig();
-    t.Run(Open("TEST") + "1\r" + "{UP}{ESC}");
+    t.Run(Open("TEST") + "1\r" + "{UP}{ESC}N");
     EXPECT_TRUE(AtMainMenu(t)) << t.Dump();
     EXPECT_FALSE(t.HasFile("TEST.NET"));
 }
@@ -275,11 +275,11 @@ TEST(NetworkOption, ChannelOneMustBeEntered) {
     EXPECT_EQ(s.ReadFile("TEST.NET"), Lines(NewRecordLines({{42, 9}})));
 
     // After the refusal, escape from channel 1 goes back to the parameter editor; escape from
-    // value 1 then leaves without saving.
+    // value 1 (and No to saving) then leaves without saving.
     Scenario t(apps::PortprogProfile());
     t.WriteConfig();
     t.Run(Open("TEST") + Keys(kNewRecordEntries, 41) + "x" + Keys({}, 32) + "x" + "{ESC}" +
-          "{ESC}" + "{ESC}");
+          "{ESC}" + "{ESC}" + "N");
     EXPECT_TRUE(AtMainMenu(t)) << t.Dump();
     EXPECT_FALSE(t.HasFile("TEST.NET"));
 }

@@ -74,8 +74,9 @@ TEST(Quickdial, SecondPortableAndStarsFromTheRadio) {
 TEST(Quickdial, PagingEditingPastTheEndAndThePageKept) {
     RadioBench b;
     b.s.WriteFile("P.QDL", QdlFile({{21, "2121"}, {99, "9999"}}));
-    // Enter through all 99 entries: the last page stays; "0" deletes entry 99 on the way.
-    b.s.Run("QP\rE" + Repeat("\r", 98) + "0\r{ESC}QP\r");
+    // Enter through all 99 entries: the last page stays; "0" deletes entry 99 on the way (and
+    // the changed list is left unsaved).
+    b.s.Run("QP\rE" + Repeat("\r", 98) + "0\r{ESC}NQP\r");
     EXPECT_TRUE(b.s.Seen(14, 48, " 99 [" + std::string(20, ' ') + "]"));  // deleted
     EXPECT_EQ(b.s.Text(6, 8, 5), " 81 [");    // the page of the last run
     EXPECT_EQ(b.s.Text(15, 48, 5), "100 [");  // the unused 100th place

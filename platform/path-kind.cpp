@@ -1,0 +1,38 @@
+#include "platform/path-kind.h"
+
+#include <sys/stat.h>
+
+namespace vtr::platform {
+
+PathKind KindOfPath(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return PathKind::kMissing;
+    if (S_ISREG(st.st_mode)) return PathKind::kRegular;
+    if (S_ISDIR(st.st_mode)) return PathKind::kDirectory;
+    if (S_ISFIFO(st.st_mode)) return PathKind::kFifo;
+    if (S_ISSOCK(st.st_mode)) return PathKind::kSocket;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return PathKind::kDevice;
+    return PathKind::kOther;
+}
+
+std::string PathKindName(PathKind kind) {
+    switch (kind) {
+        case PathKind::kMissing:
+            return "missing";
+        case PathKind::kRegular:
+            return "a regular file";
+        case PathKind::kDirectory:
+            return "a directory";
+        case PathKind::kFifo:
+            return "a FIFO";
+        case PathKind::kSocket:
+            return "a socket";
+        case PathKind::kDevice:
+            return "a device";
+        case PathKind::kOther:
+            break;
+    }
+    return "not a regular file";
+}
+
+}  // namespace vtr::platform

@@ -190,9 +190,10 @@ Next BoxLoop(FleetSession& s) {
         if (c == Letter(s, 208)) return ProgramDispatcher(s);
         if (s.variant.readNumbersKey && c == Letter(s, 209)) return ReadNumbers(s);
         if (c == Letter(s, 210)) {
-            SaveFleet(s);
-            s.saved = true;
-            s.savedFleet.Take(s.fleet);
+            if (SaveFleet(s)) {
+                s.saved = true;
+                s.savedFleet.Take(s.fleet);
+            }
             return Next::kBoxScreenFromHelp;
         }
         if (c == Letter(s, 211) && Fillable(b)) {

@@ -74,7 +74,8 @@ class DirectoryTextOption {
             kit_.ShowMenuLines({Msg(239), Msg(240), "", ""});
             std::string answer = kit_.EditLine(kOptionPrompt, 1, frame::kModeUpper);
             if (answer == "+") {
-                if (frame::AskToSaveChanges(kit_, onDisk_.Differs(text_))) Save();
+                // Kept when the operator would not replace a file changed on disk.
+                if (frame::AskToSaveChanges(kit_, onDisk_.Differs(text_)) && !Save()) continue;
                 return false;
             }
             switch (MenuChoice(answer, kMenuLetters)) {
@@ -136,9 +137,11 @@ class DirectoryTextOption {
         }
     }
 
-    void Save() {
-        SaveListFile(prog_, Msg(254), fileName_, FormatDirectoryFile(text_));
+    // False when the operator kept a file that another program changed.
+    bool Save() {
+        if (!SaveListFile(prog_, Msg(254), fileName_, FormatDirectoryFile(text_))) return false;
         onDisk_.Take(text_);
+        return true;
     }
 
     frame::Program& prog_;

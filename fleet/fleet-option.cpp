@@ -54,22 +54,24 @@ bool ChooseFleet(FleetSession& s) {
 
 // A change of the record after [S] (a box, [F], the next consecutive ident, the numbers read
 // from a mobile) clears the saved mark, so the question comes as for a fleet never saved.
-void EndOption(FleetSession& s) {
+// False when the save was declined because the file changed on disk: back to the boxes.
+bool EndOption(FleetSession& s) {
     s.kit.Colour(7, 0);
     const bool markHolds = s.saved && !s.savedFleet.Differs(s.fleet);
-    if (frame::AskToSaveChanges(s.kit, !markHolds)) SaveFleet(s);
+    return !frame::AskToSaveChanges(s.kit, !markHolds) || SaveFleet(s);
 }
 
 }  // namespace
 
-void SaveFleet(FleetSession& s) {
+bool SaveFleet(FleetSession& s) {
     frame::Kit& kit = s.kit;
     kit.Colour(14, 0);
     kit.Locate(23, 1);
     kit.Print(s.Msg(169) + s.fleetFile);
     kit.Colour(7, 0);
-    kit.Platform().files.Save(s.fleetFile, FormatFleetFile(s.fleet));
+    if (!kit.Platform().files.Save(s.fleetFile, FormatFleetFile(s.fleet))) return false;
     kit.Pause(2);
+    return true;
 }
 
 void ShowParameterSource(FleetSession& s) {
@@ -103,8 +105,9 @@ void RunFleetOption(frame::Program& prog, const FleetVariant& variant) {
                 next = BoxLoop(s);
                 break;
             case Next::kEndOption:
-                EndOption(s);
-                return;
+                if (EndOption(s)) return;
+                next = Next::kBoxScreenFromHelp;
+                break;
             case Next::kMainMenu:
                 return;
         }

@@ -60,7 +60,7 @@ Next BoxLoop(FleetSession& s);
 Next ProgramRadio(FleetSession& s);       // [P]
 Next ProgramDispatcher(FleetSession& s);  // [D]
 Next ReadNumbers(FleetSession& s);        // [R], mobprog
-void SaveFleet(FleetSession& s);
+bool SaveFleet(FleetSession& s);          // false: the operator kept a changed file
 
 // The text of the flag screen line "Existing/New Parameters - NAME" (row 20, column 18).
 void ShowParameterSource(FleetSession& s);

@@ -25,15 +25,16 @@ void ShowListFileStatus(frame::Kit& kit, bool existed, const std::string& betwee
     kit.Foreground(7);
 }
 
-void SaveListFile(frame::Program& program, const std::string& savingText,
+bool SaveListFile(frame::Program& program, const std::string& savingText,
                   const std::string& fileName, const std::string& contents) {
     frame::Kit& kit = program.kit;
     kit.Colour(14, 0);
     kit.Locate(23, 1);
     kit.Print(savingText + fileName);
     kit.Colour(7, 0);
-    program.Platform().files.Save(fileName, contents);
+    if (!program.Platform().files.Save(fileName, contents)) return false;
     kit.Pause(2);
+    return true;
 }
 
 int MenuChoice(const std::string& answer, const std::string& letters) {

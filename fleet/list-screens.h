@@ -17,8 +17,9 @@ std::optional<std::string> AskListFileName(frame::Kit& kit, const std::string& e
 void ShowListFileStatus(frame::Kit& kit, bool existed, const std::string& between,
                         const std::string& fileName);
 
-// The saving line on row 23, the file written, the 2-second pause.
-void SaveListFile(frame::Program& program, const std::string& savingText,
+// The saving line on row 23, the file written, the 2-second pause; false when the operator
+// kept a file that another program changed on disk (nothing written).
+bool SaveListFile(frame::Program& program, const std::string& savingText,
                   const std::string& fileName, const std::string& contents);
 
 // The index in `letters` of the one-key answer, or -1.

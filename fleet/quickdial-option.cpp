@@ -91,7 +91,7 @@ class QuickdialOption {
             kit_.ShowMenuLines({Msg(241), Msg(242) + "     ", "", ""});
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
             if (answer == "+") {
-                OfferSave();
+                if (!OfferSave()) continue;
                 return false;
             }
             switch (MenuChoice(answer, kMenuLetters)) {
@@ -108,7 +108,7 @@ class QuickdialOption {
                     Upload();
                     break;
                 case kAnotherFile:
-                    OfferSave();
+                    if (!OfferSave()) break;
                     return true;
                 case kSaveAs:
                     if (auto name = AskListFileName(kit_, ".QDL")) {
@@ -209,17 +209,18 @@ class QuickdialOption {
         return true;
     }
 
-    void Save() {
-        SaveListFile(prog_, Msg(68), fileName_, FormatQuickdialFile(list_));
-        onDisk_.Take(list_);
+    // False when the operator kept a file that another program changed.
+    bool Save() {
+        const bool saved = SaveListFile(prog_, Msg(68), fileName_, FormatQuickdialFile(list_));
+        if (saved) onDisk_.Take(list_);
         DrawScreen();
+        return saved;
     }
 
     // Before the list is dropped (leaving, another file read in): a changed list is offered for
-    // saving under its current name.
-    void OfferSave() {
-        if (frame::AskToSaveChanges(kit_, onDisk_.Differs(list_))) Save();
-    }
+    // saving under its current name. False when it was not saved after all (the operator kept a
+    // file changed on disk): the list stays.
+    bool OfferSave() { return !frame::AskToSaveChanges(kit_, onDisk_.Differs(list_)) || Save(); }
 
     frame::Program& prog_;
     frame::Kit& kit_;

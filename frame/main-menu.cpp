@@ -3,6 +3,7 @@
 
 #include "frame/link-port.h"
 #include "frame/program.h"
+#include "frame/replace-question.h"
 
 namespace vtr::frame {
 
@@ -115,6 +116,7 @@ void MainMenu(Program& prog, std::string& farewell) {
 }
 
 RunEnd RunProgram(Program& prog, std::string& farewell) {
+    ReplaceQuestionInstalled askBeforeReplacingChangedFiles(prog.kit);
     try {
         if (!StartUp(prog)) return RunEnd::kNoConfig;
         MainMenu(prog, farewell);

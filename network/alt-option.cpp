@@ -111,7 +111,7 @@ class AltOption {
             drawMenu = true;
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
             if (answer == "+") {
-                OfferSave();
+                if (!OfferSave()) continue;
                 return false;
             }
             const AltMenuKey* key = nullptr;
@@ -128,10 +128,10 @@ class AltOption {
             }
             switch (key->action) {
                 case AltAction::kChooseFile:
-                    OfferSave();
+                    if (!OfferSave()) break;
                     return true;
                 case AltAction::kChooseFileThenEdit:
-                    OfferSave();
+                    if (!OfferSave()) break;
                     if (!ChooseFile()) return false;
                     DrawTable();
                     Edit();
@@ -225,22 +225,23 @@ class AltOption {
         DrawEntries();
     }
 
-    void Save() {
+    // False when the operator kept a file that another program changed.
+    bool Save() {
         std::string line = Msg(224);
         if (v_.saveShowsName) line += " " + fileName_;
         kit_.PrintAt(23, 2, 14, line);
         kit_.Foreground(7);
-        Files().Save(fileName_, FormatAltFile(table_));
+        if (!Files().Save(fileName_, FormatAltFile(table_))) return false;
         onDisk_.Take(table_);
         kit_.Pause(2);
         if (v_.redrawAfterSave) DrawStatus();
+        return true;
     }
 
     // Before the table is dropped (leaving, another file read in): a changed table is offered
-    // for saving under its current name.
-    void OfferSave() {
-        if (frame::AskToSaveChanges(kit_, onDisk_.Differs(table_))) Save();
-    }
+    // for saving under its current name. False when it was not saved after all (the operator
+    // kept a file changed on disk): the table stays.
+    bool OfferSave() { return !frame::AskToSaveChanges(kit_, onDisk_.Differs(table_)) || Save(); }
 
     // False when the operator leaves the name prompt.
     bool SaveAs() {

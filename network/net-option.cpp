@@ -18,9 +18,8 @@ enum class Stage { kParameters, kChannels, kSavePath };
 // operator has left it (false). The record is never dropped while it differs from what was
 // read (or from a new record) without the save question.
 bool EditNetwork(frame::Kit& kit, const NetworkTexts& texts, NetworkRecord& record,
-                 const std::string& name, bool existed) {
-    frame::DiskCopy<NetworkRecord> asRead;
-    asRead.Take(record);
+                 const frame::DiskCopy<NetworkRecord>& asRead, const std::string& name,
+                 bool existed) {
     Stage stage = Stage::kParameters;
     int first = 1;  // the value the parameter editor starts at
     for (;;) {
@@ -81,7 +80,13 @@ void GenerateNetwork(frame::Program& program, const NetworkTexts& texts) {
     const bool existed = files.Exists(name);
     // A damaged file stops here with its run-time error; nothing is written.
     NetworkRecord record = existed ? ParseNetworkFile(files.Read(name)) : NetworkRecord::New();
-    if (EditNetwork(kit, texts, record, name, existed)) files.Save(name, FormatNetworkFile(record));
+    frame::DiskCopy<NetworkRecord> asRead;
+    asRead.Take(record);
+    // A save declined because the file changed on disk goes back to the editor, values kept
+    // (and still compared with what was read).
+    while (EditNetwork(kit, texts, record, asRead, name, existed) &&
+           !files.Save(name, FormatNetworkFile(record))) {
+    }
 }
 
 }  // namespace vtr::network

@@ -104,7 +104,8 @@ class OpcOption {
             kit_.ShowMenuLineAt(Msg(232), 20);
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
             if (answer == "+") {
-                if (frame::AskToSaveChanges(kit_, onDisk_.Differs(record_))) Save();
+                // Kept when the operator would not replace a file changed on disk.
+                if (frame::AskToSaveChanges(kit_, onDisk_.Differs(record_)) && !Save()) continue;
                 return;
             }
             for (const OpcMenuKey& key : kMenuKeys) {
@@ -194,15 +195,17 @@ class OpcOption {
             kit_.ShowMistake(Msg(164));
     }
 
-    void Save() {
+    // False when the operator kept a file that another program changed.
+    bool Save() {
         kit_.Colour(14, 0);
         kit_.Locate(23, 1);
         kit_.Print(Msg(247) + fileName_);
         kit_.Colour(7, 0);
-        Files().Save(fileName_, FormatOpcFile(record_));
+        if (!Files().Save(fileName_, FormatOpcFile(record_))) return false;
         onDisk_.Take(record_);
         kit_.Pause(2);
         DrawStatus();
+        return true;
     }
 
     void SaveAs() {

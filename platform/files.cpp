@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/errors.h"
 
@@ -53,21 +51,59 @@ class FileSizeSignalIgnored {
     struct sigaction old_ {};
 };
 
-class StreamReader : public FileReader {
+// An open file read through its descriptor, closed with the reader.
+class DescriptorReader : public FileReader {
   public:
-    StreamReader(const std::string& path, std::string name)
-        : in_(path, std::ios::binary), name_(std::move(name)) {}
-    bool IsOpen() const { return in_.is_open(); }
+    DescriptorReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    ~DescriptorReader() override { ::close(fd_); }
+    DescriptorReader(const DescriptorReader&) = delete;
+    DescriptorReader& operator=(const DescriptorReader&) = delete;
     size_t Read(char* buffer, size_t size) override {
-        in_.read(buffer, static_cast<std::streamsize>(size));
-        if (in_.bad()) throw RunError(kDeviceIoError, name_);
-        return static_cast<size_t>(in_.gcount());
+        for (;;) {
+            ssize_t n = ::read(fd_, buffer, size);
+            if (n >= 0) return static_cast<size_t>(n);
+            if (errno != EINTR) throw RunError(kDeviceIoError, name_ + ": " + std::strerror(errno));
+        }
     }
 
   private:
-    std::ifstream in_;
+    int fd_;
     std::string name_;
 };
+
+// Gives the new file of a save the permission bits of the file it replaces, and its owner and
+// group where this process may: another user's file only as root, the group as a member of it.
+// Where neither is allowed the new file stays this user's; the save goes on.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        }
+    }
+    ::fchmod(fd, old.st_mode & 0777);
+}
+
+// Digits only, at least one; the value (nothing past 10 digits or above the largest pid).
+std::optional<long> Number(const std::string& text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 0x7fffffffL) return std::nullopt;
+    return value;
+}
+
+Files::Stamp StampOf(const struct stat& st) {
+    return Files::Stamp{true, static_cast<int64_t>(st.st_mtim.tv_sec),
+                        static_cast<int64_t>(st.st_mtim.tv_nsec), static_cast<int64_t>(st.st_size),
+                        static_cast<uint64_t>(st.st_ino)};
+}
+
+constexpr char kTemporaryMark[] = ".save-";
+constexpr char kTemporaryEnd[] = ".tmp";
 
 }  // namespace
 
@@ -75,7 +111,11 @@ Files::Files(std::string directory) : dir_(std::move(directory)) {}
 
 std::string Files::PathOf(const std::string& name) const { return dir_ + "/" + name; }
 
-std::optional<std::string> Files::Find(const std::string& name) const {
+void Files::Remember(const std::string& name, const Stamp& stamp) const {
+    seen_[Lower(name)] = stamp;
+}
+
+std::optional<std::string> Files::Match(const std::string& name) const {
     if (IsRegular(PathOf(name))) return name;
     std::string want = Lower(name);
     std::vector<std::string> names = DirectoryNames(dir_);
@@ -85,52 +125,93 @@ std::optional<std::string> Files::Find(const std::string& name) const {
     return std::nullopt;
 }
 
+std::optional<std::string> Files::Find(const std::string& name) const {
+    auto found = Match(name);
+    if (!found) Remember(name, Stamp{});
+    return found;
+}
+
 std::string Files::Read(const std::string& name) const {
-    auto found = Find(name);
-    if (!found) throw RunError(kFileNotFound, name);
-    std::ifstream in(PathOf(*found), std::ios::binary);
-    if (!in) throw RunError(kPathAccessError, name);
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) throw RunError(kDeviceIoError, name);
-    return out.str();
+    auto reader = Open(name);
+    std::string out;
+    char buffer[8192];
+    while (size_t n = reader->Read(buffer, sizeof buffer)) out.append(buffer, n);
+    return out;
 }
 
 std::unique_ptr<FileReader> Files::Open(const std::string& name) const {
-    auto found = Find(name);
-    if (!found) throw RunError(kFileNotFound, name);
-    auto reader = std::make_unique<StreamReader>(PathOf(*found), name);
-    if (!reader->IsOpen()) throw RunError(kPathAccessError, name);
-    return reader;
+    auto found = Match(name);
+    if (!found) {
+        Remember(name, Stamp{});
+        throw RunError(kFileNotFound, name);
+    }
+    int fd = ::open(PathOf(*found).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw RunError(kPathAccessError, name);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) Remember(name, StampOf(st));
+    return std::make_unique<DescriptorReader>(fd, name);
 }
 
-void Files::Save(const std::string& name, const std::string& contents) const {
-    std::string target = Find(name).value_or(name);
+bool Files::Save(const std::string& name, const std::string& contents) const {
+    const std::string target = Match(name).value_or(name);
+    const std::string path = PathOf(target);
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing && question_) {
+        auto it = seen_.find(Lower(name));
+        if (it != seen_.end() && it->second != StampOf(old) && !question_(target)) return false;
+    }
+    RemoveStaleTemporaries();
     FileSizeSignalIgnored fileSizeLimitIsAnError;
-    std::string tmp = PathOf("." + target + ".tmp" + std::to_string(::getpid()));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Created afresh under a name nothing else holds: a link planted under a temporary name
+    // makes the attempt fail, never the linked file written. A replacement starts private and
+    // takes the old file's bits; a new file has 0666 less the umask.
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
+        tmp = PathOf(TemporaryName(target, ::getpid(), attempt));
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    replacing ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) throw RunError(kPathAccessError, name + ": " + std::strerror(errno));
+    auto fail = [&](int number, int err) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw RunError(number, name + ": " + std::strerror(err));
+    };
+    if (replacing) KeepOwnerAndMode(fd, old);
     size_t done = 0;
     while (done < contents.size()) {
         ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            throw RunError(kDeviceIoError, name + ": " + std::strerror(err));
-        }
+        if (n <= 0) fail(kDeviceIoError, n < 0 ? errno : ENOSPC);
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    struct stat written {};
+    if (::fsync(fd) != 0 || ::fstat(fd, &written) != 0) fail(kDeviceIoError, errno);
+    if (::close(fd) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
         throw RunError(kDeviceIoError, name + ": " + std::strerror(err));
     }
-    if (::rename(tmp.c_str(), PathOf(target).c_str()) != 0) {
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
         throw RunError(kPathAccessError, name + ": " + std::strerror(err));
+    }
+    Remember(name, StampOf(written));
+    return true;
+}
+
+// A temporary file whose process is gone was left by a save that was killed: it is removed.
+// One of a process that still runs (or may run: another user's) is kept, and so is every other
+// name.
+void Files::RemoveStaleTemporaries() const {
+    for (const auto& n : DirectoryNames(dir_)) {
+        auto pid = TemporaryOwner(n);
+        if (!pid || *pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH) ::unlink(PathOf(n).c_str());
     }
 }
 
@@ -147,8 +228,30 @@ std::vector<std::string> Files::List(const std::string& ext) const {
     return out;
 }
 
+std::string TemporaryName(const std::string& target, long pid, int attempt) {
+    return "." + target + kTemporaryMark + std::to_string(pid) + "-" + std::to_string(attempt) +
+           kTemporaryEnd;
+}
+
+std::optional<long> TemporaryOwner(const std::string& name) {
+    const std::string end = kTemporaryEnd;
+    if (name.size() <= end.size() || name[0] != '.' ||
+        name.compare(name.size() - end.size(), end.size(), end) != 0)
+        return std::nullopt;
+    const std::string rest = name.substr(0, name.size() - end.size());
+    const size_t mark = rest.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark < 2) return std::nullopt;
+    const std::string numbers = rest.substr(mark + std::strlen(kTemporaryMark));
+    const size_t dash = numbers.find('-');
+    if (dash == std::string::npos || !Number(numbers.substr(dash + 1))) return std::nullopt;
+    auto pid = Number(numbers.substr(0, dash));
+    if (!pid || *pid < 1) return std::nullopt;
+    return pid;
+}
+
 void CheckOperatorName(const std::string& name) {
-    bool bad = name.empty() || name.size() > 8 || name.find("..") != std::string::npos;
+    bool bad =
+        name.empty() || name.size() > 8 || name.find("..") != std::string::npos || name[0] == '.';
     for (unsigned char c : name)
         if (c < 32 || c == 127 || c == '/' || c == '\\' || c == '*' || c == '?' || c == ':') bad = true;
     if (bad) throw RunError(kBadFileName, name);

@@ -3,7 +3,8 @@
 # on a full disk (a file-size limit of 0, as `ulimit -f 0` sets) and then in a directory without write
 # permission (as root: the program runs as nobody, for root passes directory permissions). Each
 # time the general error handler's text is shown, ESC leads back to the main menu, X ends the
-# program as always; OLD.NET is byte for byte as it was and no temporary file is left.
+# program as always; OLD.NET is byte for byte as it was and no temporary file is left. Then a
+# save over a file that another program changed meanwhile, with a killed save's temporary left.
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
@@ -26,6 +27,19 @@ old_net() {
 old_net > "$work/OLD.NET"
 cp "$work/OLD.NET" "$E2E_TMP/OLD.NET.before"
 
+# From value 1 of the parameter editor to the save key: value 13 typed as $1 (nothing: kept),
+# every other value and channel kept.
+to_save_key() {
+    enters 12
+    if [ -n "$1" ]; then key "$1" Enter; else key Enter; fi
+    enters 28
+    e2e_wait_for "Press any key program Site Information"
+    key x
+    e2e_wait_for "EDIT CHANNELS CONFIG"
+    enters 32
+    e2e_wait_for "Press any key Save Configuration"
+}
+
 # save_fails HOW MESSAGE: HOW is the command that runs the program (a limit or another user).
 save_fails() {
     cat > "$work/run.sh" <<RUN
@@ -47,14 +61,7 @@ RUN
     key -l OLD
     key Enter
     e2e_wait_for "Existing File - OLD.NET"
-    enters 12
-    key 2 Enter  # value 13 changed
-    enters 28
-    e2e_wait_for "Press any key program Site Information"
-    key x
-    e2e_wait_for "EDIT CHANNELS CONFIG"
-    enters 32
-    e2e_wait_for "Press any key Save Configuration"
+    to_save_key 2
     key x
     e2e_wait_for "MISTAKE -  $2"
     key Escape
@@ -82,4 +89,50 @@ if [ "$(id -u)" = 0 ]; then
 fi
 save_fails "$as" "An error No 75/4"
 chmod 0755 "$work"
+
+# Another program rewrites OLD.NET (a private file) while it is open in the option, and a killed
+# save left a temporary file behind. The save asks before replacing the file: N keeps the other
+# program's file and goes back to the editor with the values typed; the next save asks again,
+# Y writes ours with the old file's mode, and the temporary of the killed save is gone.
+old_net > "$work/OLD.NET"
+chmod 0600 "$work/OLD.NET"
+gone="$(bash -c 'echo $$')"
+stale=".OLD.NET.save-$gone-0.tmp"
+printf ' 1 \r\n' > "$work/$stale"
+cat > "$work/run.sh" <<RUN
+cd "$work"
+"$bin/portprog"
+echo "rc=\$?"
+exec sleep 600
+RUN
+e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
+e2e_wait_for "Enter Option [ ]"
+key G
+e2e_wait_for "Enter Password"
+key -l DEMO12
+key Enter
+e2e_wait_for "Enter File Name of Network"
+key -l OLD
+key Enter
+e2e_wait_for "Existing File - OLD.NET"
+to_save_key 2
+{ old_net; printf ' 0 \r\n'; } > "$work/OLD.NET"  # another program's version, one line longer
+cp "$work/OLD.NET" "$E2E_TMP/OLD.NET.theirs"
+key x
+e2e_wait_for "OLD.NET was changed on disk by another program - overwrite it (Y/N) [ ]"
+key n
+e2e_wait_for "EDIT NETWORK PERSONALITY CONFIG"
+e2e_expect_not "overwrite it"
+cmp -s "$work/OLD.NET" "$E2E_TMP/OLD.NET.theirs" || fail "OLD.NET replaced after N"
+to_save_key ""
+key x
+e2e_wait_for "OLD.NET was changed on disk by another program - overwrite it (Y/N) [ ]"
+key y
+e2e_wait_for "Enter Option [ ]"
+[ "$(sed -n 13p "$work/OLD.NET")" = $' 2 \r' ] || fail "value 13 not saved: $(sed -n 13p "$work/OLD.NET")"
+[ "$(wc -l < "$work/OLD.NET")" = 73 ] || fail "OLD.NET is not ours"
+[ "$(stat -c %a "$work/OLD.NET")" = 600 ] || fail "OLD.NET mode $(stat -c %a "$work/OLD.NET")"
+[ ! -e "$work/$stale" ] || fail "the temporary of the killed save is still there"
+key X
+e2e_wait_for "rc=0"
 echo "PASS"

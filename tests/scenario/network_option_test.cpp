@@ -344,7 +344,7 @@ TEST(NetworkOption, DamagedNetworkFileReachesTheErrorHandler) {
 }
 
 TEST(NetworkOption, BadFileNameIsErrorFiftyTwo) {
-    for (const std::string name : {"..", "A/B", "*"}) {
+    for (const std::string name : {"..", "A/B", "*", ".HIDE"}) {
         Scenario s(apps::PortprogProfile());
         s.WriteConfig();
         s.Run(Open(name) + "{ESC}");

@@ -11,6 +11,7 @@
 #include "network/opc-record.h"
 #include "tests/scenario/fleet_bench.h"
 #include "tests/scenario/list_bench.h"
+#include "tests/scenario/meanwhile.h"
 #include "tests/scenario/network_helpers.h"
 
 namespace vtr::test {
@@ -108,6 +109,20 @@ TEST(UnsavedEdits, ListOptionsAskAtEscWhenTheListChanged) {
             auto a = bench();
             a->s.Run(open + "S" + c.edit + "{ESC}");
             EXPECT_EQ(a->s.Text(23, 2, static_cast<int>(kQuestion.size())), kQuestion) << c.name;
+        }
+        {  // Yes, but another program changed the file and the operator keeps it: the list
+           // stays and the menu comes back; the next ESC asks again.
+            auto b = bench();
+            const std::string theirs = c.contents + "\r\n";
+            Meanwhile meanwhile(b->s);
+            meanwhile.At(6, [&] { b->s.WriteFile(file, theirs); });
+            std::string seenAfterNo;
+            meanwhile.At(3, [&] { seenAfterNo = b->s.ReadFile(file); });
+            b->s.Run(open + c.edit + "{ESC}" + "Y" + "N" + "{ESC}" + "Y" + "Y");
+            ASSERT_TRUE(meanwhile.AllDone()) << c.name;
+            EXPECT_EQ(seenAfterNo, theirs) << c.name;
+            EXPECT_TRUE(b->OnMainScreen()) << c.name << "\n" << b->s.Dump();
+            EXPECT_EQ(b->s.ReadFile(file), c.edited) << c.name;
         }
         {  // A new file: unchanged leaves without a file; changed and Yes makes it.
             auto b = bench();

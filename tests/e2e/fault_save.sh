@@ -40,6 +40,20 @@ to_save_key() {
     e2e_wait_for "Press any key Save Configuration"
 }
 
+# portprog started by $work/run.sh in the pane, OLD.NET opened in option G.
+open_old_net() {
+    e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
+    e2e_wait_for "Enter Option [ ]"
+    key G
+    e2e_wait_for "Enter Password"
+    key -l DEMO12
+    key Enter
+    e2e_wait_for "Enter File Name of Network"
+    key -l OLD
+    key Enter
+    e2e_wait_for "Existing File - OLD.NET"
+}
+
 # save_fails HOW MESSAGE: HOW is the command that runs the program (a limit or another user).
 save_fails() {
     cat > "$work/run.sh" <<RUN
@@ -51,16 +65,7 @@ stty -g > modes-after
 echo "modes saved"
 exec sleep 600
 RUN
-    e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
-    e2e_wait_for "Enter Option [ ]"
-    key G
-    e2e_wait_for "Enter Password"
-    key -l DEMO12
-    key Enter
-    e2e_wait_for "Enter File Name of Network"
-    key -l OLD
-    key Enter
-    e2e_wait_for "Existing File - OLD.NET"
+    open_old_net
     to_save_key 2
     key x
     e2e_wait_for "MISTAKE -  $2"
@@ -105,16 +110,7 @@ cd "$work"
 echo "rc=\$?"
 exec sleep 600
 RUN
-e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
-e2e_wait_for "Enter Option [ ]"
-key G
-e2e_wait_for "Enter Password"
-key -l DEMO12
-key Enter
-e2e_wait_for "Enter File Name of Network"
-key -l OLD
-key Enter
-e2e_wait_for "Existing File - OLD.NET"
+open_old_net
 to_save_key 2
 { old_net; printf ' 0 \r\n'; } > "$work/OLD.NET"  # another program's version, one line longer
 cp "$work/OLD.NET" "$E2E_TMP/OLD.NET.theirs"

@@ -4,7 +4,6 @@
 // program's record.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "tests/scenario/fleet_bench.h"
 #include "tests/scenario/meanwhile.h"
@@ -12,14 +11,6 @@
 
 namespace vtr::test {
 namespace {
-
-std::vector<std::string> Names(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string Question(const std::string& file) {
     return file + " was changed on disk by another program - overwrite it (Y/N) [";
@@ -54,7 +45,7 @@ TEST(ChangedOnDisk, FleetSaveAsksAndNoKeepsTheirFileAndTheEdits) {
     fleet::FleetRecord ours = SampleFleet();
     ours.Value(2) = 129;
     EXPECT_EQ(b.SavedFleet(), ours);
-    EXPECT_EQ(Names(b.s.dir.Path()),
+    EXPECT_EQ(b.s.dir.Names(),
               (std::vector<std::string>{"CUST1.FLE", "TEST.NET", "config.vtr"}));
 }
 
@@ -83,7 +74,7 @@ TEST(ChangedOnDisk, NetworkSaveAsksAndNoGoesBackToTheEditor) {
     EXPECT_TRUE(s.Seen(23, 2, Question("OLD.NET"))) << s.Dump();
     EXPECT_EQ(s.ReadFile("OLD.NET"), Lines(NewRecordLines({{42, 100}, {13, 2}})));
     EXPECT_EQ(s.Row(23).rfind(" Enter Option [ ]", 0), 0u) << s.Dump();
-    EXPECT_EQ(Names(s.dir.Path()), (std::vector<std::string>{"OLD.NET", "config.vtr"}));
+    EXPECT_EQ(s.dir.Names(), (std::vector<std::string>{"OLD.NET", "config.vtr"}));
 }
 
 // After No the editor compares with the file as it was read, not with the record as it was at

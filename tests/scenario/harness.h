@@ -4,6 +4,7 @@
 // colours, the wire and the files.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "frame/program.h"
 #include "platform/platform.h"
@@ -16,6 +17,8 @@ public:
     TempDir();
     ~TempDir();
     const std::string& Path() const { return path_; }
+    // The names of everything in it (hidden files too), in ascending order.
+    std::vector<std::string> Names() const;
 
 private:
     std::string path_;

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 
 #include "apps/profiles.h"
 #include "tests/scenario/harness.h"
@@ -56,14 +55,6 @@ class ReadOnlyDirectory {
     bool asUser_ = false;
 };
 
-std::vector<std::string> Names(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // OLD.NET opened in the network option, value 13 changed, and the save asked for.
 const std::string kEditAndSave =
     Open("OLD") + Keys({{13, "2\r"}}, 41) + "x" + Keys({}, 32) + "x" + "{ESC}";
@@ -71,7 +62,7 @@ const std::string kOld = Lines(NewRecordLines({{42, 100}}));
 
 void ExpectOldFileAndMessage(const Scenario& s, const std::string& message) {
     EXPECT_EQ(s.ReadFile("OLD.NET"), kOld);
-    EXPECT_EQ(Names(s.dir.Path()), (std::vector<std::string>{"OLD.NET", "config.vtr"}));
+    EXPECT_EQ(s.dir.Names(), (std::vector<std::string>{"OLD.NET", "config.vtr"}));
     EXPECT_TRUE(s.Seen(24, 1, "MISTAKE -  " + message + " - press <ESC>")) << s.Dump();
     EXPECT_EQ(s.Row(23).rfind(" Enter Option [ ]", 0), 0u) << s.Dump();
 }

@@ -4,7 +4,6 @@
 // program's record.
 #include <gtest/gtest.h>
 
-
 #include "tests/scenario/fleet_bench.h"
 #include "tests/scenario/meanwhile.h"
 #include "tests/scenario/network_helpers.h"

@@ -88,7 +88,7 @@ TEST_F(KitFixture, EditLineDrawsPromptAndEchoes) {
     struct Counter : platform::Display {
         int& n;
         explicit Counter(int& n) : n(n) {}
-        void Present(const platform::TextScreen&) override {}
+        double Present(const platform::TextScreen&) override { return 0; }
         void Beep() override { ++n; }
     } counter(beeps);
     screen.SetDisplay(&counter);

@@ -215,7 +215,7 @@ struct Terminal::Impl {
 
     void Start(int inputFd, int outputFd, const char* type);
     void Restore();
-    void Present(const TextScreen& text);
+    double Present(const TextScreen& text);
     std::optional<Key> Poll(double timeoutSeconds);
 
     void CheckStop() const {
@@ -419,11 +419,16 @@ std::optional<Key> Terminal::Impl::ReadKey() {
     }
 }
 
-void Terminal::Impl::Present(const TextScreen& text) {
-    if (!active) return;
+double Terminal::Impl::Present(const TextScreen& text) {
+    if (!active) return 0;
     CheckStop();
     TakeResize();
-    if (TooSmall()) WaitUntilBigEnough();
+    double held = 0;
+    if (TooSmall()) {
+        const double since = Now();
+        WaitUntilBigEnough();
+        held = Now() - since;
+    }
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
             const Cell& cell = text.At(r + 1, c + 1);
@@ -441,6 +446,7 @@ void Terminal::Impl::Present(const TextScreen& text) {
     if (visible) wmove(stdscr, text.Row() - 1, text.Col() - 1);
     wrefresh(stdscr);
     if (visible) SetCursor(1);
+    return held;
 }
 
 std::optional<Key> Terminal::Impl::Poll(double timeoutSeconds) {
@@ -480,8 +486,8 @@ Terminal::~Terminal() {
     impl_->Restore();
 }
 
-void Terminal::Present(const TextScreen& screen) {
-    impl_->Present(screen);
+double Terminal::Present(const TextScreen& screen) {
+    return impl_->Present(screen);
 }
 
 void Terminal::Beep() {

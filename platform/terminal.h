@@ -5,7 +5,7 @@
 // since the last call; code page 437 characters are drawn as their Unicode equivalents, with
 // 16 colours where the terminal has them (else bold for the bright half) and blinking. A
 // terminal smaller than 80x25 gets a notice to enlarge it and the program waits there until it
-// is big enough, then the screen is drawn again in full.
+// is big enough, then the screen is drawn again in full; Present returns how long that took.
 //
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT only set a flag: the next Poll or Present throws
 // vtr::Terminated, so the program unwinds and the terminal is given back. A second signal
@@ -30,7 +30,7 @@ class Terminal : public Display, public Keyboard {
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    void Present(const TextScreen& screen) override;
+    double Present(const TextScreen& screen) override;
     void Beep() override;
     std::optional<Key> Poll(double timeoutSeconds) override;
 

@@ -210,7 +210,7 @@ TEST_F(PtyTerminal, SmallTerminalWaitsForEnlargingThenRepaints) {
     TextScreen screen;
     screen.Locate(25, 1);
     screen.Print("bottom row");
-    auto present = std::async(std::launch::async, [&] { term.Present(screen); });
+    auto present = std::async(std::launch::async, [&] { return term.Present(screen); });
     EXPECT_EQ(present.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
     std::string notice = Drain();
     EXPECT_NE(notice.find("Please enlarge the terminal"), std::string::npos);
@@ -220,7 +220,7 @@ TEST_F(PtyTerminal, SmallTerminalWaitsForEnlargingThenRepaints) {
     ::ioctl(master, TIOCSWINSZ, &ws);
     ::kill(::getpid(), SIGWINCH);
     ASSERT_EQ(present.wait_for(std::chrono::seconds(2)), std::future_status::ready);
-    present.get();
+    EXPECT_GE(present.get(), 0.2) << "the seconds the notice was up";
     EXPECT_NE(Drain().find("bottom row"), std::string::npos);
 }
 

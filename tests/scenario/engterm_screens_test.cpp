@@ -70,8 +70,9 @@ TEST(EngtermStartUp, SplashPortAndMainScreen) {
 TEST(EngtermStartUp, SplashColours) {
     struct FirstScreen : platform::Display {
         std::optional<platform::TextScreen> first;
-        void Present(const platform::TextScreen& s) override {
+        double Present(const platform::TextScreen& s) override {
             if (!first) first = s;
+            return 0;
         }
         void Beep() override {}
     } display;

@@ -21,7 +21,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-void Rig::Recorder::Present(const platform::TextScreen& s) {
+void Rig::Recorder::Shown(const platform::TextScreen& s) {
     std::array<std::string, platform::kRows> rows;
     for (int r = 1; r <= platform::kRows; ++r) rows[r - 1] = s.Text(r);
     if (frames.empty() || frames.back() != rows) frames.push_back(std::move(rows));

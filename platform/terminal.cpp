@@ -22,9 +22,10 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 
-// Last: curses defines many short macros.
+// Last: curses and terminfo define many short macros.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
 
 namespace vtr::platform {
 
@@ -119,6 +120,20 @@ void UseUtf8Locale() {
     std::setlocale(LC_ALL, "");
     const char* codeset = ::nl_langinfo(CODESET);
     if (!codeset || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Whether terminfo knows the type (null: TERM) and its terminal can put the cursor anywhere on
+// the screen. One that cannot (TERM=dumb) would get an unusable screen while the keys still
+// act, and a radio could be programmed blind. Asked before newterm, which leaves nothing
+// behind for a type it does not know.
+bool CanDrawOn(const char* type, int fd) {
+    TERMINAL* before = cur_term;
+    int status = 0;
+    if (setupterm(type, fd, &status) != OK) return false;
+    const char* cup = tigetstr("cup");
+    bool addressable = cup && cup != reinterpret_cast<const char*>(-1);
+    del_curterm(set_curterm(before));
+    return addressable;
 }
 
 // Appends a terminfo string without its padding marks ("$<5>").
@@ -252,7 +267,7 @@ void Terminal::Impl::Start(int inputFd, int outputFd, const char* type) {
     in = ::fdopen(::dup(inFd), "r");
     out = ::fdopen(::dup(outFd), "w");
     use_tioctl(TRUE);
-    if (in && out) screen = newterm(type, out, in);
+    if (in && out && CanDrawOn(type, outFd)) screen = newterm(type, out, in);
     if (!screen) {
         Restore();
         const char* term = type ? type : std::getenv("TERM");

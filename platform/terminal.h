@@ -22,7 +22,9 @@ namespace vtr::platform {
 
 class Terminal : public Display, public Keyboard {
   public:
-    // The process's own terminal: standard input and output, type from TERM.
+    // The process's own terminal: standard input and output, type from TERM. A type terminfo
+    // does not know, and one that cannot put the cursor where it is told (dumb), is refused
+    // with std::runtime_error naming it, the terminal as it was.
     Terminal();
     // A terminal on the given descriptors with the given terminfo type (tests, benchmarks).
     Terminal(int inFd, int outFd, const std::string& termType);

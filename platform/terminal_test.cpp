@@ -94,6 +94,26 @@ TEST_F(PtyTerminal, DrawsCodePageCharactersAsUnicodeAndSendsOnlyChanges) {
     EXPECT_LE(tick.size(), 40u) << tick;
 }
 
+TEST_F(PtyTerminal, RefusesTerminalsItCannotDrawOn) {
+    // Unknown to terminfo, or known but without cursor addressing.
+    for (const std::string type : {"dumb", "vtr-no-such-terminal"}) {
+        try {
+            Terminal term(slave, slave, type);
+            ADD_FAILURE() << type << " was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot use the terminal (TERM=" + type + ")");
+        }
+        EXPECT_TRUE(ModesAsBefore()) << type;
+        EXPECT_EQ(Drain(), "") << type;
+    }
+    // Nothing is left behind: a terminal can be used after them.
+    Terminal term(slave, slave, "vt100");
+    TextScreen screen;
+    screen.Print("after");
+    term.Present(screen);
+    EXPECT_NE(Drain().find("after"), std::string::npos);
+}
+
 TEST_F(PtyTerminal, ColoursAndBlink) {
     struct Case {
         const char* type;

@@ -19,6 +19,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/cp437-fallback.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 
@@ -114,12 +115,14 @@ double Now() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-// Wide characters need a UTF-8 locale; where the environment names another, the character
-// type alone falls back to C.UTF-8 (line characters are never drawn any other way).
-void UseUtf8Locale() {
+// The environment's locale; true when its character set is UTF-8. Only then are the cells sent
+// as their Unicode equivalents: in any other (LANG=C, a serial console) those bytes would
+// arrive as junk, so lines go through the terminal's line-drawing set and the other characters
+// as ASCII stand-ins, whatever the terminal type.
+bool UseLocale() {
     std::setlocale(LC_ALL, "");
     const char* codeset = ::nl_langinfo(CODESET);
-    if (!codeset || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    return codeset && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 // Whether terminfo knows the type (null: TERM) and its terminal can put the cursor anywhere on
@@ -223,6 +226,7 @@ struct Terminal::Impl {
     int inFd = -1;
     int outFd = -1;
     bool active = false;
+    bool utf8 = true;  // the locale's character set (see UseLocale)
     Colours colours = Colours::kNone;
     std::array<Cell, kRows * kCols> shown{};
     bool repaint = true;
@@ -251,7 +255,7 @@ struct Terminal::Impl {
 
 void Terminal::Impl::Start(int inputFd, int outputFd, const char* type) {
     if (gActive) throw std::logic_error("only one terminal can be active");
-    UseUtf8Locale();
+    utf8 = UseLocale();
     inFd = inputFd;
     outFd = outputFd;
     gTermFd = outFd;
@@ -371,10 +375,18 @@ void Terminal::Impl::DrawCell(int row, int col, Cell cell) {
             if (bg != 0) attrs |= A_REVERSE;
             break;
     }
+    // The bottom-right cell cannot move the cursor on: ERR there, but the cell is written.
+    if (!utf8) {
+        Fallback f = Cp437Fallback(cell.ch);
+        chtype ch = f.kind == Fallback::kLineDrawing
+                        ? NCURSES_ACS(f.ch)
+                        : static_cast<chtype>(static_cast<unsigned char>(f.ch));
+        mvwaddch(stdscr, row, col, ch | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+        return;
+    }
     wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
     cchar_t cc;
     setcchar(&cc, text, attrs, pair, nullptr);
-    // The bottom-right cell cannot move the cursor on: ERR there, but the cell is written.
     mvwadd_wch(stdscr, row, col, &cc);
 }
 

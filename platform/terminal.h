@@ -2,8 +2,11 @@
 // The real terminal (ncursesw): shows the 80x25 grid of a TextScreen and reads the keyboard.
 //
 // Present brings the terminal up to date with the grid, writing only the cells that changed
-// since the last call; code page 437 characters are drawn as their Unicode equivalents, with
-// 16 colours where the terminal has them (else bold for the bright half) and blinking. A
+// since the last call, with 16 colours where the terminal has them (else bold for the bright
+// half) and blinking. Where the locale's character set is UTF-8, code page 437 characters are
+// drawn as their Unicode equivalents; under any other (LANG=C, a serial console) lines, blocks
+// and arrows go through the terminal's line-drawing set and the rest as ASCII stand-ins
+// (cp437-fallback.h), whatever the terminal type. A
 // terminal smaller than 80x25 gets a notice to enlarge it and the program waits there until it
 // is big enough, then the screen is drawn again in full; Present returns how long that took.
 //

@@ -44,12 +44,14 @@ void ShowProgress(Terminal& t, int k, int lastBlock, int address, BlockBytes dat
 std::string WaitUnitReply(Terminal& t, platform::SerialPort& port) {
     platform::Clock& clock = t.Platform().clock;
     std::string reply;
-    const double start = clock.Elapsed();
+    // As the programmers' reply wait: what has arrived is read before the time is looked at,
+    // and the time the screen held the wait (too small a terminal) does not count.
+    double deadline = clock.Elapsed() + kReplyTimeout;
     try {
         for (;;) {
             t.kit.TickClock();
-            t.kit.Screen().Present();
-            double left = start + kReplyTimeout - clock.Elapsed();
+            deadline += t.kit.Screen().Present();
+            double left = deadline - clock.Elapsed();
             if (port.WaitReadable(std::clamp(left, 0.0, 0.25))) {
                 std::vector<uint8_t> chunk = port.ReadAvailable(kReplyKept);
                 size_t room = kReplyKept - std::min(reply.size(), kReplyKept);
@@ -57,7 +59,7 @@ std::string WaitUnitReply(Terminal& t, platform::SerialPort& port) {
                              chunk.begin() + static_cast<long>(std::min(room, chunk.size())));
                 if (!chunk.empty() && chunk.back() == kEtx) break;
             }
-            if (clock.Elapsed() - start >= kReplyTimeout) break;
+            if (clock.Elapsed() >= deadline) break;
         }
     } catch (const RunError& e) {
         Trap(t, e);

@@ -10,13 +10,7 @@ bool DiagnosticSwitch(std::string_view tail) {
 }
 
 void ShowMistake(Terminal& t, const std::string& text) {
-    const std::string box = "MISTAKE - " + text + " - press <ESC> ";
-    t.kit.ShowMistakeBox(box, 15, 1);
-    // A text too long for row 24 went on at row 25: blank that part too, nothing redraws it.
-    if (box.size() > 79) {
-        t.kit.Locate(24, 80);
-        t.kit.Print(std::string(box.size() - 79, ' '));
-    }
+    t.kit.ShowMistakeBox("MISTAKE - ", text, " - press <ESC> ", 15, 1);
 }
 
 std::string TrapText(const RunError& e) {

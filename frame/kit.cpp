@@ -136,12 +136,22 @@ int Kit::ListFiles(const std::string& ext, const FileGrid& grid) {
     return n;
 }
 
-void Kit::ShowMistake(const std::string& text) {
-    ShowMistakeBox(Msg(171) + text + Msg(172), 31, 1);
+std::string MistakeLine(const std::string& head, const std::string& text, const std::string& tail) {
+    const size_t width = kMistakeColumns;
+    std::string line = head + text;
+    line.resize(std::min(line.size(), width - std::min(tail.size(), width)));
+    line += tail;
+    line.resize(std::min(line.size(), width));
+    return line;
 }
 
-void Kit::ShowMistakeBox(const std::string& decorated, int colour, int background) {
-    mistake = decorated;
+void Kit::ShowMistake(const std::string& text) {
+    ShowMistakeBox(Msg(171), text, Msg(172), 31, 1);
+}
+
+void Kit::ShowMistakeBox(const std::string& head, const std::string& text, const std::string& tail,
+                         int colour, int background) {
+    mistake = MistakeLine(head, text, tail);
     Locate(24, 1);
     Colour(colour, background);
     Print(mistake);
@@ -152,7 +162,7 @@ void Kit::ShowMistakeBox(const std::string& decorated, int colour, int backgroun
     }
     Colour(7, 0);
     Locate(24, 1);
-    Print(std::string(79, ' '));
+    Print(std::string(kMistakeColumns, ' '));
 }
 
 void Kit::ShowClock() {

@@ -31,6 +31,13 @@ struct FileGrid {
 };
 constexpr FileGrid kFileGrid{4, 16, 1, 8, 10};
 
+// Columns of row 24 that the mistake box clears after ESC.
+constexpr int kMistakeColumns = 79;
+// The line of the mistake box: head, text and tail, with the text cut so that the whole line
+// stays within the columns the box clears (a longer line would go on at row 25). A head and
+// tail that leave no room keep the head's start and as much of the tail as fits.
+std::string MistakeLine(const std::string& head, const std::string& text, const std::string& tail);
+
 class Kit {
 public:
     explicit Kit(platform::Platform& platform);
@@ -84,8 +91,9 @@ public:
     // Shows message 171, the text and message 172 on row 24 and waits for ESC.
     void ShowMistake(const std::string& text);
     void ShowMistake() { ShowMistake(mistake); }
-    // The same box with the whole text and its colours given (engterm's own box).
-    void ShowMistakeBox(const std::string& decorated, int colour, int background);
+    // The same box with its head, tail and colours given (engterm's own box).
+    void ShowMistakeBox(const std::string& head, const std::string& text, const std::string& tail,
+                        int colour, int background);
 
     // Waits for one key, keeping the clock.
     platform::Key GetKey();

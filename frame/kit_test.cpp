@@ -88,7 +88,7 @@ TEST_F(KitFixture, EditLineDrawsPromptAndEchoes) {
     struct Counter : platform::Display {
         int& n;
         explicit Counter(int& n) : n(n) {}
-        void Present(const platform::TextScreen&) override {}
+        double Present(const platform::TextScreen&) override { return 0; }
         void Beep() override { ++n; }
     } counter(beeps);
     screen.SetDisplay(&counter);
@@ -120,6 +120,42 @@ TEST_F(KitFixture, MistakeBoxWaitsForEscOnly) {
     EXPECT_THROW(kit.ShowMistake("x"), ScriptEnded);
     EXPECT_EQ(screen.Text(24, 1, 14), "MISTAKE -  x -");
     EXPECT_EQ(screen.At(24, 1).attr, 0x9F);
+}
+
+TEST(MistakeLine, TextIsCutSoTheLineStaysOnRow24) {
+    const std::string head = "MISTAKE -  ", tail = " - press <ESC> ";
+    struct Case {
+        std::string head, text, tail, line;
+    };
+    const std::string fits(53, 'a');  // 11 + 53 + 15: the 79 columns exactly
+    for (const Case& c : {
+             Case{head, "Portable did not reply", tail,
+                  "MISTAKE -  Portable did not reply - press <ESC> "},
+             Case{head, fits, tail, head + fits + tail},
+             Case{head, fits + "b", tail, head + fits + tail},
+             Case{head, std::string(300, 'c'), tail, head + std::string(53, 'c') + tail},
+             // Override texts with no room left: the head's start and as much tail as fits.
+             Case{std::string(70, 'h'), "x", tail, std::string(64, 'h') + tail},
+             Case{"M ", "x", std::string(90, 't'), std::string(79, 't')},
+             Case{"", "", "", ""},
+         }) {
+        EXPECT_EQ(MistakeLine(c.head, c.text, c.tail), c.line) << c.text;
+        EXPECT_LE(MistakeLine(c.head, c.text, c.tail).size(), 79u);
+    }
+}
+
+TEST_F(KitFixture, LongMistakeStaysOnRow24) {
+    const std::string text =
+        "That is a PR260 chan table. Use CHNMAKEx to create a channel table and try again";
+    keys.Type("a");
+    EXPECT_THROW(kit.ShowMistake(text), ScriptEnded);
+    EXPECT_EQ(screen.Text(24, 1, 80), "MISTAKE -  " + text.substr(0, 53) + " - press <ESC>  ");
+    EXPECT_EQ(screen.Text(25), std::string(80, ' '));
+    EXPECT_EQ(screen.At(24, 80).attr, 0x07);  // column 80 is not the box's
+    keys.Type("{ESC}");
+    kit.ShowMistake(text);
+    EXPECT_EQ(screen.Text(24), std::string(80, ' '));
+    EXPECT_EQ(screen.At(24, 79).attr, 0x07);
 }
 
 TEST_F(KitFixture, BoxesAndMenuLines) {

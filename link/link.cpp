@@ -45,19 +45,23 @@ std::string Link::ReadReply() {
     platform::Clock& clock = kit.Platform().clock;
     std::string reply;
     try {
-        const double start = clock.Elapsed();
+        // The time the screen held the wait (too small a terminal) is added to the deadline:
+        // it does not count against the 3 seconds.
+        double deadline = clock.Elapsed() + kReplyTimeout;
         for (;;) {
             kit.TickClock();
-            kit.Screen().Present();
-            double left = start + kReplyTimeout - clock.Elapsed();
-            if (left <= 0) return reply;
-            if (!port_->WaitReadable(std::min(left, kWaitSlice))) continue;
-            std::vector<uint8_t> chunk = port_->ReadAvailable(kChunk);
-            if (chunk.empty()) continue;
-            size_t keep = std::min(chunk.size(), kMaxReply - std::min(reply.size(), kMaxReply));
-            reply.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(keep));
-            // Only the last character of a chunk ends the reply.
-            if (chunk.back() == kEtx) return reply;
+            deadline += kit.Screen().Present();
+            // What has arrived is read before the time is looked at, however long the wait
+            // was held.
+            double left = deadline - clock.Elapsed();
+            if (port_->WaitReadable(std::clamp(left, 0.0, kWaitSlice))) {
+                std::vector<uint8_t> chunk = port_->ReadAvailable(kChunk);
+                size_t keep = std::min(chunk.size(), kMaxReply - std::min(reply.size(), kMaxReply));
+                reply.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(keep));
+                // Only the last character of a chunk ends the reply.
+                if (!chunk.empty() && chunk.back() == kEtx) return reply;
+            }
+            if (clock.Elapsed() >= deadline) return reply;
         }
     } catch (RunError& e) {
         e.MarkDuringReply();

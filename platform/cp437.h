@@ -1,7 +1,8 @@
 #pragma once
-// Code page 437, the character set of the DOS text screen, and its Unicode equivalents: the
-// terminal draws every cell through this table (line, shade and arrow characters included,
-// never through the terminal's alternate character set) and maps typed characters back.
+// Code page 437, the character set of the DOS text screen, and its Unicode equivalents: in a
+// UTF-8 locale the terminal draws every cell through this table (line, shade and arrow
+// characters included, never through the terminal's alternate character set), and it maps
+// typed characters back in any locale.
 #include <cstdint>
 #include <optional>
 

@@ -19,12 +19,14 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/cp437-fallback.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 
-// Last: curses defines many short macros.
+// Last: curses and terminfo define many short macros.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
 
 namespace vtr::platform {
 
@@ -113,12 +115,28 @@ double Now() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-// Wide characters need a UTF-8 locale; where the environment names another, the character
-// type alone falls back to C.UTF-8 (line characters are never drawn any other way).
-void UseUtf8Locale() {
+// The environment's locale; true when its character set is UTF-8. Only then are the cells sent
+// as their Unicode equivalents: in any other (LANG=C, a serial console) those bytes would
+// arrive as junk, so lines go through the terminal's line-drawing set and the other characters
+// as ASCII stand-ins, whatever the terminal type.
+bool UseLocale() {
     std::setlocale(LC_ALL, "");
     const char* codeset = ::nl_langinfo(CODESET);
-    if (!codeset || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    return codeset && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// Whether terminfo knows the type (null: TERM) and its terminal can put the cursor anywhere on
+// the screen. One that cannot (TERM=dumb) would get an unusable screen while the keys still
+// act, and a radio could be programmed blind. Asked before newterm, which leaves nothing
+// behind for a type it does not know.
+bool CanDrawOn(const char* type, int fd) {
+    TERMINAL* before = cur_term;
+    int status = 0;
+    if (setupterm(type, fd, &status) != OK) return false;
+    const char* cup = tigetstr("cup");
+    bool addressable = cup && cup != reinterpret_cast<const char*>(-1);
+    del_curterm(set_curterm(before));
+    return addressable;
 }
 
 // Appends a terminfo string without its padding marks ("$<5>").
@@ -208,6 +226,7 @@ struct Terminal::Impl {
     int inFd = -1;
     int outFd = -1;
     bool active = false;
+    bool utf8 = true;  // the locale's character set (see UseLocale)
     Colours colours = Colours::kNone;
     std::array<Cell, kRows * kCols> shown{};
     bool repaint = true;
@@ -215,7 +234,7 @@ struct Terminal::Impl {
 
     void Start(int inputFd, int outputFd, const char* type);
     void Restore();
-    void Present(const TextScreen& text);
+    double Present(const TextScreen& text);
     std::optional<Key> Poll(double timeoutSeconds);
 
     void CheckStop() const {
@@ -236,7 +255,7 @@ struct Terminal::Impl {
 
 void Terminal::Impl::Start(int inputFd, int outputFd, const char* type) {
     if (gActive) throw std::logic_error("only one terminal can be active");
-    UseUtf8Locale();
+    utf8 = UseLocale();
     inFd = inputFd;
     outFd = outputFd;
     gTermFd = outFd;
@@ -252,7 +271,7 @@ void Terminal::Impl::Start(int inputFd, int outputFd, const char* type) {
     in = ::fdopen(::dup(inFd), "r");
     out = ::fdopen(::dup(outFd), "w");
     use_tioctl(TRUE);
-    if (in && out) screen = newterm(type, out, in);
+    if (in && out && CanDrawOn(type, outFd)) screen = newterm(type, out, in);
     if (!screen) {
         Restore();
         const char* term = type ? type : std::getenv("TERM");
@@ -356,10 +375,18 @@ void Terminal::Impl::DrawCell(int row, int col, Cell cell) {
             if (bg != 0) attrs |= A_REVERSE;
             break;
     }
+    // The bottom-right cell cannot move the cursor on: ERR there, but the cell is written.
+    if (!utf8) {
+        Fallback f = Cp437Fallback(cell.ch);
+        chtype ch = f.kind == Fallback::kLineDrawing
+                        ? NCURSES_ACS(f.ch)
+                        : static_cast<chtype>(static_cast<unsigned char>(f.ch));
+        mvwaddch(stdscr, row, col, ch | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+        return;
+    }
     wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
     cchar_t cc;
     setcchar(&cc, text, attrs, pair, nullptr);
-    // The bottom-right cell cannot move the cursor on: ERR there, but the cell is written.
     mvwadd_wch(stdscr, row, col, &cc);
 }
 
@@ -419,11 +446,16 @@ std::optional<Key> Terminal::Impl::ReadKey() {
     }
 }
 
-void Terminal::Impl::Present(const TextScreen& text) {
-    if (!active) return;
+double Terminal::Impl::Present(const TextScreen& text) {
+    if (!active) return 0;
     CheckStop();
     TakeResize();
-    if (TooSmall()) WaitUntilBigEnough();
+    double held = 0;
+    if (TooSmall()) {
+        const double since = Now();
+        WaitUntilBigEnough();
+        held = Now() - since;
+    }
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
             const Cell& cell = text.At(r + 1, c + 1);
@@ -441,6 +473,7 @@ void Terminal::Impl::Present(const TextScreen& text) {
     if (visible) wmove(stdscr, text.Row() - 1, text.Col() - 1);
     wrefresh(stdscr);
     if (visible) SetCursor(1);
+    return held;
 }
 
 std::optional<Key> Terminal::Impl::Poll(double timeoutSeconds) {
@@ -480,8 +513,8 @@ Terminal::~Terminal() {
     impl_->Restore();
 }
 
-void Terminal::Present(const TextScreen& screen) {
-    impl_->Present(screen);
+double Terminal::Present(const TextScreen& screen) {
+    return impl_->Present(screen);
 }
 
 void Terminal::Beep() {

@@ -12,7 +12,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
+#include <cstdlib>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "platform/errors.h"
@@ -30,11 +33,23 @@ class PtyTerminal : public ::testing::Test {
         ::fcntl(master, F_SETFL, O_NONBLOCK);
         ASSERT_EQ(::tcgetattr(slave, &before), 0);
     }
-    void SetUp() override { Open(25, 80); }
+    // The terminal takes its locale from the environment: UTF-8 unless a test says otherwise.
+    void SetUp() override {
+        if (const char* was = std::getenv("LC_ALL")) savedLcAll = was;
+        savedLocale = std::setlocale(LC_ALL, nullptr);
+        UseLocale("C.UTF-8");
+        Open(25, 80);
+    }
     void TearDown() override {
         ::close(master);
         ::close(slave);
+        if (savedLcAll)
+            ::setenv("LC_ALL", savedLcAll->c_str(), 1);
+        else
+            ::unsetenv("LC_ALL");
+        std::setlocale(LC_ALL, savedLocale.c_str());
     }
+    void UseLocale(const char* name) { ::setenv("LC_ALL", name, 1); }
 
     // Everything written to the terminal until it has been quiet for a moment.
     std::string Drain(int quietMs = 100) {
@@ -64,6 +79,8 @@ class PtyTerminal : public ::testing::Test {
     int master = -1;
     int slave = -1;
     struct termios before {};
+    std::optional<std::string> savedLcAll;
+    std::string savedLocale;
 };
 
 TEST_F(PtyTerminal, DrawsCodePageCharactersAsUnicodeAndSendsOnlyChanges) {
@@ -80,7 +97,8 @@ TEST_F(PtyTerminal, DrawsCodePageCharactersAsUnicodeAndSendsOnlyChanges) {
     EXPECT_NE(first.find("\u2554\u2550\u2557\u2502\u2592\u2588\u2191\u2190\u00e9"),
               std::string::npos);
     EXPECT_NE(first.find("Enter Option [ ]"), std::string::npos);
-    // Never through the alternate character set (designate G0 line drawing, or shift out).
+    // In a UTF-8 locale never through the alternate character set (designate G0 line drawing,
+    // or shift out).
     EXPECT_EQ(first.find("\x1b(0"), std::string::npos);
     EXPECT_EQ(first.find('\x0e'), std::string::npos);
 
@@ -92,6 +110,54 @@ TEST_F(PtyTerminal, DrawsCodePageCharactersAsUnicodeAndSendsOnlyChanges) {
     std::string tick = Drain();
     EXPECT_NE(tick.find('5'), std::string::npos);
     EXPECT_LE(tick.size(), 40u) << tick;
+}
+
+TEST_F(PtyTerminal, OtherCharacterSetsGetLineDrawingAndAsciiStandIns) {
+    // The locale decides, not the terminal type: xterm-256color could show the Unicode ones.
+    UseLocale("C");
+    Terminal term(slave, slave, "xterm-256color");
+    TextScreen screen;
+    screen.Locate(6, 6);
+    screen.Print("\xC9\xCD\xBB\xB3\xC4\x18\x82\x9C");
+    term.Present(screen);
+    std::string out = Drain();
+    // Into xterm's line-drawing set (DEC graphics), its letters, back; the arrow as curses'
+    // own stand-in (xterm's set has none), e acute as "e"; the pound sign in the set again.
+    size_t in = out.find("\x1b(0");
+    size_t lines = out.find("lqkxq", in);
+    size_t back = out.find("\x1b(B", lines);
+    size_t arrow = out.find("^e", back);
+    size_t pound = out.find("}", out.find("\x1b(0", arrow));
+    EXPECT_NE(in, std::string::npos) << out;
+    EXPECT_NE(lines, std::string::npos) << out;
+    EXPECT_NE(back, std::string::npos) << out;
+    EXPECT_NE(arrow, std::string::npos) << out;
+    EXPECT_NE(pound, std::string::npos) << out;
+    for (char c : out) EXPECT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << "a byte beyond ASCII";
+
+    Type("\xc3\xbc");  // UTF-8 that is not of this character set
+    std::optional<Key> key = term.Poll(0.3);
+    EXPECT_FALSE(key.has_value()) << key->code;
+}
+
+TEST_F(PtyTerminal, RefusesTerminalsItCannotDrawOn) {
+    // Unknown to terminfo, or known but without cursor addressing.
+    for (const std::string type : {"dumb", "vtr-no-such-terminal"}) {
+        try {
+            Terminal term(slave, slave, type);
+            ADD_FAILURE() << type << " was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot use the terminal (TERM=" + type + ")");
+        }
+        EXPECT_TRUE(ModesAsBefore()) << type;
+        EXPECT_EQ(Drain(), "") << type;
+    }
+    // Nothing is left behind: a terminal can be used after them.
+    Terminal term(slave, slave, "vt100");
+    TextScreen screen;
+    screen.Print("after");
+    term.Present(screen);
+    EXPECT_NE(Drain().find("after"), std::string::npos);
 }
 
 TEST_F(PtyTerminal, ColoursAndBlink) {
@@ -210,7 +276,7 @@ TEST_F(PtyTerminal, SmallTerminalWaitsForEnlargingThenRepaints) {
     TextScreen screen;
     screen.Locate(25, 1);
     screen.Print("bottom row");
-    auto present = std::async(std::launch::async, [&] { term.Present(screen); });
+    auto present = std::async(std::launch::async, [&] { return term.Present(screen); });
     EXPECT_EQ(present.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
     std::string notice = Drain();
     EXPECT_NE(notice.find("Please enlarge the terminal"), std::string::npos);
@@ -220,7 +286,7 @@ TEST_F(PtyTerminal, SmallTerminalWaitsForEnlargingThenRepaints) {
     ::ioctl(master, TIOCSWINSZ, &ws);
     ::kill(::getpid(), SIGWINCH);
     ASSERT_EQ(present.wait_for(std::chrono::seconds(2)), std::future_status::ready);
-    present.get();
+    EXPECT_GE(present.get(), 0.2) << "the seconds the notice was up";
     EXPECT_NE(Drain().find("bottom row"), std::string::npos);
 }
 

@@ -5,8 +5,10 @@
 // screen: past column 80 it goes on at column 1 of the next row; past row 25 column 80 the
 // text is cut, the screen never scrolls. Rows and columns count from 1.
 //
-// The grid is the same for every backend; a Display (the terminal, or nothing for the virtual
-// screen of the tests) is told to present it whenever the program waits.
+// The grid is the same for every backend; a Display (the terminal, or the virtual window of
+// the tests) is told to present it whenever the program waits. A display too small for the
+// grid holds the program until it is big enough, and says for how long: waits that count
+// time (the reply to a frame) leave that time out.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -32,8 +34,9 @@ inline uint8_t MakeAttr(int fg, int bg) {
 class Display {
 public:
     virtual ~Display() = default;
-    // Bring the real screen up to date with the grid (only what changed).
-    virtual void Present(const class TextScreen& screen) = 0;
+    // Bring the real screen up to date with the grid (only what changed). Returns the seconds
+    // the program was held because the screen was too small (0 when it was not).
+    virtual double Present(const class TextScreen& screen) = 0;
     virtual void Beep() = 0;
 };
 
@@ -69,9 +72,8 @@ public:
     // The characters of a row from a column, for tests and captures.
     std::string Text(int row, int col = 1, int length = kCols) const;
 
-    void Present() {
-        if (display_) display_->Present(*this);
-    }
+    // The seconds the display held the program (see Display::Present).
+    double Present() { return display_ ? display_->Present(*this) : 0; }
     void Beep() {
         if (display_) display_->Beep();
     }

@@ -66,6 +66,17 @@ std::optional<Key> ScriptedKeyboard::Poll(double timeoutSeconds) {
     return std::nullopt;
 }
 
+double VirtualDisplay::Present(const TextScreen& screen) {
+    double held = 0;
+    if (TooSmall()) {
+        held = smallUntil_ - clock_.Elapsed();
+        clock_.Advance(held);
+        ++holds;
+    }
+    Shown(screen);
+    return held;
+}
+
 class MemoryPort : public SerialPort {
 public:
     MemoryPort(MemorySerial& pair, PortOptions options) : pair_(pair), options_(options) {}

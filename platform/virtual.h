@@ -1,7 +1,8 @@
 #pragma once
 // Virtual backends for the tests: a clock that moves only when the program waits, a keyboard
-// that plays a script, and an in-memory serial pair whose far end is a SerialPeer (the radio
-// model) answering in virtual time.
+// that plays a script, a window for the screen that can be made too small for a while, and an
+// in-memory serial pair whose far end is a SerialPeer (the radio model) answering in virtual
+// time.
 #include <deque>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/serial.h"
+#include "platform/text-screen.h"
 
 namespace vtr::platform {
 
@@ -48,6 +50,31 @@ private:
     };
     VirtualClock& clock_;
     std::deque<Item> items_;
+};
+
+// The window the virtual screen is shown in. As a terminal can be resized, it can be made too
+// small for a while: a Present meanwhile holds the program, as the terminal's notice to
+// enlarge it does, until the window is big again. Virtual time passes while it holds (the far
+// end's bytes go on arriving), and Present returns the time held.
+class VirtualDisplay : public Display {
+public:
+    explicit VirtualDisplay(VirtualClock& clock) : clock_(clock) {}
+    // From now on the window is too small for `seconds` of virtual time.
+    void ShrinkFor(double seconds) { smallUntil_ = clock_.Elapsed() + seconds; }
+    bool TooSmall() const { return clock_.Elapsed() < smallUntil_ - 1e-9; }
+    double Present(const TextScreen& screen) override;
+    void Beep() override { ++beeps; }
+
+    int beeps = 0;
+    int holds = 0;  // presents that found the window too small
+
+protected:
+    // Each grid presented in a window big enough.
+    virtual void Shown(const TextScreen&) {}
+
+private:
+    VirtualClock& clock_;
+    double smallUntil_ = 0;
 };
 
 // What the far end of the in-memory cable uses to answer.

@@ -43,9 +43,10 @@ void ShowScreen(const test::Rig& rig) {
 
 class InternalFaultWatch : public platform::Display {
   public:
-    void Present(const platform::TextScreen& screen) override {
+    double Present(const platform::TextScreen& screen) override {
         if (screen.Text(24).find("An error No  5/") != std::string::npos)
             Finding("engterm showed an internal fault: " + screen.Text(24));
+        return 0;
     }
     void Beep() override {}
 };

@@ -70,8 +70,9 @@ TEST(EngtermStartUp, SplashPortAndMainScreen) {
 TEST(EngtermStartUp, SplashColours) {
     struct FirstScreen : platform::Display {
         std::optional<platform::TextScreen> first;
-        void Present(const platform::TextScreen& s) override {
+        double Present(const platform::TextScreen& s) override {
             if (!first) first = s;
+            return 0;
         }
         void Beep() override {}
     } display;
@@ -221,19 +222,19 @@ TEST(EngtermOption, NoFilesNotFoundRefusedAndBadNames) {
     }
 }
 
-TEST(EngtermOption, LongRefusalIsClearedWhereItWrapped) {
+TEST(EngtermOption, LongRefusalIsCutToRow24) {
+    // The refusal is 67 characters: with the box's head and tail it is cut to 79 columns.
     EngtermScenario s;
     s.WriteFile("PR.SRF", "S0030000FC\r\n" + S1(0xEE00, Pattern(16)) + "\r\n");
     s.Run("cpr\r");
-    const std::string box =
-        "MISTAKE - That is a PR260 chan table. Use CHNMAKEx to create a channel table - press "
-        "<ESC> ";
-    EXPECT_EQ(s.Text(24, 1, 80) + s.Text(25, 1, static_cast<int>(box.size()) - 80), box);
+    EXPECT_EQ(s.Row(24),
+              "MISTAKE - That is a PR260 chan table. Use CHNMAKEx to create a c - press "
+              "<ESC>  ");
+    EXPECT_EQ(s.Row(25), std::string(80, ' '));
     EngtermScenario after;
     after.WriteFile("PR.SRF", "S0030000FC\r\n" + S1(0xEE00, Pattern(16)) + "\r\n");
     after.Run("cpr\r{ESC}");
     EXPECT_EQ(after.Row(24), std::string(80, ' '));
-    EXPECT_EQ(after.Row(25), std::string(80, ' '));
     EXPECT_EQ(after.Text(23, 2, 34), "Enter File Name of Channel Table [");
 }
 

@@ -219,6 +219,18 @@ TEST(OverrideFile, OptionLettersAndMonthsFollowIt) {
     EXPECT_TRUE(s.Seen(19, 1, "m3"));  // the menu lines came from the file too
 }
 
+TEST(OverrideFile, LongMistakeTextIsCutToRow24) {
+    // A longer head and an 88-character text from the file: the line keeps its tail on row 24.
+    const std::string text =
+        "CONFIG VTR is not in this directory - copy it here from the "
+        "workshop disk or run VTRPASS";
+    Scenario s(apps::PortprogProfile());
+    s.WriteFile("pstring2.txt", OverrideFile(s.profile, {{49, text}, {171, "*** MISTAKE *** "}}));
+    EXPECT_EQ(s.Run("x"), RunEnd::kScriptEnded);
+    EXPECT_EQ(s.Row(24), "*** MISTAKE *** " + text.substr(0, 48) + " - press <ESC>  ");
+    EXPECT_EQ(s.Row(25), std::string(80, ' '));
+}
+
 TEST(OverrideFile, MobprogReadsItsOwnFile) {
     Scenario s(apps::MobprogProfile());
     s.WriteConfig();

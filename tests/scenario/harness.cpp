@@ -30,7 +30,7 @@ std::vector<std::string> TempDir::Names() const {
     return names;
 }
 
-void Rig::Recorder::Present(const platform::TextScreen& s) {
+void Rig::Recorder::Shown(const platform::TextScreen& s) {
     std::array<std::string, platform::kRows> rows;
     for (int r = 1; r <= platform::kRows; ++r) rows[r - 1] = s.Text(r);
     if (frames.empty() || frames.back() != rows) frames.push_back(std::move(rows));

@@ -56,13 +56,15 @@ class Rig {
     platform::VirtualClock clock;
     platform::ScriptedKeyboard keys{clock};
     platform::TextScreen screen;
-    class Recorder : public platform::Display {
+    // The window of the screen (it can be shrunk for a while); it records every screen shown.
+    class Recorder : public platform::VirtualDisplay {
     public:
-        void Present(const platform::TextScreen& s) override;
-        void Beep() override { ++beeps; }
+        using VirtualDisplay::VirtualDisplay;
         std::vector<std::array<std::string, platform::kRows>> frames;
-        int beeps = 0;
-    } recorder;
+
+    protected:
+        void Shown(const platform::TextScreen& s) override;
+    } recorder{clock};
     TempDir dir;
     platform::Files files{dir.Path()};
     platform::MemorySerial serial{clock};

@@ -15,14 +15,14 @@ class Meanwhile : public platform::Display {
     ~Meanwhile() override { s_.screen.SetDisplay(&s_.recorder); }
     void At(size_t left, std::function<void()> action) { actions_[left] = std::move(action); }
     bool AllDone() const { return actions_.empty(); }
-    void Present(const platform::TextScreen& screen) override {
+    double Present(const platform::TextScreen& screen) override {
         auto it = actions_.find(s_.keys.Remaining());
         if (it != actions_.end()) {
             auto action = std::move(it->second);
             actions_.erase(it);
             action();
         }
-        s_.recorder.Present(screen);
+        return s_.recorder.Present(screen);
     }
     void Beep() override { s_.recorder.Beep(); }
 

@@ -33,9 +33,9 @@ struct FleetSession {
     bool saved = false;  // the saved mark: set by [S], holds while the record is as [S] wrote it
     frame::DiskCopy<FleetRecord> savedFleet;  // the record [S] wrote
     FleetRecord fleet;
-    int box = 1;              // the current box of the box screen
+    int box = 1;                  // the current box of the box screen
     bool boxScreenShown = false;  // the flag screen came again (mobprog's [R]) after it
-    bool dispatcher = false;  // the dispatcher mode of this programming run
+    bool dispatcher = false;      // the dispatcher mode of this programming run
 
     const std::string& Msg(int n) const { return kit.Msg(n); }
     ProgrammingMemory& Memory() { return prog.State<ProgrammingMemory>(); }

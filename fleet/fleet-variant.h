@@ -50,7 +50,7 @@ struct FleetVariant {
     std::string baudMistakeTail;
 
     // The programming run.
-    char interrogation;  // "R" or "A"
+    char interrogation;      // "R" or "A"
     bool radioTellsVersion;  // the reply carries the software version; else the status line
                              // shows this program's version in its place
     // What the interrogation reply tells; `previous` is the identity of the last run.

@@ -4,7 +4,8 @@ namespace vtr::frame {
 
 namespace {
 int16_t Word(const std::string& b, size_t at) {
-    return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+    return static_cast<int16_t>(static_cast<uint8_t>(b[at]) |
+                                (static_cast<uint8_t>(b[at + 1]) << 8));
 }
 void PutWord(std::string& b, int16_t v) {
     b += static_cast<char>(v & 0xFF);

@@ -37,11 +37,20 @@ std::string Kit::EditLine(const std::string& prompt, int maxLength, int mode) {
             int c = key.code;
             if (key.extended) {
                 switch (c) {
-                    case platform::scan::kDown: c = 13; break;
-                    case platform::scan::kUp: c = 27; break;
-                    case platform::scan::kDelete: c = 127; break;
-                    case platform::scan::kLeft: c = 8; break;
-                    default: continue;
+                    case platform::scan::kDown:
+                        c = 13;
+                        break;
+                    case platform::scan::kUp:
+                        c = 27;
+                        break;
+                    case platform::scan::kDelete:
+                        c = 127;
+                        break;
+                    case platform::scan::kLeft:
+                        c = 8;
+                        break;
+                    default:
+                        continue;
                 }
             }
             if (upperCase) c = upper(c);

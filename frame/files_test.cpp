@@ -127,7 +127,9 @@ TEST(OverrideFile, Items) {
     EXPECT_EQ(OverrideItems("A, B\r\n\"A, B\"\r\n  lead,trail  \r\n"),
               (std::vector<std::string>{"A", "B", "A, B", "lead", "trail  "}));
     EXPECT_EQ(OverrideItems("x\ty\nlast"), (std::vector<std::string>{"xy", "last"}));
-    EXPECT_EQ(OverrideItems("a\r\nb\x1a" "c\r\n"), (std::vector<std::string>{"a", "b"}));  // Ctrl-Z ends it
+    EXPECT_EQ(OverrideItems("a\r\nb\x1a"
+                            "c\r\n"),
+              (std::vector<std::string>{"a", "b"}));  // Ctrl-Z ends it
 }
 
 TEST(OverrideFile, MonthsThenMessages) {

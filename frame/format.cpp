@@ -14,11 +14,17 @@ std::string Fit(const std::string& digits, int width, char pad) {
 }
 }  // namespace
 
-std::string NumText(long value) { return std::to_string(value < 0 ? -value : value); }
+std::string NumText(long value) {
+    return std::to_string(value < 0 ? -value : value);
+}
 
-std::string ZeroPad(long value, int width) { return Fit(NumText(value), width, '0'); }
+std::string ZeroPad(long value, int width) {
+    return Fit(NumText(value), width, '0');
+}
 
-std::string SpacePad(long value, int width) { return Fit(NumText(value), width, ' '); }
+std::string SpacePad(long value, int width) {
+    return Fit(NumText(value), width, ' ');
+}
 
 std::string SingleText(double value) {
     // Single precision shows at most 7 significant digits, without trailing zeros.
@@ -88,10 +94,14 @@ long HexValue(const std::string& text) {
     long v = 0;
     for (char c : text) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else return -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else
+            return -1;
         v = v * 16 + d;
     }
     return v;

@@ -11,16 +11,22 @@ Kit::Kit(platform::Platform& platform) : p_(platform) {
     months = BuiltInMonthNames();
 }
 
-void Kit::Colour(int fg, int bg) { p_.screen.SetColour(ColourCode(fg), ColourCode(bg)); }
+void Kit::Colour(int fg, int bg) {
+    p_.screen.SetColour(ColourCode(fg), ColourCode(bg));
+}
 
-void Kit::Foreground(int fg) { p_.screen.SetForeground(ColourCode(fg)); }
+void Kit::Foreground(int fg) {
+    p_.screen.SetForeground(ColourCode(fg));
+}
 
 void Kit::AtColour(int row, int col, int colour) {
     p_.screen.Locate(row, col);
     Foreground(colour);
 }
 
-void Kit::ClearScreen() { p_.screen.Clear(); }
+void Kit::ClearScreen() {
+    p_.screen.Clear();
+}
 
 void Kit::ClearRows(int first, int last) {
     for (int r = first; r <= last; ++r) {
@@ -103,13 +109,19 @@ void Kit::ShowMenuLinesMain(const std::array<std::string, 4>& lines) {
     Foreground(7);
 }
 
-void Kit::ShowYesNo(int flag) { PrintLine(std::string(1, flag == 0 ? no : yes)); }
+void Kit::ShowYesNo(int flag) {
+    PrintLine(std::string(1, flag == 0 ? no : yes));
+}
 
-void Kit::ShowYesNoPositive(int value) { PrintLine(std::string(1, value > 0 ? yes : no)); }
+void Kit::ShowYesNoPositive(int value) {
+    PrintLine(std::string(1, value > 0 ? yes : no));
+}
 
 void Kit::ParseYesNo(const std::string& answer, int& flag) const {
-    if (answer == std::string(1, yes)) flag = 1;
-    else if (answer == std::string(1, no)) flag = 0;
+    if (answer == std::string(1, yes))
+        flag = 1;
+    else if (answer == std::string(1, no))
+        flag = 0;
 }
 
 int Kit::ListFiles(const std::string& ext, const FileGrid& grid) {

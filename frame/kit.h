@@ -39,7 +39,7 @@ constexpr int kMistakeColumns = 79;
 std::string MistakeLine(const std::string& head, const std::string& text, const std::string& tail);
 
 class Kit {
-public:
+  public:
     explicit Kit(platform::Platform& platform);
 
     platform::Platform& Platform() { return p_; }
@@ -108,7 +108,7 @@ public:
     // Redraws the clock now (when the main screen has drawn its header).
     void ShowClock();
 
-private:
+  private:
     platform::Platform& p_;
     bool clockRunning_ = false;
     int lastClockSecond_ = -1;

@@ -13,6 +13,8 @@ std::unique_ptr<platform::SerialPort> OpenPort(Program& prog, const std::string&
     return OpenPort(prog.Platform(), optionText);
 }
 
-void PulsePort(Program& prog, const std::string& optionText) { OpenPort(prog, optionText)->Close(); }
+void PulsePort(Program& prog, const std::string& optionText) {
+    OpenPort(prog, optionText)->Close();
+}
 
 }  // namespace vtr::frame

@@ -73,9 +73,12 @@ void ExitProgram(Program& prog, std::string& farewell) {
 void HandleRunError(Program& prog, const RunError& e) {
     Kit& kit = prog.kit;
     std::string text;
-    if (e.number() == kDeviceTimeout) text = kit.Msg(prog.profile.cableMessage);
-    else if (e.duringReply()) text = kit.Msg(174);
-    else text = kit.Msg(175) + std::to_string(e.number()) + "/" + std::to_string(prog.place);
+    if (e.number() == kDeviceTimeout)
+        text = kit.Msg(prog.profile.cableMessage);
+    else if (e.duringReply())
+        text = kit.Msg(174);
+    else
+        text = kit.Msg(175) + std::to_string(e.number()) + "/" + std::to_string(prog.place);
     kit.ShowMistake(text);
 }
 
@@ -98,8 +101,10 @@ void MainMenu(Program& prog, std::string& farewell) {
                 }
                 if (!chosen) continue;
                 prog.place = chosen->place;
-                if (chosen->run) chosen->run(prog);
-                else ExitProgram(prog, farewell);
+                if (chosen->run)
+                    chosen->run(prog);
+                else
+                    ExitProgram(prog, farewell);
                 break;
             }
         } catch (const RunError& e) {

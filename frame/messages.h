@@ -16,7 +16,7 @@ struct MessageText {
 constexpr int kMessageSlots = 261;
 
 class MessageTable {
-public:
+  public:
     // Entries from `base`, then `changes` over them; numbers above `last` are dropped.
     MessageTable(const std::vector<MessageText>& base, const std::vector<MessageText>& changes,
                  int last);
@@ -28,7 +28,7 @@ public:
     // The option letter at `position` (0 first) of message n, or 0 when it is shorter.
     char Letter(int n, size_t position = 0) const;
 
-private:
+  private:
     std::array<std::string, kMessageSlots> texts_{};
     int last_ = 0;
 };

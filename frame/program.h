@@ -35,14 +35,14 @@ struct TitleLayout {
     int line46Row, line46Col;
     int line47Row, line47Col;
     int line48Row, line48Col;
-    int firmRow;             // the firm name is redrawn at this row, columns 24-28
-    double pauseAfter;       // seconds
+    int firmRow;        // the firm name is redrawn at this row, columns 24-28
+    double pauseAfter;  // seconds
 };
 
 struct Profile {
-    std::string name;     // "portprog"
-    std::string version;  // "0.0G"
-    std::string serialOptions;                    // "9600,n,8,1,rs,cs,ds,dt"
+    std::string name;                              // "portprog"
+    std::string version;                           // "0.0G"
+    std::string serialOptions;                     // "9600,n,8,1,rs,cs,ds,dt"
     std::optional<std::string> serialOptionsExit;  // portprog: the same without "dt"
     const std::vector<MessageText>* messages;
     const std::vector<MessageText>* messageChanges;  // over `messages` (mobprog)
@@ -81,7 +81,7 @@ struct Program {
         return *std::any_cast<std::shared_ptr<T>&>(slot);
     }
 
-private:
+  private:
     std::map<std::type_index, std::any> states_;
 };
 

@@ -16,13 +16,13 @@ struct SiteSettings {
     int portprogChecksumStart = 0x55;
     int mobprogChecksumStart = 0xAA;
     int tableMarker = 0x5AA5;
-    std::string trace;  // empty: no trace
+    std::string trace;        // empty: no trace
     std::string traceOrigin;  // where `trace` was set: "site.cfg:4" or "VTR_TRACE"
 };
 
 // A site.cfg line that does not parse: the file, the line number and why.
 class SiteError : public std::runtime_error {
-public:
+  public:
     SiteError(const std::string& file, int line, const std::string& reason)
         : std::runtime_error(file + ":" + std::to_string(line) + ": " + reason) {}
 };

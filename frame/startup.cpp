@@ -15,7 +15,8 @@ void LoadMessages(Program& prog) {
     const Profile& pf = prog.profile;
     kit.months = BuiltInMonthNames();
     static const std::vector<MessageText> none;
-    kit.messages = MessageTable(*pf.messages, pf.messageChanges ? *pf.messageChanges : none, pf.lastMessage);
+    kit.messages =
+        MessageTable(*pf.messages, pf.messageChanges ? *pf.messageChanges : none, pf.lastMessage);
     // An override file that cannot be read is treated as absent: the built-in texts stay.
     try {
         if (kit.Platform().files.Exists(pf.overrideFile))
@@ -75,7 +76,8 @@ bool StartUp(Program& prog) {
     kit.Pause(2);
     if (port < 1 || port > 4) port = 1;
     prog.comOptions = std::string(kPortNames[port]) + prog.profile.serialOptions;
-    if (prog.profile.serialOptionsExit) prog.comOptionsNoDtr = kPortNames[port] + *prog.profile.serialOptionsExit;
+    if (prog.profile.serialOptionsExit)
+        prog.comOptionsNoDtr = kPortNames[port] + *prog.profile.serialOptionsExit;
 
     if (prog.profile.serialOptionsExit) {
         // Raises DTR for the programming cable, kept raised until the exit option.

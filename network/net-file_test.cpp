@@ -40,8 +40,9 @@ TEST(NetworkFile, DamagedFilesRaiseTheirErrors) {
     };
     std::string seventy2;
     for (int n = 1; n <= 72; ++n) seventy2 += " 1 \r\n";
-    for (const Case& c : {Case{"", kInputPastEnd}, Case{seventy2, kInputPastEnd},
-                          Case{" 1 \r\n ABC \r\n", kTypeMismatch}, Case{" 99999 \r\n", kOverflow}}) {
+    for (const Case& c :
+         {Case{"", kInputPastEnd}, Case{seventy2, kInputPastEnd},
+          Case{" 1 \r\n ABC \r\n", kTypeMismatch}, Case{" 99999 \r\n", kOverflow}}) {
         try {
             ParseNetworkFile(c.text);
             ADD_FAILURE() << "no error for " << c.text.substr(0, 20);

@@ -11,7 +11,7 @@ constexpr int kNetworkValues = 41;
 constexpr int kChannelWords = 32;
 
 struct NetworkRecord {
-    std::array<int, kNetworkValues + 1> values{};  // index 1..41
+    std::array<int, kNetworkValues + 1> values{};   // index 1..41
     std::array<int, kChannelWords + 1> channels{};  // index 1..32
 
     int& Value(int n) { return values.at(n); }

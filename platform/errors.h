@@ -21,7 +21,7 @@ enum ErrorNumber : int {
 };
 
 class RunError : public std::runtime_error {
-public:
+  public:
     RunError(int number, std::string detail)
         : std::runtime_error("error " + std::to_string(number) + ": " + detail),
           number_(number),
@@ -32,7 +32,7 @@ public:
     bool duringReply() const { return duringReply_; }
     void MarkDuringReply() { duringReply_ = true; }
 
-private:
+  private:
     int number_;
     std::string detail_;
     bool duringReply_ = false;
@@ -41,18 +41,18 @@ private:
 // Raised by a terminal keyboard when SIGINT, SIGTERM or SIGHUP arrived: the program unwinds,
 // restores the terminal and ends.
 class Terminated : public std::exception {
-public:
+  public:
     explicit Terminated(int signal) : signal_(signal) {}
     int signal() const { return signal_; }
     const char* what() const noexcept override { return "terminated by signal"; }
 
-private:
+  private:
     int signal_;
 };
 
 // Raised by a scripted keyboard when its script is used up: ends a scenario run.
 class ScriptEnded : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "key script ended"; }
 };
 

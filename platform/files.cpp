@@ -109,7 +109,9 @@ constexpr char kTemporaryEnd[] = ".tmp";
 
 Files::Files(std::string directory) : dir_(std::move(directory)) {}
 
-std::string Files::PathOf(const std::string& name) const { return dir_ + "/" + name; }
+std::string Files::PathOf(const std::string& name) const {
+    return dir_ + "/" + name;
+}
 
 void Files::Remember(const std::string& name, const Stamp& stamp) const {
     seen_[Lower(name)] = stamp;
@@ -253,7 +255,8 @@ void CheckOperatorName(const std::string& name) {
     bool bad =
         name.empty() || name.size() > 8 || name.find("..") != std::string::npos || name[0] == '.';
     for (unsigned char c : name)
-        if (c < 32 || c == 127 || c == '/' || c == '\\' || c == '*' || c == '?' || c == ':') bad = true;
+        if (c < 32 || c == 127 || c == '/' || c == '\\' || c == '*' || c == '?' || c == ':')
+            bad = true;
     if (bad) throw RunError(kBadFileName, name);
 }
 

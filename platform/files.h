@@ -26,7 +26,7 @@ class FileReader {
 };
 
 class Files {
-public:
+  public:
     explicit Files(std::string directory = ".");
 
     // What was last seen of a file: missing, or its modification time, size and inode.

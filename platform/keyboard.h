@@ -24,7 +24,7 @@ constexpr int kDelete = 83;
 }  // namespace scan
 
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
     // Waits at most timeoutSeconds for a key (0: only looks). Nothing arrived: empty.
     virtual std::optional<Key> Poll(double timeoutSeconds) = 0;

@@ -7,7 +7,9 @@
 namespace vtr::platform {
 
 PortOptions ParsePortOptions(std::string_view text) {
-    auto fail = [&] { return RunError(kIllegalFunctionCall, "port options: " + std::string(text)); };
+    auto fail = [&] {
+        return RunError(kIllegalFunctionCall, "port options: " + std::string(text));
+    };
     PortOptions o;
     if (text.size() < 5 || (text.substr(0, 3) != "COM" && text.substr(0, 3) != "com")) throw fail();
     if (text[3] < '1' || text[3] > '4' || text[4] != ':') throw fail();
@@ -31,17 +33,25 @@ PortOptions ParsePortOptions(std::string_view text) {
     } catch (const std::exception&) {
         throw fail();
     }
-    if (items[1].size() != 1 || std::string("noems").find(items[1][0]) == std::string::npos) throw fail();
+    if (items[1].size() != 1 || std::string("noems").find(items[1][0]) == std::string::npos)
+        throw fail();
     o.parity = items[1][0];
-    if (o.speed <= 0 || o.dataBits < 5 || o.dataBits > 8 || o.stopBits < 1 || o.stopBits > 2) throw fail();
+    if (o.speed <= 0 || o.dataBits < 5 || o.dataBits > 8 || o.stopBits < 1 || o.stopBits > 2)
+        throw fail();
     for (size_t i = 4; i < items.size(); ++i) {
         const std::string& opt = items[i];
-        if (opt == "rs") o.rs = true;
-        else if (opt == "cs") o.cs = true;
-        else if (opt == "ds") o.ds = true;
-        else if (opt == "cd") o.cd = true;
-        else if (opt == "dt") o.dt = true;
-        else throw fail();
+        if (opt == "rs")
+            o.rs = true;
+        else if (opt == "cs")
+            o.cs = true;
+        else if (opt == "ds")
+            o.ds = true;
+        else if (opt == "cd")
+            o.cd = true;
+        else if (opt == "dt")
+            o.dt = true;
+        else
+            throw fail();
     }
     return o;
 }

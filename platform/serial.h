@@ -30,7 +30,7 @@ struct PortOptions {
 PortOptions ParsePortOptions(std::string_view text);
 
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
     // Writes all bytes and waits until they have left (tcdrain).
     virtual void Write(const std::vector<uint8_t>& bytes) = 0;
@@ -43,7 +43,7 @@ public:
 };
 
 class SerialOpener {
-public:
+  public:
     virtual ~SerialOpener() = default;
     virtual std::unique_ptr<SerialPort> Open(const PortOptions& options) = 0;
 };

@@ -10,7 +10,8 @@ LocalTime SystemClock::Now() const {
     time_t t = ::time(nullptr);
     struct tm tm {};
     ::localtime_r(&t, &tm);
-    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                     tm.tm_hour,        tm.tm_min,     tm.tm_sec};
 }
 
 double SystemClock::Elapsed() const {

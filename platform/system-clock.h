@@ -5,7 +5,7 @@
 namespace vtr::platform {
 
 class SystemClock : public Clock {
-public:
+  public:
     LocalTime Now() const override;
     double Elapsed() const override;
     void Sleep(double seconds) override;

@@ -4,7 +4,9 @@
 
 namespace vtr::platform {
 
-TextScreen::TextScreen() { cells_.fill(Cell{}); }
+TextScreen::TextScreen() {
+    cells_.fill(Cell{});
+}
 
 void TextScreen::Locate(int row, int col) {
     row_ = std::clamp(row, 1, kRows);
@@ -12,7 +14,9 @@ void TextScreen::Locate(int row, int col) {
     cut_ = false;
 }
 
-void TextScreen::SetColour(int fg, int bg) { attr_ = MakeAttr(fg, bg); }
+void TextScreen::SetColour(int fg, int bg) {
+    attr_ = MakeAttr(fg, bg);
+}
 
 void TextScreen::SetForeground(int fg) {
     attr_ = static_cast<uint8_t>((attr_ & 0x70) | MakeAttr(fg, 0));

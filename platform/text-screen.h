@@ -32,7 +32,7 @@ inline uint8_t MakeAttr(int fg, int bg) {
 }
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     // Bring the real screen up to date with the grid (only what changed). Returns the seconds
     // the program was held because the screen was too small (0 when it was not).
@@ -41,7 +41,7 @@ public:
 };
 
 class TextScreen {
-public:
+  public:
     TextScreen();
     void SetDisplay(Display* display) { display_ = display; }
 
@@ -78,7 +78,7 @@ public:
         if (display_) display_->Beep();
     }
 
-private:
+  private:
     std::array<Cell, kRows * kCols> cells_;
     int row_ = 1;
     int col_ = 1;

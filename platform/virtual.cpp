@@ -16,15 +16,20 @@ LocalTime VirtualClock::Now() const {
     tm.tm_min = start_.minute;
     tm.tm_sec = start_.second + static_cast<int>(elapsed_);
     timegm(&tm);  // normalises the fields
-    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                     tm.tm_hour,        tm.tm_min,     tm.tm_sec};
 }
 
 void ScriptedKeyboard::Type(std::string_view text) {
     static const std::map<std::string, Key, std::less<>> names = {
-        {"ESC", Key::Char(27)},          {"ENTER", Key::Char(13)},
-        {"BS", Key::Char(8)},            {"DEL", Key::Ext(scan::kDelete)},
-        {"UP", Key::Ext(scan::kUp)},     {"DOWN", Key::Ext(scan::kDown)},
-        {"LEFT", Key::Ext(scan::kLeft)}, {"RIGHT", Key::Ext(scan::kRight)},
+        {"ESC", Key::Char(27)},
+        {"ENTER", Key::Char(13)},
+        {"BS", Key::Char(8)},
+        {"DEL", Key::Ext(scan::kDelete)},
+        {"UP", Key::Ext(scan::kUp)},
+        {"DOWN", Key::Ext(scan::kDown)},
+        {"LEFT", Key::Ext(scan::kLeft)},
+        {"RIGHT", Key::Ext(scan::kRight)},
         {"F1", Key::Ext(59)},
     };
     for (size_t i = 0; i < text.size(); ++i) {
@@ -78,7 +83,7 @@ double VirtualDisplay::Present(const TextScreen& screen) {
 }
 
 class MemoryPort : public SerialPort {
-public:
+  public:
     MemoryPort(MemorySerial& pair, PortOptions options) : pair_(pair), options_(options) {}
     ~MemoryPort() override { Close(); }
 
@@ -130,7 +135,7 @@ public:
         }
     }
 
-private:
+  private:
     MemorySerial& pair_;
     PortOptions options_;
     bool closed_ = false;

@@ -15,7 +15,7 @@
 namespace vtr::platform {
 
 class VirtualClock : public Clock {
-public:
+  public:
     explicit VirtualClock(LocalTime start = LocalTime{2026, 12, 22, 10, 30, 0}) : start_(start) {}
     LocalTime Now() const override;
     double Elapsed() const override { return elapsed_; }
@@ -24,7 +24,7 @@ public:
     }
     void Advance(double seconds) { Sleep(seconds); }
 
-private:
+  private:
     LocalTime start_;
     double elapsed_ = 0;
 };
@@ -32,7 +32,7 @@ private:
 // Plays keys in order. A wait item lets virtual time pass as if the operator paused. When the
 // script is used up, Poll throws ScriptEnded, which ends the scenario.
 class ScriptedKeyboard : public Keyboard {
-public:
+  public:
     explicit ScriptedKeyboard(VirtualClock& clock) : clock_(clock) {}
     void Push(Key key) { items_.push_back(Item{key, 0}); }
     void PushWait(double seconds) { items_.push_back(Item{std::nullopt, seconds}); }
@@ -43,7 +43,7 @@ public:
     size_t Remaining() const { return items_.size(); }
     std::optional<Key> Poll(double timeoutSeconds) override;
 
-private:
+  private:
     struct Item {
         std::optional<Key> key;
         double wait;
@@ -57,7 +57,7 @@ private:
 // enlarge it does, until the window is big again. Virtual time passes while it holds (the far
 // end's bytes go on arriving), and Present returns the time held.
 class VirtualDisplay : public Display {
-public:
+  public:
     explicit VirtualDisplay(VirtualClock& clock) : clock_(clock) {}
     // From now on the window is too small for `seconds` of virtual time.
     void ShrinkFor(double seconds) { smallUntil_ = clock_.Elapsed() + seconds; }
@@ -68,25 +68,25 @@ public:
     int beeps = 0;
     int holds = 0;  // presents that found the window too small
 
-protected:
+  protected:
     // Each grid presented in a window big enough.
     virtual void Shown(const TextScreen&) {}
 
-private:
+  private:
     VirtualClock& clock_;
     double smallUntil_ = 0;
 };
 
 // What the far end of the in-memory cable uses to answer.
 class PeerLine {
-public:
+  public:
     virtual ~PeerLine() = default;
     // Bytes arrive at the program delaySeconds of virtual time after the write that caused them.
     virtual void Send(std::vector<uint8_t> bytes, double delaySeconds = 0) = 0;
 };
 
 class SerialPeer {
-public:
+  public:
     virtual ~SerialPeer() = default;
     virtual void OnOpen() {}
     virtual void OnBytes(const std::vector<uint8_t>& bytes, PeerLine& line) = 0;
@@ -95,7 +95,7 @@ public:
 // The in-memory pair: opens ports that deliver every written byte to the peer at once and
 // queue its answers in virtual time. It records the modem lines and every byte both ways.
 class MemorySerial : public SerialOpener, private PeerLine {
-public:
+  public:
     MemorySerial(VirtualClock& clock, SerialPeer* peer = nullptr) : clock_(clock), peer_(peer) {}
     void SetPeer(SerialPeer* peer) { peer_ = peer; }
     std::unique_ptr<SerialPort> Open(const PortOptions& options) override;
@@ -119,9 +119,11 @@ public:
     void FailOpen(int errorNumber) { failOpen_ = errorNumber; }
     void FailRead(int errorNumber) { failRead_ = errorNumber; }
     // Queues bytes for the program as if the far end had sent them unasked.
-    void Inject(std::vector<uint8_t> bytes, double delaySeconds = 0) { Send(std::move(bytes), delaySeconds); }
+    void Inject(std::vector<uint8_t> bytes, double delaySeconds = 0) {
+        Send(std::move(bytes), delaySeconds);
+    }
 
-private:
+  private:
     friend class MemoryPort;
     void Send(std::vector<uint8_t> bytes, double delaySeconds) override;
     struct Chunk {

@@ -131,7 +131,8 @@ RadioState ParseState(const std::string& text) {
                 s.network.push_back(static_cast<uint8_t>(HexValue(value.substr(i, 2))));
         } else if (key == "alt_networks") {
             if (value.size() != kAltNetworkChars || !IsHex(value))
-                fail(at, "alt_networks must be " + std::to_string(kAltNetworkChars) + " hex digits");
+                fail(at,
+                     "alt_networks must be " + std::to_string(kAltNetworkChars) + " hex digits");
             s.altNetworks = value;
         } else if (key == "open_channels") {
             if (!IsHex(value)) fail(at, "open_channels must be hex digits");

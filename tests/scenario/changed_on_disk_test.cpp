@@ -44,8 +44,7 @@ TEST(ChangedOnDisk, FleetSaveAsksAndNoKeepsTheirFileAndTheEdits) {
     fleet::FleetRecord ours = SampleFleet();
     ours.Value(2) = 129;
     EXPECT_EQ(b.SavedFleet(), ours);
-    EXPECT_EQ(b.s.dir.Names(),
-              (std::vector<std::string>{"CUST1.FLE", "TEST.NET", "config.vtr"}));
+    EXPECT_EQ(b.s.dir.Names(), (std::vector<std::string>{"CUST1.FLE", "TEST.NET", "config.vtr"}));
 }
 
 TEST(ChangedOnDisk, NetworkSaveAsksAndNoGoesBackToTheEditor) {

@@ -61,7 +61,8 @@ void Rig::WriteConfig(const std::string& password, int port,
                       const std::array<int16_t, 14>& values) {
     frame::ConfigRecord r;
     std::string scrambled = frame::ScramblePassword(password, site.passwordScramble);
-    for (size_t i = 0; i < 6 && i < scrambled.size(); ++i) r.password[i] = static_cast<uint8_t>(scrambled[i]);
+    for (size_t i = 0; i < 6 && i < scrambled.size(); ++i)
+        r.password[i] = static_cast<uint8_t>(scrambled[i]);
     r.values = values;
     r.port = static_cast<int16_t>(port);
     WriteFile("config.vtr", frame::EncodeConfigRecord(r));

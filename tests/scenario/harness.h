@@ -13,14 +13,14 @@
 namespace vtr::test {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& Path() const { return path_; }
     // The names of everything in it (hidden files too), in ascending order.
     std::vector<std::string> Names() const;
 
-private:
+  private:
     std::string path_;
 };
 
@@ -58,11 +58,11 @@ class Rig {
     platform::TextScreen screen;
     // The window of the screen (it can be shrunk for a while); it records every screen shown.
     class Recorder : public platform::VirtualDisplay {
-    public:
+      public:
         using VirtualDisplay::VirtualDisplay;
         std::vector<std::array<std::string, platform::kRows>> frames;
 
-    protected:
+      protected:
         void Shown(const platform::TextScreen& s) override;
     } recorder{clock};
     TempDir dir;

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "apps/profiles.h"
 #include "tests/scenario/harness.h"
 #include "tests/scenario/network_helpers.h"

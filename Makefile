@@ -1,6 +1,6 @@
 # Build, test and demo of the radio workshop suite.
 #   make build   programs in build/bin/
-#   make test    sanitizer build in build-test/, every test through ctest
+#   make test    sanitizer build in build-test/ (warnings are errors), every test through ctest
 #   make fuzz    libFuzzer build in build-fuzz/ (clang), each fuzz target run FUZZ_SECONDS (30)
 #   make demo    a dry run in demo/ against the simulated radio (PROGRAM=portprog|mobprog|engterm)
 
@@ -32,7 +32,7 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 test: deps
-	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVTR_SANITIZE=ON
+	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVTR_SANITIZE=ON -DVTR_WERROR=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 

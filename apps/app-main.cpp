@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engterm/eng-run.h"
-#include "engterm/eng-terminal.h"
+#include "engterm/eng-session.h"
 #include "frame/command-line.h"
 #include "frame/config-record.h"
 #include "frame/site-file.h"

@@ -6,7 +6,7 @@ namespace vtr::engterm {
 
 namespace {
 
-void Exit(Terminal& t, std::string& farewell) {
+void Exit(Session& t, std::string& farewell) {
     frame::Kit& kit = t.kit;
     kit.Colour(7, 0);
     kit.ClearScreen();
@@ -18,7 +18,7 @@ void Exit(Terminal& t, std::string& farewell) {
 }  // namespace
 
 RunEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell) {
-    Terminal t(kit);
+    Session t(kit);
     t.diagnostic = DiagnosticSwitch(commandTail);
     try {
         StartUp(t);

@@ -169,7 +169,7 @@ int RunEngtermMain(int argc, char** argv) {
                 [](platform::Platform& machine, const frame::SiteSettings&, const std::string& tail,
                    std::string& farewell) {
                     frame::Kit kit(machine);
-                    return engterm::RunEngterm(kit, tail, farewell) == engterm::RunEnd::kExit;
+                    return engterm::RunEngterm(kit, tail, farewell) == engterm::SessionEnd::kExit;
                 }};
     return Main(entry, argc, argv);
 }

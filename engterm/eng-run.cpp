@@ -17,7 +17,7 @@ void Exit(Session& t, std::string& farewell) {
 
 }  // namespace
 
-RunEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell) {
+SessionEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell) {
     Session t(kit);
     t.diagnostic = DiagnosticSwitch(commandTail);
     try {
@@ -30,7 +30,7 @@ RunEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& fa
                 char key = AskOption(t);
                 if (key == 'X') {
                     Exit(t, farewell);
-                    return RunEnd::kExit;
+                    return SessionEnd::kExit;
                 }
                 mainScreen = RunDownloadOption(t, *KindForKey(key)) == AfterOption::kMainScreen;
             } catch (const RunError& e) {
@@ -48,7 +48,7 @@ RunEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& fa
         }
     } catch (const CableNotConnected&) {
         kit.StopClock();
-        return RunEnd::kCableNotConnected;
+        return SessionEnd::kCableNotConnected;
     }
 }
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engterm/eng-run.h"
-#include "engterm/eng-terminal.h"
+#include "engterm/eng-session.h"
 #include "frame/command-line.h"
 #include "frame/config-record.h"
 #include "frame/site-file.h"
@@ -169,7 +169,7 @@ int RunEngtermMain(int argc, char** argv) {
                 [](platform::Platform& machine, const frame::SiteSettings&, const std::string& tail,
                    std::string& farewell) {
                     frame::Kit kit(machine);
-                    return engterm::RunEngterm(kit, tail, farewell) == engterm::RunEnd::kExit;
+                    return engterm::RunEngterm(kit, tail, farewell) == engterm::SessionEnd::kExit;
                 }};
     return Main(entry, argc, argv);
 }

@@ -59,7 +59,7 @@ double Now() {
 }
 
 // One download of the trunking window; true when the unit accepted everything.
-bool Download(engterm::Terminal& t) {
+bool Download(engterm::Session& t) {
     const engterm::KindInfo& k = engterm::Kind(engterm::FileKind::kTrunkingSoftware);
     engterm::DownloadResult r =
         engterm::DownloadBlocks(t, k.StartAddress(), k.LastBlockNumber(), k.sendEmpty);
@@ -77,7 +77,7 @@ void InProcess() {
         platform::MemorySerial serial{clock, &unit};
         platform::Platform machine{screen, keys, clock, files, serial};
         frame::Kit kit(machine);
-        engterm::Terminal t(kit);
+        engterm::Session t(kit);
         t.portOptions = std::string("COM1:") + engterm::kPortSettings;
         FillImage(*t.image);
         double start = Now();
@@ -160,7 +160,7 @@ void OverPty(const std::string& radiosim, const std::string& dir, int pace) {
         platform::Platform machine{screen, keys, clock, files, serial};
         frame::Kit kit(machine);
         kit.StartClock();
-        engterm::Terminal t(kit);
+        engterm::Session t(kit);
         t.portOptions = std::string("COM1:") + engterm::kPortSettings;
         FillImage(*t.image);
         double start = Now();

@@ -15,7 +15,7 @@ constexpr int kBarCells = 50;
 constexpr size_t kReplyKept = 4096;  // a reply's length and status are all that matter
 
 // A failure of the port is shown by the error trap and the download goes on with its next step.
-void Send(Terminal& t, platform::SerialPort& port, const std::vector<uint8_t>& bytes) {
+void Send(Session& t, platform::SerialPort& port, const std::vector<uint8_t>& bytes) {
     try {
         port.Write(bytes);
     } catch (const RunError& e) {
@@ -27,7 +27,7 @@ void DrawEmptyBar(frame::Kit& kit) {
     kit.PrintAt(kStatusRow, kBarCol, 7, std::string(kBarCells, static_cast<char>(177)));
 }
 
-void ShowProgress(Terminal& t, int k, int lastBlock, int address, BlockBytes data) {
+void ShowProgress(Session& t, int k, int lastBlock, int address, BlockBytes data) {
     frame::Kit& kit = t.kit;
     kit.PrintAt(kStatusRow, 10, 7, BlockLabel(k));
     if (t.diagnostic)
@@ -41,7 +41,7 @@ void ShowProgress(Terminal& t, int k, int lastBlock, int address, BlockBytes dat
 
 }  // namespace
 
-std::string WaitUnitReply(Terminal& t, platform::SerialPort& port) {
+std::string WaitUnitReply(Session& t, platform::SerialPort& port) {
     platform::Clock& clock = t.Platform().clock;
     std::string reply;
     // As the programmers' reply wait: what has arrived is read before the time is looked at,
@@ -66,13 +66,13 @@ std::string WaitUnitReply(Terminal& t, platform::SerialPort& port) {
     }
     if (reply.size() < 3) reply.clear();
     if (ReplyStatus(reply) == '7')
-        ShowMistake(t, "Error Code 7 Received");
+        ShowEngMistake(t, "Error Code 7 Received");
     else if (reply.empty())
-        ShowMistake(t, "Unit did not reply");
+        ShowEngMistake(t, "Unit did not reply");
     return reply;
 }
 
-DownloadResult DownloadBlocks(Terminal& t, int startAddress, int lastBlock, bool sendEmpty) {
+DownloadResult DownloadBlocks(Session& t, int startAddress, int lastBlock, bool sendEmpty) {
     DownloadResult result;
     std::unique_ptr<platform::SerialPort> port;
     try {
@@ -107,24 +107,24 @@ DownloadResult DownloadBlocks(Terminal& t, int startAddress, int lastBlock, bool
     return result;
 }
 
-void FinalCheck(Terminal& t, const DownloadResult& result) {
+void FinalCheck(Session& t, const DownloadResult& result) {
     if (!result.opened) return;
     // A download left early is never called complete, whatever the unit says to the end frame.
     const std::string incomplete =
         "Download stopped at Block " + std::to_string(result.stoppedAt) + " - not complete";
     switch (FinalVerdict(result.endReply)) {
         case Verdict::kNoReply:
-            ShowMistake(t, "Unit did not reply");
+            ShowEngMistake(t, "Unit did not reply");
             break;
         case Verdict::kUnknownReply:
-            ShowMistake(t, "Unknown Reply from Unit");
+            ShowEngMistake(t, "Unknown Reply from Unit");
             break;
         case Verdict::kRefused:
-            if (result.stoppedAt >= 0) ShowMistake(t, incomplete);
+            if (result.stoppedAt >= 0) ShowEngMistake(t, incomplete);
             break;
         case Verdict::kSentOk:
             if (result.stoppedAt >= 0)
-                ShowMistake(t, incomplete);
+                ShowEngMistake(t, incomplete);
             else
                 t.kit.EditLine("That sent O.K - Press any Key", 1, frame::kModeAny);
             break;

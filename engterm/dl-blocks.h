@@ -4,7 +4,7 @@
 // and the final verdict. The port is open only while the download runs.
 #include <string>
 
-#include "engterm/eng-terminal.h"
+#include "engterm/eng-session.h"
 #include "platform/serial.h"
 
 namespace vtr::engterm {
@@ -17,11 +17,11 @@ struct DownloadResult {
 
 // Sends start frame, the blocks 0..lastBlock from startAddress (all-blank blocks only when
 // sendEmpty), and the end frame.
-DownloadResult DownloadBlocks(Terminal& t, int startAddress, int lastBlock, bool sendEmpty);
+DownloadResult DownloadBlocks(Session& t, int startAddress, int lastBlock, bool sendEmpty);
 // Collects a reply until a chunk ends with ETX or 3 seconds have passed; fewer than 3
 // characters give an empty reply. Shows "Error Code 7 Received" or "Unit did not reply".
-std::string WaitUnitReply(Terminal& t, platform::SerialPort& port);
+std::string WaitUnitReply(Session& t, platform::SerialPort& port);
 // The verdict on the reply to the end frame.
-void FinalCheck(Terminal& t, const DownloadResult& result);
+void FinalCheck(Session& t, const DownloadResult& result);
 
 }  // namespace vtr::engterm

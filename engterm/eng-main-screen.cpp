@@ -29,14 +29,14 @@ const char kTitle[] = "   ***    VANTORA ENGINEERING TERMINAL    *** Time :";
 
 }  // namespace
 
-void DrawFrame(Terminal& t) {
+void DrawFrame(Session& t) {
     frame::Kit& kit = t.kit;
     kit.DrawBox(1, 2, 79, 16, 1, 0, 0);
     kit.Locate(16, 1);
     kit.Print("\xC3" + std::string(77, '\xC4') + "\xB4");
 }
 
-void DrawMainScreen(Terminal& t) {
+void DrawMainScreen(Session& t) {
     frame::Kit& kit = t.kit;
     try {
         frame::OpenPort(t.Platform(), t.portOptions)->Close();
@@ -64,7 +64,7 @@ void DrawMainScreen(Terminal& t) {
     kit.ClearRows(19, 24);
 }
 
-char AskOption(Terminal& t) {
+char AskOption(Session& t) {
     frame::Kit& kit = t.kit;
     for (;;) {
         for (int i = 0; i < 4; ++i) {

@@ -15,7 +15,7 @@ constexpr int kStatusRow = 17;
 // The spinner and the overflow report while a file is read.
 class ReadingDisplay : public LoadObserver {
   public:
-    explicit ReadingDisplay(Terminal& t) : t_(t) {}
+    explicit ReadingDisplay(Session& t) : t_(t) {}
     void OnLine() override {
         t_.spinner = (t_.spinner + 1) % 16;
         if (auto c = SpinnerChar(t_.spinner)) t_.kit.PrintAt(kStatusRow, 25, 7, std::string(1, *c));
@@ -27,7 +27,7 @@ class ReadingDisplay : public LoadObserver {
     }
 
   private:
-    Terminal& t_;
+    Session& t_;
 };
 
 std::string LoadFailureText(const LoadResult& r) {
@@ -54,7 +54,7 @@ std::string LoadFailureText(const LoadResult& r) {
 
 // Blank fill of the kind window and the reading of the file. A file that does not read to its
 // end is not sent: the operator is told and the menu comes back.
-bool LoadFile(Terminal& t, const std::string& file, const KindInfo& kind) {
+bool LoadFile(Session& t, const std::string& file, const KindInfo& kind) {
     frame::Kit& kit = t.kit;
     kit.PrintAt(kStatusRow, 10, 7, "Initialising Block -");
     t.image->BlankFill(kind.firstBlock, kind.lastBlock);
@@ -72,13 +72,13 @@ bool LoadFile(Terminal& t, const std::string& file, const KindInfo& kind) {
     }
     kit.PrintAt(kStatusRow, 10, 7, std::string(20, ' '));
     if (!result.ok()) {
-        ShowMistake(t, LoadFailureText(result));
+        ShowEngMistake(t, LoadFailureText(result));
         return false;
     }
     return true;
 }
 
-std::optional<std::string> CheckFileKind(Terminal& t, const std::string& file,
+std::optional<std::string> CheckFileKind(Session& t, const std::string& file,
                                          const KindInfo& kind) {
     auto reader = t.Platform().files.Open(file);
     LineSplitter lines(*reader);
@@ -87,7 +87,7 @@ std::optional<std::string> CheckFileKind(Terminal& t, const std::string& file,
 
 }  // namespace
 
-AfterOption RunDownloadOption(Terminal& t, const KindInfo& kind) {
+AfterOption RunDownloadOption(Session& t, const KindInfo& kind) {
     frame::Kit& kit = t.kit;
     platform::Files& files = t.Platform().files;
     for (;;) {
@@ -97,7 +97,7 @@ AfterOption RunDownloadOption(Terminal& t, const KindInfo& kind) {
         kit.PrintAt(3, kind.titleCol, 14, kind.title);
         kit.Colour(2, 0);
         if (kit.ListFiles("SRF", kSrfGrid) == 0) {
-            ShowMistake(t, "There are no Data Files to load");
+            ShowEngMistake(t, "There are no Data Files to load");
             return AfterOption::kMainScreen;
         }
         kit.Colour(7, 0);
@@ -108,7 +108,7 @@ AfterOption RunDownloadOption(Terminal& t, const KindInfo& kind) {
         try {
             platform::CheckOperatorName(name);
             if (!files.Exists(file)) {
-                ShowMistake(t, "That name was not found. choose another or <ESC>");
+                ShowEngMistake(t, "That name was not found. choose another or <ESC>");
                 continue;
             }
             refusal = CheckFileKind(t, file, kind);
@@ -117,7 +117,7 @@ AfterOption RunDownloadOption(Terminal& t, const KindInfo& kind) {
             continue;
         }
         if (refusal) {
-            ShowMistake(t, *refusal);
+            ShowEngMistake(t, *refusal);
             continue;
         }
         if (!LoadFile(t, file, kind)) return AfterOption::kMenu;

@@ -6,7 +6,7 @@ namespace vtr::engterm {
 
 namespace {
 
-void Exit(Terminal& t, std::string& farewell) {
+void Exit(Session& t, std::string& farewell) {
     frame::Kit& kit = t.kit;
     kit.Colour(7, 0);
     kit.ClearScreen();
@@ -17,8 +17,8 @@ void Exit(Terminal& t, std::string& farewell) {
 
 }  // namespace
 
-RunEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell) {
-    Terminal t(kit);
+SessionEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell) {
+    Session t(kit);
     t.diagnostic = DiagnosticSwitch(commandTail);
     try {
         StartUp(t);
@@ -30,7 +30,7 @@ RunEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& fa
                 char key = AskOption(t);
                 if (key == 'X') {
                     Exit(t, farewell);
-                    return RunEnd::kExit;
+                    return SessionEnd::kExit;
                 }
                 mainScreen = RunDownloadOption(t, *KindForKey(key)) == AfterOption::kMainScreen;
             } catch (const RunError& e) {
@@ -48,7 +48,7 @@ RunEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& fa
         }
     } catch (const CableNotConnected&) {
         kit.StopClock();
-        return RunEnd::kCableNotConnected;
+        return SessionEnd::kCableNotConnected;
     }
 }
 

@@ -8,10 +8,11 @@
 
 namespace vtr::engterm {
 
-enum class RunEnd { kExit, kCableNotConnected };
+// How a session ended.
+enum class SessionEnd { kExit, kCableNotConnected };
 
 // `commandTail` is the command line after the program name; the text to print on the plain
 // terminal once the screen is given back ("End of Program") is left in `farewell`.
-RunEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell);
+SessionEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell);
 
 }  // namespace vtr::engterm

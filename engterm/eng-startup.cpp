@@ -12,7 +12,7 @@ const char kOwnerLine2[] = "It is supplied for use by authorised workshops.";
 
 // Only the port number (bytes 34-35 of record 1) is read. Without the file, with a short file
 // or with a number outside 1-4, the port is 1.
-int ReadPortNumber(Terminal& t) {
+int ReadPortNumber(Session& t) {
     platform::Files& files = t.Platform().files;
     try {
         if (!files.Exists("config.vtr")) return 1;
@@ -27,7 +27,7 @@ int ReadPortNumber(Terminal& t) {
 
 }  // namespace
 
-void StartUp(Terminal& t) {
+void StartUp(Session& t) {
     frame::Kit& kit = t.kit;
     kit.Colour(7, 0);
     kit.ClearScreen();

@@ -1,5 +1,5 @@
 // engterm's mistake box and error trap.
-#include "engterm/eng-terminal.h"
+#include "engterm/eng-session.h"
 
 namespace vtr::engterm {
 
@@ -9,7 +9,7 @@ bool DiagnosticSwitch(std::string_view tail) {
     return tail == "/zeta" || tail == "/ZETA";
 }
 
-void ShowMistake(Terminal& t, const std::string& text) {
+void ShowEngMistake(Session& t, const std::string& text) {
     t.kit.ShowMistakeBox("MISTAKE - ", text, " - press <ESC> ", 15, 1);
 }
 
@@ -20,8 +20,8 @@ std::string TrapText(const RunError& e) {
     return "An error No  " + std::to_string(e.number()) + "/ 0";
 }
 
-void Trap(Terminal& t, const RunError& e) {
-    ShowMistake(t, TrapText(e));
+void Trap(Session& t, const RunError& e) {
+    ShowEngMistake(t, TrapText(e));
     if (e.number() == kDeviceTimeout) throw CableNotConnected{};
 }
 

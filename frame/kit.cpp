@@ -125,8 +125,8 @@ void Kit::ParseYesNo(const std::string& answer, int& flag) const {
 }
 
 int Kit::ListFiles(const std::string& ext, const FileGrid& grid) {
-    for (auto& e : fileList) e.clear();
     std::vector<std::string> names = p_.files.List(ext);
+    std::vector<std::string> fileList(kFileListSize + 1);  // 1-based
     int n = 0;
     for (const auto& name : names) {
         if (n == kFileListSize) break;
@@ -163,10 +163,9 @@ void Kit::ShowMistake(const std::string& text) {
 
 void Kit::ShowMistakeBox(const std::string& head, const std::string& text, const std::string& tail,
                          int colour, int background) {
-    mistake = MistakeLine(head, text, tail);
     Locate(24, 1);
     Colour(colour, background);
-    Print(mistake);
+    Print(MistakeLine(head, text, tail));
     Foreground(7);
     for (;;) {
         platform::Key k = GetKey();

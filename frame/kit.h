@@ -51,8 +51,6 @@ class Kit {
     MonthNames months;
     char yes = 'Y';
     char no = 'N';
-    std::string mistake;  // the current mistake text
-    std::vector<std::string> fileList = std::vector<std::string>(kFileListSize + 1);  // 1-based
 
     const std::string& Msg(int n) const { return messages[n]; }
     int ColourCode(int index) const { return colours[index & 31]; }
@@ -81,16 +79,15 @@ class Kit {
     void ShowYesNo(int flag);
     void ShowYesNoPositive(int value);
     void ParseYesNo(const std::string& answer, int& flag) const;
-    // Fills fileList (entries 1..) with the base names of files with the extension, sorted,
-    // and shows as many as the grid holds (entries 1-128 in 16 rows of 8 columns from row 4).
-    // Returns how many were found (at most 200 are kept).
+    // Lists the base names of files with the extension, sorted, and shows as many as the grid
+    // holds (the first 128 in 16 rows of 8 columns from row 4). Returns how many were found
+    // (at most 200 are counted).
     int ListFiles(const std::string& ext, const FileGrid& grid = kFileGrid);
 
     // The line editor of row 23: the typed text, or "+" for ESC.
     std::string EditLine(const std::string& prompt, int maxLength, int mode);
     // Shows message 171, the text and message 172 on row 24 and waits for ESC.
     void ShowMistake(const std::string& text);
-    void ShowMistake() { ShowMistake(mistake); }
     // The same box with its head, tail and colours given (engterm's own box).
     void ShowMistakeBox(const std::string& head, const std::string& text, const std::string& tail,
                         int colour, int background);

@@ -110,16 +110,19 @@ TEST_F(KitFixture, YesNoLettersFollowTheMessages) {
 }
 
 TEST_F(KitFixture, MistakeBoxWaitsForEscOnly) {
+    // Other keys leave it standing on row 24 in blinking white on blue.
+    const std::string line = "MISTAKE -  Portable did not reply - press <ESC> ";
+    keys.Type("a\r{UP}");
+    EXPECT_THROW(kit.ShowMistake("Portable did not reply"), ScriptEnded);
+    EXPECT_EQ(screen.Text(24, 1, 79), line + std::string(79 - line.size(), ' '));
+    EXPECT_EQ(screen.At(24, 1).attr, 0x9F);
+    EXPECT_EQ(screen.At(24, static_cast<int>(line.size())).attr, 0x9F);
+    // ESC takes it away.
     keys.Type("a\r{UP}{ESC}");
     kit.ShowMistake("Portable did not reply");
     EXPECT_TRUE(keys.Empty());
-    EXPECT_EQ(kit.mistake, "MISTAKE -  Portable did not reply - press <ESC> ");
     EXPECT_EQ(screen.Text(24, 1, 79), std::string(79, ' '));
-    // While it waits it stands on row 24 in blinking white on blue.
-    keys.Type("a");
-    EXPECT_THROW(kit.ShowMistake("x"), ScriptEnded);
-    EXPECT_EQ(screen.Text(24, 1, 14), "MISTAKE -  x -");
-    EXPECT_EQ(screen.At(24, 1).attr, 0x9F);
+    EXPECT_EQ(screen.At(24, 1).attr, 0x07);
 }
 
 TEST(MistakeLine, TextIsCutSoTheLineStaysOnRow24) {
@@ -201,9 +204,6 @@ TEST(ListFiles, SortedGridOfSixteenRowsOfEight) {
     std::filesystem::create_directory(rig.dir.Path() + "/ADIR.NET");
 
     EXPECT_EQ(kit.ListFiles("net"), 200);  // the list holds 200 names
-    EXPECT_EQ(kit.fileList[1], "N001");
-    EXPECT_EQ(kit.fileList[2], "N002");
-    EXPECT_EQ(kit.fileList[200], "N200");
     EXPECT_EQ(rig.Text(4, 1, 4), "N001");
     EXPECT_EQ(rig.Text(4, 11, 4), "N002");
     EXPECT_EQ(rig.Text(4, 71, 4), "N008");
@@ -214,7 +214,6 @@ TEST(ListFiles, SortedGridOfSixteenRowsOfEight) {
     // No matching file: an empty list and nothing drawn.
     rig.screen.Clear();
     EXPECT_EQ(kit.ListFiles("qdl"), 0);
-    EXPECT_EQ(kit.fileList[1], "");
     for (int row = 4; row <= 19; ++row) EXPECT_EQ(rig.Row(row), std::string(80, ' '));
 }
 

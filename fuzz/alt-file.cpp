@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readable = false;
     }
     for (const frame::Profile* profile : fuzz::Programmers()) {
-        test::RadioBench bench(*profile);
-        test::Scenario& s = bench.s;
+        test::RadioFixture fixture(*profile);
+        test::Scenario& s = fixture.s;
         fuzz::RunOnDataFile(
             s, "FUZZ.ATL", text, "AFUZZ\rE" + std::string(24, '\r') + "SD{ESC}{ESC}X", readable,
             [](const std::string& after) {

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const RunError&) {
         readable = false;
     }
-    test::RadioBench bench(*fuzz::Programmers()[0]);
-    test::Scenario& s = bench.s;
+    test::RadioFixture fixture(*fuzz::Programmers()[0]);
+    test::Scenario& s = fixture.s;
     fuzz::RunOnDataFile(s, "FUZZ.DRT", text, "EFUZZ\rE" + std::string(20, '\r') + "SDN{ESC}X",
                         readable,
                         [](const std::string& after) { fleet::ParseDirectoryFile(after); });

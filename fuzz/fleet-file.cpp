@@ -4,7 +4,7 @@
 #include "fleet/fleet-file.h"
 
 #include "fuzz/support/fuzz-run.h"
-#include "tests/scenario/fleet_bench.h"
+#include "tests/scenario/fleet_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vtr;
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readable = false;
     }
     for (const frame::Profile* profile : fuzz::Programmers()) {
-        test::RadioBench bench(*profile);
-        test::Scenario& s = bench.s;
+        test::RadioFixture fixture(*profile);
+        test::Scenario& s = fixture.s;
         s.WriteConfig("DEMO12", 1, {11, 1, 33, 71, 55, 566, 7, 8, 9, 10, 11, 12, 13, 0x1234});
         s.WriteFile("TEST.NET", network::FormatNetworkFile(test::SampleNetwork()));
         // Program, no other radio, save the fleet; then the next consecutive ident, the one

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readable = false;
     }
     const frame::Profile& portprog = *fuzz::Programmers()[0];
-    test::RadioBench bench(portprog);
-    test::Scenario& s = bench.s;
+    test::RadioFixture fixture(portprog);
+    test::Scenario& s = fixture.s;
     fuzz::RunOnDataFile(
         s, "FUZZ.OPC", text, "ODEMO12\rFUZZ\rE" + std::string(29, '\r') + "DS{ESC}{ESC}X", readable,
         [](const std::string& after) {

@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = fuzz::Bytes(data, size);
     frame::OverrideItems(text);
     for (const frame::Profile* profile : fuzz::Programmers()) {
-        test::RadioBench bench(*profile);
-        test::Scenario& s = bench.s;
+        test::RadioFixture fixture(*profile);
+        test::Scenario& s = fixture.s;
         s.WriteFile(profile->overrideFile, text);
         // The letters as built in; with other texts most of these keys are simply refused.
         fuzz::Run(s, "R{ESC}R{ESC}GDEMO12\rNEW\r{ESC}{ESC}{ESC}GX{ESC}X");

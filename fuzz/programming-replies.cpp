@@ -4,7 +4,7 @@
 // ([R] on the box screen). Replies of any length and content: short, long, cut off, noise.
 #include "fuzz/support/fuzz-run.h"
 #include "fuzz/support/reply-peer.h"
-#include "tests/scenario/fleet_bench.h"
+#include "tests/scenario/fleet_fixture.h"
 
 namespace {
 

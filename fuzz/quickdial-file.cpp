@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readable = false;
     }
     const frame::Profile& portprog = *fuzz::Programmers()[0];
-    test::RadioBench bench(portprog);
-    test::Scenario& s = bench.s;
+    test::RadioFixture fixture(portprog);
+    test::Scenario& s = fixture.s;
     fuzz::RunOnDataFile(s, "FUZZ.QDL", text, "QFUZZ\rE" + std::string(99, '\r') + "SDN{ESC}X",
                         readable,
                         [](const std::string& after) { fleet::ParseQuickdialFile(after); });

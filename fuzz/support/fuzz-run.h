@@ -11,7 +11,7 @@
 #include "frame/program.h"
 #include "tests/scenario/engterm_harness.h"
 #include "tests/scenario/harness.h"
-#include "tests/scenario/radio_bench.h"
+#include "tests/scenario/radio_fixture.h"
 
 namespace vtr::fuzz {
 

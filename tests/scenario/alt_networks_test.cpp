@@ -3,7 +3,7 @@
 // form, the refusal of an unfilled table, and the read back.
 #include <gtest/gtest.h>
 
-#include "tests/scenario/list_bench.h"
+#include "tests/scenario/list_helpers.h"
 
 namespace vtr::test {
 namespace {
@@ -38,7 +38,7 @@ std::string MixedFile() {
 }
 
 TEST(AltNetworks, EditSaveWriteAndReadBack) {
-    RadioBench b;
+    RadioFixture b;
     b.s.Run("ANET1\rE" + kMixedKeys + "SD{ESC}");
     EXPECT_TRUE(b.s.Seen(3, 26, "ADD ALTERNATIVE NETWORKS"));
     EXPECT_TRUE(b.s.Seen(18, 28, "New File - NET1.ATL"));
@@ -62,7 +62,7 @@ TEST(AltNetworks, EditSaveWriteAndReadBack) {
 }
 
 TEST(AltNetworks, MarkerFromTheSiteSettingsAndTheFileReadBack) {
-    RadioBench b;
+    RadioFixture b;
     b.s.WriteFile("NET1.ATL", MixedFile());
     b.s.site.tableMarker = 0x1234;
     b.s.Run("ANET1\rD");
@@ -72,7 +72,7 @@ TEST(AltNetworks, MarkerFromTheSiteSettingsAndTheFileReadBack) {
 }
 
 TEST(AltNetworks, EmptyTableIsWrittenAsTheDeleteForm) {
-    RadioBench b;
+    RadioFixture b;
     b.radio.State().altNetworks = kMixedForm + "5AA5";
     b.s.Run("ANONE\rD");
     EXPECT_TRUE(b.s.Seen(23, 2, "=======DELETING ALL ALTERNATIVE NET/OPIDs======="));
@@ -82,7 +82,7 @@ TEST(AltNetworks, EmptyTableIsWrittenAsTheDeleteForm) {
 }
 
 TEST(AltNetworks, UnfilledNetOpidIsRefusedAndTheEditorOpens) {
-    RadioBench b;
+    RadioFixture b;
     // Network 2 filled, then back out of the editor: ESC from entry 5 down to entry 1.
     b.s.Run("ANET3\rE1532\r{ESC}{ESC}{ESC}{ESC}{ESC}D");
     EXPECT_EQ(MistakeRow(b.s, "NET/OPID fields=00 (Copy last one entered)"),
@@ -106,7 +106,7 @@ TEST(AltNetworks, NationalFlagDecidesTheMaxima) {
                           Case{"159", "Network No 2  Enter NET/OPID (0 - 03) ", "5"},
                           Case{"0449", "Network No 2  Enter NET/OPID (0 - 7F) ", "4"},
                           Case{"1594\r", "Network No 2  Enter NET/OPID (0 - 03) ", "5"}}) {
-        RadioBench b;
+        RadioFixture b;
         b.s.Run("ANET5\rE" + c.keys);
         EXPECT_EQ(b.s.Text(23, 2, static_cast<int>(c.prompt.size())), c.prompt) << c.keys;
         EXPECT_EQ(b.s.Text(8, 35, 1), c.lz) << c.keys;
@@ -123,7 +123,7 @@ TEST(AltNetworks, RadioRefusalsAndSilence) {
     for (const Case& c :
          {Case{'W', '4', "D", "indeterminate error"}, Case{'W', 0, "D", "indeterminate error"},
           Case{'L', 0, "U", "Portable did not reply"}}) {
-        RadioBench b;
+        RadioFixture b;
         b.s.WriteFile("NET1.ATL", MixedFile());
         Refuse(b.radio, c.letter, c.status);
         b.s.Run("ANET1\r" + c.keys);
@@ -134,7 +134,7 @@ TEST(AltNetworks, RadioRefusalsAndSilence) {
 }
 
 TEST(AltNetworks, MobprogDifferences) {
-    RadioBench b(true);
+    RadioFixture b(true);
     // ESC and an empty name ask again; K writes; R chooses another file and edits it.
     b.s.Run("A{ESC}\rMOB1\rE" + kMixedKeys + "SDRMOB2\r");
     EXPECT_EQ(b.Wire(), kStx + "K" + kMixedForm + "5AA5" + kEtx);
@@ -146,12 +146,12 @@ TEST(AltNetworks, MobprogDifferences) {
     EXPECT_EQ(b.s.Text(23, 2, 62),
               "Network No 2  Enter National or Regional (1=National) (0 - 1) ");
 
-    RadioBench silent(true);
+    RadioFixture silent(true);
     silent.radio.faults.silent = "L";
     silent.s.Run("AMOB1\rU");
     EXPECT_EQ(MistakeRow(silent.s, "Mobile did not reply"), Mistake("Mobile did not reply"));
     // The keys of portprog's menu are not mobprog's: F and A ask again.
-    RadioBench keys(true);
+    RadioFixture keys(true);
     keys.s.Run("AMOB1\rFA");
     EXPECT_EQ(keys.s.Text(23, 2, 16), "Enter Option [ ]");
     // The menu is line 2 of its table: row 20, row 19 left blank.
@@ -161,7 +161,7 @@ TEST(AltNetworks, MobprogDifferences) {
 }
 
 TEST(AltNetworks, PortprogSaveAsAndAnotherFile) {
-    RadioBench b;
+    RadioFixture b;
     b.s.WriteFile("NET1.ATL", MixedFile());
     b.s.Run("ANET1\rACOPY\rFNET9\r");
     EXPECT_EQ(b.s.ReadFile("COPY.ATL"), MixedFile());
@@ -173,7 +173,7 @@ TEST(AltNetworks, PortprogSaveAsAndAnotherFile) {
     EXPECT_EQ(b.s.Fg(20, 10), 3);
     EXPECT_EQ(b.s.Row(19), std::string(80, ' '));
     // ESC at portprog's file prompt leaves the option.
-    RadioBench leave;
+    RadioFixture leave;
     leave.s.Run("A{ESC}");
     EXPECT_TRUE(leave.OnMainScreen());
 }
@@ -185,7 +185,7 @@ TEST(AltNetworks, DamagedFilesGoToTheErrorHandlerUntouched) {
     };
     for (const Case& c :
          {Case{" 1 \r\n 5 \r\n", "An error No 62/5"}, Case{" 1 \r\n X \r\n", "An error No 13/5"}}) {
-        RadioBench b;
+        RadioFixture b;
         b.s.WriteFile("BAD.ATL", c.text);
         b.s.Run("ABAD\r");
         EXPECT_EQ(MistakeRow(b.s, c.error), Mistake(c.error));
@@ -193,7 +193,7 @@ TEST(AltNetworks, DamagedFilesGoToTheErrorHandlerUntouched) {
         EXPECT_TRUE(b.OnMainScreen());
         EXPECT_EQ(b.s.ReadFile("BAD.ATL"), c.text);
     }
-    RadioBench name;
+    RadioFixture name;
     name.s.Run("AA/B\r");
     EXPECT_EQ(MistakeRow(name.s, "An error No 52/5"), Mistake("An error No 52/5"));
 }

@@ -4,7 +4,7 @@
 // program's record.
 #include <gtest/gtest.h>
 
-#include "tests/scenario/fleet_bench.h"
+#include "tests/scenario/fleet_fixture.h"
 #include "tests/scenario/meanwhile.h"
 #include "tests/scenario/network_helpers.h"
 
@@ -16,7 +16,7 @@ std::string Question(const std::string& file) {
 }
 
 TEST(ChangedOnDisk, FleetSaveAsksAndNoKeepsTheirFileAndTheEdits) {
-    FleetBench b(false);
+    FleetFixture b(false);
     b.WriteFleet(SampleFleet());
     fleet::FleetRecord theirs = SampleFleet();
     theirs.Value(2) = 31000;

@@ -2,7 +2,7 @@
 // ".DRT" file, the X frame to one radio after another and the refusals.
 #include <gtest/gtest.h>
 
-#include "tests/scenario/list_bench.h"
+#include "tests/scenario/list_helpers.h"
 
 namespace vtr::test {
 namespace {
@@ -14,7 +14,7 @@ std::string NewNames() {
 }
 
 TEST(DirectoryText, EditSaveAndSendToTwoRadios) {
-    RadioBench b;
+    RadioFixture b;
     b.s.Run("EDT1\rEab\r{ESC}{ESC}SDYN{ESC}");
     EXPECT_TRUE(b.s.Seen(3, 20, "DOWNLOAD DIRECTORY DISPLAY MENU"));
     EXPECT_TRUE(b.s.Seen(18, 28, "New File - DT1.DRT"));
@@ -41,7 +41,7 @@ TEST(DirectoryText, EditSaveAndSendToTwoRadios) {
 }
 
 TEST(DirectoryText, EditorPrompts) {
-    RadioBench b;
+    RadioFixture b;
     b.s.Run("EDT1\rE\r");
     EXPECT_EQ(b.s.Text(23, 2, 48), "Enter Text for DR02 or <RET> to keep old value  ");
     EXPECT_EQ(b.s.Bg(7, 25), 7);  // entry 2 current
@@ -56,7 +56,7 @@ TEST(DirectoryText, RadioRefusals) {
     for (const Case& c :
          {Case{'3', "sumcheck error"}, Case{'0', "unknown command sent to portable"},
           Case{'5', "illegal or faulty eerom"}, Case{0, "Portable did not reply  "}}) {
-        RadioBench b;
+        RadioFixture b;
         Refuse(b.radio, 'X', c.status);
         b.s.Run("EDT1\rD");
         EXPECT_EQ(MistakeRow(b.s, c.text), Mistake(c.text)) << c.text;
@@ -65,7 +65,7 @@ TEST(DirectoryText, RadioRefusals) {
 }
 
 TEST(DirectoryText, CommaOrQuoteInANameStaysOnItsOwnLine) {
-    RadioBench b;
+    RadioFixture b;
     // Names 1 and 2 typed with a double quote and a comma, saved, and the file opened again.
     b.s.Run("EDT1\rE\"A\rA,B\r{ESC}{ESC}{ESC}S{ESC}");
     std::string file = b.s.ReadFile("DT1.DRT");
@@ -82,7 +82,7 @@ TEST(DirectoryText, CommaOrQuoteInANameStaysOnItsOwnLine) {
 }
 
 TEST(DirectoryText, DamagedFilesGoToTheErrorHandlerUntouched) {
-    RadioBench b;
+    RadioFixture b;
     std::string text = "AB\r\nCD\r\n";
     b.s.WriteFile("BAD.DRT", text);
     b.s.Run("EBAD\r{ESC}");

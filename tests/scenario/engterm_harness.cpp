@@ -9,7 +9,7 @@ EngtermScenario::End EngtermScenario::Run(const std::string& script,
     keys.Type(script);
     kit = std::make_unique<frame::Kit>(platform);
     try {
-        return engterm::RunEngterm(*kit, commandTail, farewell) == engterm::RunEnd::kExit
+        return engterm::RunEngterm(*kit, commandTail, farewell) == engterm::SessionEnd::kExit
                    ? End::kExit
                    : End::kCableNotConnected;
     } catch (const ScriptEnded&) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "serialcheck/check-bits.h"
-#include "tests/scenario/fleet_bench.h"
+#include "tests/scenario/fleet_fixture.h"
 
 namespace vtr::test {
 namespace {
@@ -17,7 +17,7 @@ int Word(const std::vector<uint8_t>& block, size_t at) {
 }
 
 TEST(FleetProgram, PortprogProgramsAndReadsBack) {
-    FleetBench b(false);
+    FleetFixture b(false);
     b.WriteFleet(SampleFleet());
     // Program, leave without saving, then read the radio with R.
     b.s.Run(kToBoxes + "PY" + "N" + "N" + "R");
@@ -61,7 +61,7 @@ TEST(FleetProgram, PortprogProgramsAndReadsBack) {
 }
 
 TEST(FleetProgram, MobprogSendsSerialAndCheckBits) {
-    FleetBench b(true);
+    FleetFixture b(true);
     b.WriteFleet(SampleFleet());
     b.s.Run(kToBoxes + "PY" + "N" + "N" + "R");
     EXPECT_EQ(b.Letters(), "ABDA");
@@ -99,7 +99,7 @@ TEST(FleetProgram, FailuresLeadToTryAgain) {
          "ABDABD"},
     };
     for (const Case& c : cases) {
-        FleetBench b(c.mobile);
+        FleetFixture b(c.mobile);
         b.WriteFleet(SampleFleet());
         c.fault(b.radio);
         b.s.Run(kToBoxes + "PY" + "{ESC}Y" + "{ESC}N");
@@ -128,7 +128,7 @@ TEST(FleetProgram, EveryStatusHasItsText) {
         {'~', "indeterminate error", "indeterminate error"}};
     for (bool mobile : {false, true}) {
         for (const Case& c : cases) {
-            FleetBench b(mobile);
+            FleetFixture b(mobile);
             b.WriteFleet(SampleFleet());
             b.radio.faults.status['D'] = c.status;
             b.s.Run(kToBoxes + "PY");
@@ -140,7 +140,7 @@ TEST(FleetProgram, EveryStatusHasItsText) {
 
 TEST(FleetProgram, NoiseRepliesNeverCrash) {
     for (size_t length : {1u, 2u, 300u, 5000u}) {
-        FleetBench b(false);
+        FleetFixture b(false);
         b.WriteFleet(SampleFleet());
         b.radio.faults.garbage['B'] = length;
         b.s.Run(kToBoxes + "PY{ESC}N");
@@ -149,7 +149,7 @@ TEST(FleetProgram, NoiseRepliesNeverCrash) {
         EXPECT_EQ(b.s.Bg(4, 12), 5) << length;
     }
     // A reply of only the start character holds no status: it counts as no reply.
-    FleetBench one(true);
+    FleetFixture one(true);
     one.WriteFleet(SampleFleet());
     one.radio.faults.garbage['D'] = 1;
     one.s.Run(kToBoxes + "PY");
@@ -195,7 +195,7 @@ TEST(FleetProgram, ChecksInOrderWithTheirBoxes) {
          "There must be less than 10 digits for a PABX call ", 18, 16},
     };
     for (const Case& c : cases) {
-        FleetBench b(c.mobile);
+        FleetFixture b(c.mobile);
         fleet::FleetRecord f = SampleFleet();
         c.change(f);
         b.WriteFleet(f);
@@ -211,7 +211,7 @@ TEST(FleetProgram, ChecksInOrderWithTheirBoxes) {
 }
 
 TEST(FleetProgram, OkToProgramNoRedrawsAndOtherAnswersAskAgain) {
-    FleetBench b(false);
+    FleetFixture b(false);
     b.WriteFleet(SampleFleet());
     b.s.Run(kToBoxes + "{RIGHT}PxN");
     EXPECT_EQ(b.Letters(), "");
@@ -219,7 +219,7 @@ TEST(FleetProgram, OkToProgramNoRedrawsAndOtherAnswersAskAgain) {
 }
 
 TEST(FleetProgram, DispatcherQuestionsTwiceInOneSession) {
-    FleetBench b(false);
+    FleetFixture b(false);
     b.WriteFleet(SampleFleet());
     b.s.Run(kToBoxes + "DYY" + "Y" +  // dispatcher at 1200, programmed; program another
             "PYY" +                   // a normal radio: the dispatcher mode is gone
@@ -246,7 +246,7 @@ TEST(FleetProgram, DispatcherQuestionsTwiceInOneSession) {
 }
 
 TEST(FleetProgram, DispatcherNeedsABaudRateAndCanBeRefused) {
-    FleetBench b(true);
+    FleetFixture b(true);
     fleet::FleetRecord f = SampleFleet();
     f.Value(3) = 0;
     b.WriteFleet(f);
@@ -254,7 +254,7 @@ TEST(FleetProgram, DispatcherNeedsABaudRateAndCanBeRefused) {
     EXPECT_TRUE(b.MistakeSeen("You must set the baud rate"));
     EXPECT_EQ(b.s.Bg(4, 42), 5);  // box 3 current
 
-    FleetBench n(false);
+    FleetFixture n(false);
     f.Value(3) = 2;
     n.WriteFleet(f);
     n.s.Run(kToBoxes + "DN");
@@ -265,7 +265,7 @@ TEST(FleetProgram, DispatcherNeedsABaudRateAndCanBeRefused) {
 }
 
 TEST(FleetProgram, ConsecutiveIdentsBeyondTheBoxLimit) {
-    FleetBench b(true);
+    FleetFixture b(true);
     fleet::FleetRecord f = SampleFleet();
     f.Value(2) = 8100;
     b.WriteFleet(f);
@@ -280,7 +280,7 @@ TEST(FleetProgram, ConsecutiveIdentsBeyondTheBoxLimit) {
     EXPECT_EQ(b.s.Text(23, 2, 20), "OK to Program (Y/N) ");
 
     // The ident stays a 16-bit value: past 32767 is an overflow, not a wrapped ident.
-    FleetBench o(false);
+    FleetFixture o(false);
     f.Value(2) = 32767;
     o.WriteFleet(f);
     o.s.Run(kToBoxes + "PY" + "C{ESC}");

@@ -2,7 +2,7 @@
 // its rules, the box screen and its keys, saving the fleet file.
 #include <gtest/gtest.h>
 
-#include "tests/scenario/fleet_bench.h"
+#include "tests/scenario/fleet_fixture.h"
 
 namespace vtr::test {
 namespace {
@@ -10,14 +10,14 @@ namespace {
 const std::string kLeft7 = "{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}";
 
 TEST(FleetChoice, NetworkAndFleetFiles) {
-    FleetBench none(false);
+    FleetFixture none(false);
     none.s.files.Save("config.vtr", none.s.ReadFile("config.vtr"));
     std::remove((none.s.dir.Path() + "/TEST.NET").c_str());
     none.s.Run("P{ESC}");
     EXPECT_TRUE(none.MistakeSeen("There are no Network Files - run option [G] first"));
     EXPECT_TRUE(none.OnMainScreen());
 
-    FleetBench b(false);
+    FleetFixture b(false);
     b.WriteFleet(SampleFleet(), "OLD.FLE");
     b.s.Run("PNOSUCH\r{ESC}test\r");
     EXPECT_TRUE(b.s.Seen(21, 32, "PROGRAM PORTABLE"));
@@ -26,7 +26,7 @@ TEST(FleetChoice, NetworkAndFleetFiles) {
     EXPECT_EQ(b.s.Text(4, 1, 3), "OLD");  // the fleet file list
     EXPECT_EQ(b.s.Text(23, 2, 29), "Enter File Name of Customer [");
 
-    FleetBench bad(true);
+    FleetFixture bad(true);
     bad.s.Run("PTEST\rA*B\r{ESC}");
     EXPECT_TRUE(bad.MistakeSeen("An error No 52/2"));
     EXPECT_TRUE(bad.OnMainScreen());
@@ -34,14 +34,14 @@ TEST(FleetChoice, NetworkAndFleetFiles) {
 
 TEST(FleetChoice, DamagedFilesGoToTheErrorHandlerUntouched) {
     const std::string shortFleet = fleet::FormatFleetFile(SampleFleet()).substr(0, 300);
-    FleetBench b(false);
+    FleetFixture b(false);
     b.s.WriteFile("CUST1.FLE", shortFleet);
     b.s.Run("PTEST\rCUST1\r{ESC}");
     EXPECT_TRUE(b.MistakeSeen("An error No 62/2"));
     EXPECT_TRUE(b.OnMainScreen());
     EXPECT_EQ(b.s.ReadFile("CUST1.FLE"), shortFleet);
 
-    FleetBench n(true);
+    FleetFixture n(true);
     n.s.WriteFile("TEST.NET", " 1 \r\n x \r\n");
     n.s.Run("PTEST\r{ESC}");
     EXPECT_TRUE(n.MistakeSeen("An error No 13/2"));
@@ -49,7 +49,7 @@ TEST(FleetChoice, DamagedFilesGoToTheErrorHandlerUntouched) {
 }
 
 TEST(FlagScreen, NewFleetShowsNoAndTheDefaults) {
-    FleetBench b(false);
+    FleetFixture b(false);
     b.s.Run("PTEST\rCUST1\r");
     EXPECT_EQ(b.s.Text(20, 18, 23), "New Parameters - CUST1-");
     EXPECT_EQ(b.s.Text(4, 3, 44), "The configuration stored for this fleet is :");
@@ -62,7 +62,7 @@ TEST(FlagScreen, NewFleetShowsNoAndTheDefaults) {
     EXPECT_EQ(b.s.Text(18, 20, 25), "           Call Diversion");
 
     b.s.keys.Type("N");
-    FleetBench boxes(false);
+    FleetFixture boxes(false);
     boxes.s.Run(kToBoxes);
     for (auto [row, col, text] :
          std::initializer_list<std::tuple<int, int, std::string>>{{4, 72, "A"},
@@ -93,7 +93,7 @@ TEST(FlagScreen, OffersFollowTheNetwork) {
         {true, [](auto& n) { n.Value(41) = 0x80; }, {}, {}},  // mobprog's DATA line is always there
     };
     for (const Case& c : cases) {
-        FleetBench b(c.mobile);
+        FleetFixture b(c.mobile);
         network::NetworkRecord n = SampleNetwork();
         c.change(n);
         b.WriteNetwork(n);
@@ -118,7 +118,7 @@ TEST(FlagScreen, OffersFollowTheNetwork) {
 }
 
 TEST(FlagScreen, EditingWithItsRules) {
-    FleetBench b(false);
+    FleetFixture b(false);
     // 75 Y, 74 Enter, 64 N, 65..68 Enter, 71 Y, 69 Y, 70 Y (refused: back to 69), 69 N, 70 Y,
     // 72 Y, then Call Diversion: ESC asks again, N; any key.
     b.s.Run(
@@ -150,7 +150,7 @@ TEST(FlagScreen, EditingWithItsRules) {
 }
 
 TEST(FlagScreen, DirectoryMenuNeedsANumericMenuAndEscapes) {
-    FleetBench b(true);
+    FleetFixture b(true);
     // Enter up to 69; 69 N, 70 N, 72 Y refused; back at 69: ESC starts again at the first flag;
     // ESC there leaves for the main menu.
     b.s.Run(
@@ -165,7 +165,7 @@ TEST(FlagScreen, DirectoryMenuNeedsANumericMenuAndEscapes) {
 }
 
 TEST(FlagScreen, MobprogDataFeatureBytes) {
-    FleetBench b(true);
+    FleetFixture b(true);
     b.s.Run(
         "PTEST\rCUST1\rY"
         "\r\r\r\r\r\r\r\r\r\r\r\r"
@@ -179,7 +179,7 @@ TEST(FlagScreen, MobprogDataFeatureBytes) {
 }
 
 TEST(BoxScreen, LabelsOfBothPrograms) {
-    FleetBench p(false);
+    FleetFixture p(false);
     p.WriteFleet(SampleFleet());
     p.s.Run(kToBoxes);
     EXPECT_EQ(p.s.Text(20, 18, 28), "Existing Parameters - CUST1-");
@@ -197,7 +197,7 @@ TEST(BoxScreen, LabelsOfBothPrograms) {
     EXPECT_EQ(p.s.Fg(8, 28), 1);  // the brackets
     EXPECT_EQ(p.s.Text(20, 48, 15), std::string(15, '-'));
 
-    FleetBench m(true);
+    FleetFixture m(true);
     fleet::FleetRecord f = SampleFleet();
     f.Value(75) = 1;
     m.WriteFleet(f);
@@ -229,30 +229,30 @@ TEST(BoxScreen, HelpLineAndFillMark) {
         {false, "{UP}" + kLeft7, "Enter '0' or  - '1' for PABX or '2' for PSTN", false},
     };
     for (const Case& c : cases) {
-        FleetBench b(c.mobile);
+        FleetFixture b(c.mobile);
         b.WriteFleet(SampleFleet());
         b.s.Run(kToBoxes + c.keys);
         EXPECT_EQ(b.s.Text(23, 1, static_cast<int>(c.help.size()) + 1), c.help + " ") << c.keys;
         EXPECT_EQ(b.s.Text(22, 63, 15), c.fill ? "[F]ill next box" : std::string(15, ' '))
             << c.keys;
     }
-    FleetBench skip(false);
+    FleetFixture skip(false);
     skip.s.Run(kToBoxes + "{UP}{LEFT}{LEFT}");  // box 61, number 3 unused
     EXPECT_EQ(skip.s.Text(23, 1, 14), "Skip this box ");
 }
 
 TEST(BoxScreen, ArrowsWrapAndFillCopies) {
-    FleetBench b(false);
+    FleetFixture b(false);
     b.WriteFleet(SampleFleet());
     b.s.Run(kToBoxes + "{UP}");
     EXPECT_EQ(b.s.Bg(19, 62), 5);  // box 63
     EXPECT_EQ(b.s.Bg(4, 12), 0);
 
-    FleetBench w(false);
+    FleetFixture w(false);
     w.s.Run(kToBoxes + "{UP}{DOWN}");
     EXPECT_EQ(w.s.Bg(4, 12), 5);  // 63 + 4 wraps to box 1
 
-    FleetBench f(false);
+    FleetFixture f(false);
     f.WriteFleet(SampleFleet());
     f.s.Run(kToBoxes + "{DOWN}{DOWN}F{LEFT}F");
     EXPECT_EQ(f.s.Text(8, 29, 3), "005");
@@ -306,7 +306,7 @@ TEST(BoxScreen, SpaceEditsInPlace) {
          [](const auto& f) { EXPECT_EQ(f.Number(4), "1             "); }, 4, 12},
     };
     for (const Case& c : cases) {
-        FleetBench b(c.mobile);
+        FleetFixture b(c.mobile);
         network::NetworkRecord net = SampleNetwork();
         if (!c.statusCalls) net.Value(27) = 0;
         b.WriteNetwork(net);
@@ -319,7 +319,7 @@ TEST(BoxScreen, SpaceEditsInPlace) {
             << b.s.Dump();
         EXPECT_EQ(b.s.Bg(c.nextRow, c.nextCol), 5) << c.keys << "\n" << b.s.Dump();
         b.s.keys.Type("");
-        FleetBench saved(c.mobile);
+        FleetFixture saved(c.mobile);
         saved.WriteNetwork(net);
         saved.WriteFleet(f);
         saved.s.Run(kToBoxes + c.keys + "S");
@@ -328,7 +328,7 @@ TEST(BoxScreen, SpaceEditsInPlace) {
 }
 
 TEST(BoxScreen, OutOfRangeEditsAgainAndEscKeepsTheOldValue) {
-    FleetBench b(false);
+    FleetFixture b(false);
     b.WriteFleet(SampleFleet());
     b.s.Run(kToBoxes + "{RIGHT} 9000\r");
     EXPECT_EQ(b.s.Text(4, 32, 4), "    ");  // cleared for the next try
@@ -336,7 +336,7 @@ TEST(BoxScreen, OutOfRangeEditsAgainAndEscKeepsTheOldValue) {
     EXPECT_EQ(b.s.screen.Col(), 32);
     b.s.keys.Type("");
 
-    FleetBench e(false);
+    FleetFixture e(false);
     e.WriteFleet(SampleFleet());
     e.s.Run(kToBoxes + "{RIGHT} 9000\r99999{ESC}Y");
     EXPECT_TRUE(e.s.Seen(23, 2, "Do you want to save this list back to disk (Y/N) ["));
@@ -345,7 +345,7 @@ TEST(BoxScreen, OutOfRangeEditsAgainAndEscKeepsTheOldValue) {
 }
 
 TEST(BoxScreen, FieldEditorBeepsWhenFullAndTakesBackspace) {
-    FleetBench b(false);
+    FleetFixture b(false);
     b.WriteFleet(SampleFleet());
     b.s.Run(kToBoxes + "{RIGHT} 12x345{BS}{BS}9{UP}\r" + "S");
     EXPECT_EQ(b.s.recorder.beeps, 1);
@@ -354,7 +354,7 @@ TEST(BoxScreen, FieldEditorBeepsWhenFullAndTakesBackspace) {
 }
 
 TEST(BoxScreen, SaveAndLeave) {
-    FleetBench b(false);
+    FleetFixture b(false);
     b.s.Run(kToBoxes + "S" + "{ESC}");  // after [S], with nothing changed, ESC leaves at once
     EXPECT_TRUE(b.s.Seen(
         23, 1, "   *************** SAVING FLEET ON DISK ************* as filename CUST1.FLE"));
@@ -362,14 +362,14 @@ TEST(BoxScreen, SaveAndLeave) {
     EXPECT_FALSE(b.s.Seen(23, 2, "Do you want to save"));
     EXPECT_EQ(b.SavedFleet(), fleet::FleetRecord::New());
 
-    FleetBench n(true);
+    FleetFixture n(true);
     n.s.Run(kToBoxes + "{ESC}N");
     EXPECT_TRUE(n.OnMainScreen());
     EXPECT_FALSE(n.s.HasFile("CUST1.FLE"));
 }
 
 TEST(ReadNumbers, MobprogFillsTheBoxesFromTheRadio) {
-    FleetBench b(true);
+    FleetFixture b(true);
     b.WriteFleet(SampleFleet());
     b.s.Run(kToBoxes + "R" + "N");
     EXPECT_EQ(b.Letters(), "A");
@@ -403,7 +403,7 @@ TEST(ReadNumbers, MobprogFillsTheBoxesFromTheRadio) {
 
 TEST(ReadNumbers, ErasedFieldsSaveAndOpenAgain) {
     // A mobile whose block holds FFFF in a group ident and in the last directory ident.
-    FleetBench b(true);
+    FleetFixture b(true);
     std::vector<uint8_t>& block = b.radio.State().block;
     block[11] = block[12] = 0xFF;  // group ident 4
     block[71] = block[72] = 0xFF;  // ident of directory entry 20
@@ -426,7 +426,7 @@ TEST(ReadNumbers, UnformattedOrSilentRadioKeepsTheRecord) {
     for (const Case& c :
          {Case{[](radio::Radio& r) { r.State().unformatted = true; }, "UNFORMATTED EEROM"},
           Case{[](radio::Radio& r) { r.faults.silent = "A"; }, "Mobile did not reply "}}) {
-        FleetBench b(true);
+        FleetFixture b(true);
         b.WriteFleet(SampleFleet());
         c.fault(b.radio);
         b.s.Run(kToBoxes + "R{ESC}S");
@@ -437,7 +437,7 @@ TEST(ReadNumbers, UnformattedOrSilentRadioKeepsTheRecord) {
 }
 
 TEST(ReadNumbers, PortprogHasNoReadKey) {
-    FleetBench b(false);
+    FleetFixture b(false);
     b.WriteFleet(SampleFleet());
     b.s.Run(kToBoxes + "R");
     EXPECT_EQ(b.Letters(), "");

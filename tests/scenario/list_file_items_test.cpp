@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "fleet/quickdial-list.h"
-#include "tests/scenario/list_bench.h"
+#include "tests/scenario/list_helpers.h"
 
 namespace vtr::test {
 namespace {
 
 TEST(ListFileItems, QuickdialNumbersFromTheRadioKeepTheirPlaces) {
-    RadioBench b;
+    RadioFixture b;
     b.radio.State().quickdial[4] = "5\n6";
     b.radio.State().quickdial[5] = "7\r8";
     b.radio.State().quickdial[6] = "789";

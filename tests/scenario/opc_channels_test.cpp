@@ -2,7 +2,7 @@
 // the editor and its refusals, the ".OPC" file, and the S message with its replies.
 #include <gtest/gtest.h>
 
-#include "tests/scenario/list_bench.h"
+#include "tests/scenario/list_helpers.h"
 
 namespace vtr::test {
 namespace {
@@ -33,7 +33,7 @@ std::string EditedFile() {
 }
 
 TEST(OpenChannels, EditProgramAndSave) {
-    RadioBench b;
+    RadioFixture b;
     b.s.Run(kOpen + kEditKeys + "DS{ESC}");
     EXPECT_TRUE(b.s.Seen(3, 26, "DEFINE OPEN CHANNEL FREQUENCIES"));
     EXPECT_TRUE(b.s.Seen(23, 1, "  ********** PROGRAMMING OPEN CHANNELS please wait **********"));
@@ -67,7 +67,7 @@ TEST(OpenChannels, EditProgramAndSave) {
 }
 
 TEST(OpenChannels, LowOscillatorStepFlagAndUnusedReceive) {
-    RadioBench b;
+    RadioFixture b;
     std::vector<std::string> n = {"-45.05", " 6.25", " 456.125", " 0", " 65", " 0", " 460"};
     for (int k = 8; k <= 29; ++k) n.push_back(k % 3 == 2 ? " 66" : " 0");
     b.s.WriteFile("LOW.OPC", Lines(n));
@@ -82,7 +82,7 @@ TEST(OpenChannels, LowOscillatorStepFlagAndUnusedReceive) {
 }
 
 TEST(OpenChannels, EditorStepsBackAndLeaves) {
-    RadioBench b;
+    RadioFixture b;
     // Number 2 then back to number 1, then out of the editor to the option menu.
     b.s.Run(kOpen + "E\r{ESC}{ESC}");
     EXPECT_EQ(b.s.Text(20, 1, 44), "[E]dit      [D]ownload    [S]ave    save_[A]");
@@ -102,7 +102,7 @@ TEST(OpenChannels, RadioReplies) {
     };
     for (const Case& c : {Case{'4', "Error in programming "}, Case{'1', "indeterminate error"},
                           Case{'0', "indeterminate error"}, Case{0, "Portable did not reply"}}) {
-        RadioBench b;
+        RadioFixture b;
         Refuse(b.radio, 'S', c.status);
         b.s.Run(kOpen + "D");
         EXPECT_EQ(MistakeRow(b.s, c.text), Mistake(c.text)) << c.text;
@@ -110,7 +110,7 @@ TEST(OpenChannels, RadioReplies) {
 }
 
 TEST(OpenChannels, WrongPasswordLeavesSilently) {
-    RadioBench b;
+    RadioFixture b;
     b.s.Run("OWRONG1\r");
     EXPECT_TRUE(b.OnMainScreen());
     EXPECT_FALSE(b.s.Seen(23, 2, "Enter File Name of Open Channel Descriptors"));
@@ -119,7 +119,7 @@ TEST(OpenChannels, WrongPasswordLeavesSilently) {
 TEST(OpenChannels, DamagedFilesGoToTheErrorHandlerUntouched) {
     for (const std::string& text :
          {Lines({" 45.05", " abc"}), Lines({" 45.05", " 12.5"}), Lines({" 1e40"})}) {
-        RadioBench b;
+        RadioFixture b;
         b.s.WriteFile("BAD.OPC", text);
         b.s.Run("ODEMO12\rBAD\r{ESC}");
         EXPECT_TRUE(b.s.Seen(24, 1, "MISTAKE -  An error No ")) << text;

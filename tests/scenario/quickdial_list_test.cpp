@@ -3,7 +3,7 @@
 // radio that stops answering.
 #include <gtest/gtest.h>
 
-#include "tests/scenario/list_bench.h"
+#include "tests/scenario/list_helpers.h"
 
 namespace vtr::test {
 namespace {
@@ -27,7 +27,7 @@ std::string Repeat(const std::string& keys, int times) {
 }
 
 TEST(Quickdial, EditSaveDownloadAndUploadBack) {
-    RadioBench b;
+    RadioFixture b;
     // Entries 1 and 2 typed, back up to entry 1 and out of the editor.
     b.s.Run("QQD1\rE12*34\r555\r{ESC}{ESC}{ESC}SDN{ESC}");
     EXPECT_TRUE(b.s.Seen(3, 30, "DOWNLOAD QUICKDIAL MENU "));
@@ -62,7 +62,7 @@ TEST(Quickdial, EditSaveDownloadAndUploadBack) {
 }
 
 TEST(Quickdial, SecondPortableAndStarsFromTheRadio) {
-    RadioBench b;
+    RadioFixture b;
     b.radio.State().quickdial[4] = "0*1";  // the radio sends it as 0;1
     b.s.Run("QQD1\rU");
     EXPECT_EQ(b.s.Text(10, 8, 12), "  5 [0*1    ");
@@ -72,7 +72,7 @@ TEST(Quickdial, SecondPortableAndStarsFromTheRadio) {
 }
 
 TEST(Quickdial, PagingEditingPastTheEndAndThePageKept) {
-    RadioBench b;
+    RadioFixture b;
     b.s.WriteFile("P.QDL", QdlFile({{21, "2121"}, {99, "9999"}}));
     // Enter through all 99 entries: the last page stays; "0" deletes entry 99 on the way (and
     // the changed list is left unsaved).
@@ -84,7 +84,7 @@ TEST(Quickdial, PagingEditingPastTheEndAndThePageKept) {
     EXPECT_EQ(b.s.Text(18, 28, 27), "Existing File -      - P.QD");
 
     // Back from line 1 of page 2 goes to line 20 of page 1; from entry 1 to the menu.
-    RadioBench c;
+    RadioFixture c;
     c.s.WriteFile("P.QDL", QdlFile({{21, "2121"}}));
     c.s.Run("QP\rE" + Repeat("\r", 20));
     EXPECT_EQ(c.s.Text(6, 8, 9), " 21 [2121");
@@ -98,7 +98,7 @@ TEST(Quickdial, PagingEditingPastTheEndAndThePageKept) {
 }
 
 TEST(Quickdial, RadioFallsSilentInTheMiddleOfTheUpload) {
-    RadioBench b;
+    RadioFixture b;
     for (int n = 1; n <= 99; ++n) b.radio.State().quickdial[n - 1] = std::to_string(n);
     FallsSilent cut(b.radio, 50);
     b.s.serial.SetPeer(&cut);
@@ -122,7 +122,7 @@ TEST(Quickdial, DownloadRefusals) {
     };
     for (const Case& c : {Case{'4', "Error in programming  "}, Case{0, "Portable did not reply  "},
                           Case{'1', "bad character count"}, Case{'9', "indeterminate error"}}) {
-        RadioBench b;
+        RadioFixture b;
         Refuse(b.radio, 'U', c.status);
         b.s.Run("QQ\rD");
         EXPECT_EQ(MistakeRow(b.s, c.text), Mistake(c.text)) << c.text;
@@ -132,7 +132,7 @@ TEST(Quickdial, DownloadRefusals) {
 }
 
 TEST(Quickdial, DamagedFilesGoToTheErrorHandlerUntouched) {
-    RadioBench b;
+    RadioFixture b;
     std::string text = QdlFile({}).substr(0, 60);
     b.s.WriteFile("BAD.QDL", text);
     b.s.Run("QBAD\r");

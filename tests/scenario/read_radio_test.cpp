@@ -3,7 +3,7 @@
 // wrong.
 #include <gtest/gtest.h>
 
-#include "tests/scenario/radio_bench.h"
+#include "tests/scenario/radio_fixture.h"
 
 namespace vtr::test {
 namespace {
@@ -23,8 +23,8 @@ void Put16(radio::RadioState& s, size_t at, unsigned v) {
 }
 
 // A programmer with config.vtr and a radio of the matching kind on its cable.
-struct Bench : RadioBench {
-    using RadioBench::RadioBench;
+struct ReadRadioFixture : RadioFixture {
+    using RadioFixture::RadioFixture;
     // Seconds of virtual time from the end of start-up (the title and port pauses).
     double SinceStartUp() const {
         return s.clock.Elapsed() - (s.profile.name == "mobprog" ? 3 : 2);
@@ -40,7 +40,7 @@ std::string MistakeBox(const std::string& text) {
 }
 
 TEST(ReadRadio, PortprogShowsIdentityAndPersonality) {
-    Bench b(false);
+    ReadRadioFixture b(false);
     b.s.Run("R");
     const Scenario& s = b.s;
     EXPECT_EQ(std::string(s.serial.Sent().begin(), s.serial.Sent().end()),
@@ -118,7 +118,7 @@ TEST(ReadRadio, PortprogShowsIdentityAndPersonality) {
 }
 
 TEST(ReadRadio, MobprogShowsImageOnly) {
-    Bench b(true);
+    ReadRadioFixture b(true);
     b.radio.State().block[kFlags] = 0xC1;  // 9600 data, SDM2
     b.s.Run("R");
     const Scenario& s = b.s;
@@ -143,7 +143,7 @@ TEST(ReadRadio, MobprogShowsImageOnly) {
 
 TEST(ReadRadio, MobprogLabelsFollowItsMessages) {
     // The telephone label is message 192 followed at once by the number and " -".
-    Bench b(true);
+    ReadRadioFixture b(true);
     b.s.WriteFile("mstring1.txt",
                   OverrideFile(b.s.profile, {{91, "Netz"}, {192, "Ph "}, {96, "RUFNUMMERN"}}));
     b.s.Run("R");
@@ -158,7 +158,7 @@ TEST(ReadRadio, MobprogLabelsFollowItsMessages) {
 
 TEST(ReadRadio, EdgeValuesOfTheImage) {
     for (bool mobile : {false, true}) {
-        Bench b(mobile);
+        ReadRadioFixture b(mobile);
         radio::RadioState& st = b.radio.State();
         st.serial = mobile ? "000042" : "FFFFFF";  // a portable's serial number not set
         Put16(st, kAux, 160);                      // hex text 00A0
@@ -185,28 +185,28 @@ TEST(ReadRadio, EdgeValuesOfTheImage) {
         EXPECT_EQ(s.Text(14, 14, 3), mobile ? "200" : "   ");
     }
     // An auxiliary ident of 0 leaves the field blank.
-    Bench b(false);
+    ReadRadioFixture b(false);
     Put16(b.radio.State(), kAux, 0);
     b.s.Run("R");
     EXPECT_EQ(b.s.Text(6, 62, 4), "    ");
 }
 
 TEST(ReadRadio, OnlyRLeavesTheScreen) {
-    Bench b(false);
+    ReadRadioFixture b(false);
     b.s.Run("Rx{ESC}5");
     EXPECT_EQ(b.s.Text(3, 30, 21), "READ PORTABLE DETAILS");
-    Bench r(false);
+    ReadRadioFixture r(false);
     EXPECT_EQ(r.s.Run("Rrx"), RunEnd::kExit);
     EXPECT_EQ(r.s.serial.OpenCount(), 3);  // start-up, R, exit
 }
 
 TEST(ReadRadio, UnformattedMobile) {
-    Bench b(true);
+    ReadRadioFixture b(true);
     b.radio.State().unformatted = true;
     b.s.Run("R");
     EXPECT_EQ(b.Mistake(), MistakeBox("UNFORMATTED EEROM")) << b.s.Dump();
     EXPECT_FALSE(b.s.serial.IsOpen());
-    Bench back(true);
+    ReadRadioFixture back(true);
     back.radio.State().unformatted = true;
     back.s.Run("R{ESC}");
     EXPECT_TRUE(back.OnMainScreen()) << back.s.Dump();
@@ -222,7 +222,7 @@ TEST(ReadRadio, NoReplyAfterThreeSeconds) {
     for (const Case& c : {Case{false, "R", "Portable did not reply", 3},
                           Case{false, "A", "Portable did not reply", 3},
                           Case{true, "A", "Mobile did not reply", 3}}) {
-        Bench b(c.mobile);
+        ReadRadioFixture b(c.mobile);
         b.radio.faults.silent = c.silent;
         b.s.Run("R");
         SCOPED_TRACE(c.silent + " " + b.s.Dump());
@@ -240,7 +240,7 @@ TEST(ReadRadio, NoReplyAfterThreeSeconds) {
         }
     }
     // The clock on row 1 keeps going while the reply is awaited.
-    Bench b(false);
+    ReadRadioFixture b(false);
     b.radio.faults.silent = "*";
     b.s.Run("R");
     EXPECT_EQ(b.s.Text(1, 70, 8), "10:30:05");
@@ -251,7 +251,7 @@ TEST(ReadRadio, NoReplyAfterThreeSeconds) {
 TEST(ReadRadio, SlowSplitAndTruncatedReplies) {
     // A reply in two chunks or after 2.5 seconds is read whole.
     for (int variant = 0; variant < 2; ++variant) {
-        Bench b(true);
+        ReadRadioFixture b(true);
         if (variant == 0)
             b.radio.faults.split = "*";
         else
@@ -261,7 +261,7 @@ TEST(ReadRadio, SlowSplitAndTruncatedReplies) {
         EXPECT_EQ(b.s.Text(11, 3, 8), "DEMO NET");
     }
     // After 3.5 seconds it is too late.
-    Bench late(true);
+    ReadRadioFixture late(true);
     late.radio.faults.delay = 3.5;
     late.s.Run("R");
     EXPECT_EQ(late.Mistake(), MistakeBox("Mobile did not reply"));
@@ -359,14 +359,14 @@ TEST(ReadRadio, PortFailuresGoToTheGeneralErrorHandler) {
              {true, [](platform::MemorySerial& m) { m.FailOpen(kPathAccessError); },
               "An error No 75/1"},
          }) {
-        Bench b(c.mobile);
+        ReadRadioFixture b(c.mobile);
         c.fault(b.s.serial);
         b.s.Run("R");
         SCOPED_TRACE(b.s.Dump());
         EXPECT_EQ(b.Mistake(), MistakeBox(c.text));
         EXPECT_FALSE(b.s.serial.IsOpen());
         // ESC: the main screen again, and the program goes on.
-        Bench again(c.mobile);
+        ReadRadioFixture again(c.mobile);
         c.fault(again.s.serial);
         EXPECT_EQ(again.s.Run("R{ESC}X"), RunEnd::kExit);
     }

@@ -5,14 +5,14 @@
 #include "apps/sample-files.h"
 #include "fleet/fleet-file.h"
 #include "network/net-file.h"
-#include "tests/scenario/fleet_bench.h"
+#include "tests/scenario/fleet_fixture.h"
 
 namespace vtr::test {
 namespace {
 
 TEST(SampleFiles, ProgramTheRadioAtOnce) {
     for (bool mobile : {false, true}) {
-        FleetBench b(mobile);
+        FleetFixture b(mobile);
         apps::WriteSampleFiles(b.s.files);
         b.s.Run("PDEMO\rDEMO\rN" + std::string("PY") + "N" + "N");
         EXPECT_TRUE(b.s.Seen(20, 18, "Existing Parameters - DEMO")) << mobile;
@@ -31,7 +31,7 @@ TEST(SampleFiles, ProgramTheRadioAtOnce) {
 }
 
 TEST(SampleFiles, ReadBackAndAreNotWrittenOverAgain) {
-    FleetBench b(false);
+    FleetFixture b(false);
     std::vector<std::string> told = apps::WriteSampleFiles(b.s.files);
     EXPECT_EQ(told, (std::vector<std::string>{"DEMO.NET written", "DEMO.FLE written"}));
     for (const apps::SampleFile& f : apps::SampleFiles())

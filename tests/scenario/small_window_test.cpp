@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "tests/scenario/engterm_harness.h"
-#include "tests/scenario/fleet_bench.h"
+#include "tests/scenario/fleet_fixture.h"
 
 namespace vtr::test {
 namespace {
@@ -68,7 +68,7 @@ TEST(SmallWindowDuringReply, ReadingARadio) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RadioBench b(c.mobile);
+        RadioFixture b(c.mobile);
         b.radio.faults.delay = c.delay;
         if (c.split) b.radio.faults.split = "*";
         ShrinkWhileAnswering shrink(b.s, b.radio, c.shrink, FramesOf(c.letters));
@@ -93,7 +93,7 @@ TEST(SmallWindowDuringReply, ProgrammingARadio) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letters + (c.mobile ? " mobprog" : " portprog"));
-        FleetBench b(c.mobile);
+        FleetFixture b(c.mobile);
         b.WriteFleet(SampleFleet());
         ShrinkWhileAnswering shrink(b.s, b.radio, 5, FramesOf(c.letters));
         b.s.Run(kToBoxes + "PY" + "N" + "N");
@@ -107,7 +107,7 @@ TEST(SmallWindowDuringReply, ProgrammingARadio) {
 
 TEST(SmallWindowDuringReply, SilentRadioStillEndsTheWait) {
     // 3 seconds of waiting, not counting the 5 the notice was up.
-    RadioBench b(false);
+    RadioFixture b(false);
     b.radio.faults.silent = "R";
     ShrinkWhileAnswering shrink(b.s, b.radio, 5, FramesOf("R"));
     b.s.Run("R");

@@ -9,8 +9,8 @@
 #include "fleet/quickdial-list.h"
 #include "network/alt-table.h"
 #include "network/opc-record.h"
-#include "tests/scenario/fleet_bench.h"
-#include "tests/scenario/list_bench.h"
+#include "tests/scenario/fleet_fixture.h"
+#include "tests/scenario/list_helpers.h"
 #include "tests/scenario/meanwhile.h"
 #include "tests/scenario/network_helpers.h"
 
@@ -72,20 +72,20 @@ TEST(UnsavedEdits, ListOptionsAskAtEscWhenTheListChanged) {
     for (const ListCase& c : ListCases()) {
         const std::string file = "L1" + c.ext;
         const std::string open = c.open + "L1\r";
-        auto bench = [&] {
-            auto b = std::make_unique<RadioBench>(c.mobile);
+        auto fixture = [&] {
+            auto b = std::make_unique<RadioFixture>(c.mobile);
             b->s.WriteFile(file, c.contents);
             return b;
         };
         {  // Changed, No: the file as it was.
-            auto b = bench();
+            auto b = fixture();
             b->s.Run(open + c.edit + "{ESC}" + "N");
             EXPECT_TRUE(Asked(b->s)) << c.name << "\n" << b->s.Dump();
             EXPECT_TRUE(b->OnMainScreen()) << c.name << "\n" << b->s.Dump();
             EXPECT_EQ(b->s.ReadFile(file), c.contents) << c.name;
         }
         {  // Changed, Yes: saved under the current name, then the main menu.
-            auto b = bench();
+            auto b = fixture();
             b->s.Run(open + c.edit + "{ESC}" + "Y");
             EXPECT_TRUE(b->OnMainScreen()) << c.name << "\n" << b->s.Dump();
             EXPECT_EQ(b->s.ReadFile(file), c.edited) << c.name;
@@ -94,25 +94,25 @@ TEST(UnsavedEdits, ListOptionsAskAtEscWhenTheListChanged) {
         std::vector<std::string> unchanged = {"", c.same};
         if (!c.refused.empty()) unchanged.push_back(c.refused);
         for (const std::string& keys : unchanged) {
-            auto b = bench();
+            auto b = fixture();
             b->s.Run(open + keys + "{ESC}");
             EXPECT_FALSE(Asked(b->s)) << c.name << " " << keys;
             EXPECT_TRUE(b->OnMainScreen()) << c.name << " " << keys << "\n" << b->s.Dump();
             EXPECT_EQ(b->s.ReadFile(file), c.contents) << c.name;
         }
         {  // Saved after the edit: out at once. Edited after a save: the question.
-            auto b = bench();
+            auto b = fixture();
             b->s.Run(open + c.edit + "S" + "{ESC}");
             EXPECT_FALSE(Asked(b->s)) << c.name;
             EXPECT_TRUE(b->OnMainScreen()) << c.name;
             EXPECT_EQ(b->s.ReadFile(file), c.edited) << c.name;
-            auto a = bench();
+            auto a = fixture();
             a->s.Run(open + "S" + c.edit + "{ESC}");
             EXPECT_EQ(a->s.Text(23, 2, static_cast<int>(kQuestion.size())), kQuestion) << c.name;
         }
         {  // Yes, but another program changed the file and the operator keeps it: the list
            // stays and the menu comes back; the next ESC asks again.
-            auto b = bench();
+            auto b = fixture();
             const std::string theirs = c.contents + "\r\n";
             Meanwhile meanwhile(b->s);
             meanwhile.At(6, [&] { b->s.WriteFile(file, theirs); });
@@ -125,7 +125,7 @@ TEST(UnsavedEdits, ListOptionsAskAtEscWhenTheListChanged) {
             EXPECT_EQ(b->s.ReadFile(file), c.edited) << c.name;
         }
         {  // A new file: unchanged leaves without a file; changed and Yes makes it.
-            auto b = bench();
+            auto b = fixture();
             b->s.Run(c.open + "NEW\r" + "{ESC}");
             EXPECT_FALSE(Asked(b->s)) << c.name;
             EXPECT_FALSE(b->s.HasFile("NEW" + c.ext)) << c.name;
@@ -153,7 +153,7 @@ TEST(UnsavedEdits, UploadCountsByWhatItBrought) {
         {true, "AL1\rU", [&](radio::Radio& r) { r.State().altNetworks = kMixed; }, true},
     };
     for (const Case& c : cases) {
-        RadioBench b(c.mobile);
+        RadioFixture b(c.mobile);
         b.s.WriteFile("L1.QDL", fleet::FormatQuickdialFile(q));
         b.s.WriteFile("L1.ATL", network::FormatAltFile({}));
         c.radio(b.radio);
@@ -183,7 +183,7 @@ TEST(UnsavedEdits, KeysThatReadAnotherFileAskFirst) {
     };
     for (const Case& c : cases) {
         for (char answer : {'Y', 'N'}) {
-            RadioBench b(c.mobile);
+            RadioFixture b(c.mobile);
             const std::string before =
                 c.ext == ".QDL" ? fleet::FormatQuickdialFile({}) : network::FormatAltFile({});
             b.s.WriteFile("L1" + c.ext, before);
@@ -195,7 +195,7 @@ TEST(UnsavedEdits, KeysThatReadAnotherFileAskFirst) {
             EXPECT_EQ(b.s.ReadFile("L1" + c.ext), answer == 'Y' ? c.edited : before) << c.keys;
         }
         // Nothing changed: straight to the file prompt.
-        RadioBench b(c.mobile);
+        RadioFixture b(c.mobile);
         b.s.Run(c.keys.substr(0, 4) + c.keys.back());
         EXPECT_FALSE(Asked(b.s)) << c.keys;
         EXPECT_EQ(b.s.Text(23, 2, static_cast<int>(c.prompt.size())), c.prompt) << c.keys;
@@ -221,7 +221,7 @@ TEST(UnsavedEdits, FleetChangeAfterSaveClearsTheSavedMark) {
         {false, "{RIGHT} 77\r{LEFT} 1234\r", false},  // changed and changed back
     };
     for (const Case& c : cases) {
-        FleetBench b(c.mobile);
+        FleetFixture b(c.mobile);
         b.WriteFleet(SampleFleet());
         // "PY" ends with the question of the next radio: N there leaves the option.
         const std::string leave = c.afterSave == "PY" ? "N" : "{ESC}";
@@ -231,7 +231,7 @@ TEST(UnsavedEdits, FleetChangeAfterSaveClearsTheSavedMark) {
     }
     // The answers: Yes saves the change, No leaves the file as [S] wrote it.
     for (char answer : {'Y', 'N'}) {
-        FleetBench b(false);
+        FleetFixture b(false);
         b.WriteFleet(SampleFleet());
         b.s.Run(kToBoxes + "S" + "{RIGHT} 77\r" + "{ESC}" + answer);
         EXPECT_TRUE(b.OnMainScreen());
@@ -269,7 +269,7 @@ TEST(UnsavedEdits, NetworkAsksAtEscFromValueOne) {
         {"changed, Yes", kChange13 + "Y" + "x", true, Lines(NewRecordLines({{13, 7}, {42, 9}}))},
     };
     for (const Case& c : cases) {
-        RadioBench b;
+        RadioFixture b;
         b.s.WriteFile("OLD.NET", kOld);
         b.s.Run(c.keys);
         EXPECT_EQ(Asked(b.s), c.asks) << c.name;
@@ -278,7 +278,7 @@ TEST(UnsavedEdits, NetworkAsksAtEscFromValueOne) {
     }
 
     // Yes with System Feature bit 7: the master channel step is part of the save path.
-    RadioBench m;
+    RadioFixture m;
     m.s.WriteFile("OLD.NET", Lines(NewRecordLines({{41, 0x80}, {42, 9}})));
     m.s.WriteFile("MASTER.CLN", "123\r\n");
     m.s.Run(kChange13 + "Y" + "MASTER\r" + "x");
@@ -289,7 +289,7 @@ TEST(UnsavedEdits, NetworkAsksAtEscFromValueOne) {
 
     // Yes with values never reached: the editor asks for the first one outside its limits,
     // and the record is saved once the walk is through.
-    RadioBench n;
+    RadioFixture n;
     const std::string toQuestion = Open("NEW") + "1\r{UP}{ESC}";
     n.s.Run(toQuestion + "Y");
     EXPECT_EQ(n.s.Row(23).substr(0, 40), " Enter Lowest Network Channel  (1-1023) ") << n.s.Dump();

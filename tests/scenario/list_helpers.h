@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/scenario/radio_bench.h"
+#include "tests/scenario/radio_fixture.h"
 
 namespace vtr::test {
 

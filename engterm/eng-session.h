@@ -15,8 +15,8 @@ namespace vtr::engterm {
 constexpr const char kVersion[] = "1.00";
 constexpr const char kPortSettings[] = "19200,n,8,1,rs,cs,ds,cd,dt";
 
-struct Terminal {
-    explicit Terminal(frame::Kit& kit) : kit(kit) {}
+struct Session {
+    explicit Session(frame::Kit& kit) : kit(kit) {}
 
     frame::Kit& kit;
     bool diagnostic = false;  // the /zeta switch: a hex line in place of the progress bar
@@ -33,14 +33,14 @@ struct Terminal {
 bool DiagnosticSwitch(std::string_view commandTail);
 
 // The mistake box: "MISTAKE - text - press <ESC> " in bright white on blue on row 24, until ESC.
-void ShowMistake(Terminal& t, const std::string& text);
+void ShowEngMistake(Session& t, const std::string& text);
 
 // Thrown by the error trap after a device time-out: the program ends.
 struct CableNotConnected {};
 
 // The error trap: shows the text for a run-time failure and waits for ESC. A device time-out
 // then ends the program (CableNotConnected); after any other failure the caller goes on.
-void Trap(Terminal& t, const RunError& error);
+void Trap(Session& t, const RunError& error);
 std::string TrapText(const RunError& error);
 
 }  // namespace vtr::engterm

@@ -5,7 +5,7 @@
 
 #include "fleet/fleet-file.h"
 #include "network/net-file.h"
-#include "tests/scenario/radio_bench.h"
+#include "tests/scenario/radio_fixture.h"
 
 namespace vtr::test {
 
@@ -31,8 +31,8 @@ inline network::NetworkRecord SampleNetwork() {
     return n;
 }
 
-struct FleetBench : RadioBench {
-    explicit FleetBench(bool mobile) : RadioBench(mobile) {
+struct FleetFixture : RadioFixture {
+    explicit FleetFixture(bool mobile) : RadioFixture(mobile) {
         s.WriteConfig("DEMO12", 1, {11, 1, 33, 71, 55, 566, 7, 8, 9, 10, 11, 12, 13, 0x1234});
         s.WriteFile("TEST.NET", network::FormatNetworkFile(SampleNetwork()));
     }

@@ -10,15 +10,15 @@
 
 namespace vtr::test {
 
-struct RadioBench {
-    explicit RadioBench(const frame::Profile& profile)
+struct RadioFixture {
+    explicit RadioFixture(const frame::Profile& profile)
         : s(profile),
           radio(profile.name == "mobprog" ? radio::Kind::kMobile : radio::Kind::kPortable) {
         s.WriteConfig();
         s.serial.SetPeer(&radio);
     }
-    explicit RadioBench(bool mobile = false)
-        : RadioBench(mobile ? apps::MobprogProfile() : apps::PortprogProfile()) {}
+    explicit RadioFixture(bool mobile = false)
+        : RadioFixture(mobile ? apps::MobprogProfile() : apps::PortprogProfile()) {}
 
     std::string Wire() const { return std::string(s.serial.Sent().begin(), s.serial.Sent().end()); }
     // The frames on the wire, each from its STX to its ETX.

@@ -26,6 +26,7 @@ const frame::Profile& MobprogProfile() {
     static const frame::Profile profile = [] {
         frame::Profile p;
         p.name = "mobprog";
+        p.variant = frame::Variant::kMobile;
         p.version = "1.12c";
         p.serialOptions = "9600,n,8,1,rs,cs";
         p.serialOptionsExit = std::nullopt;

@@ -29,6 +29,7 @@ const frame::Profile& PortprogProfile() {
     static const frame::Profile profile = [] {
         frame::Profile p;
         p.name = "portprog";
+        p.variant = frame::Variant::kPortable;
         p.version = "0.0G";
         p.serialOptions = "9600,n,8,1,rs,cs,ds,dt";
         p.serialOptionsExit = "9600,n,8,1,rs,cs,ds";

@@ -40,7 +40,7 @@ const frame::Profile& MobprogProfile() {
         p.options = {
             {203, 0, 1,
              [](frame::Program& prog) { link::ReadRadio(prog, link::MobprogReadLayout()); }},
-            {204, 0, 2, fleet::ProgramMobile},
+            {204, 0, 2, fleet::RunFleetOption},
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},

@@ -44,7 +44,7 @@ const frame::Profile& PortprogProfile() {
         p.options = {
             {203, 0, 1,
              [](frame::Program& prog) { link::ReadRadio(prog, link::PortprogReadLayout()); }},
-            {204, 0, 2, fleet::ProgramPortable},
+            {204, 0, 2, fleet::RunFleetOption},
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},

@@ -44,8 +44,7 @@ const frame::Profile& MobprogProfile() {
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
-            {200, 0, 5,
-             [](frame::Program& prog) { network::RunAltNetworks(prog, network::MobprogAlt()); }},
+            {200, 0, 5, network::RunAltNetworks},
         };
         p.onMainScreen = fleet::ClearDispatcherMark;
         return p;

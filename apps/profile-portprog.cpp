@@ -48,8 +48,7 @@ const frame::Profile& PortprogProfile() {
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
-            {200, 0, 5,
-             [](frame::Program& prog) { network::RunAltNetworks(prog, network::PortprogAlt()); }},
+            {200, 0, 5, network::RunAltNetworks},
             {200, 1, 6, network::RunOpenChannels},
             {198, 0, 7, fleet::RunDirectoryText},
             {200, 2, 8, fleet::RunQuickdial},

@@ -38,8 +38,7 @@ const frame::Profile& MobprogProfile() {
         p.checksumStart = [](const frame::SiteSettings& s) { return s.mobprogChecksumStart; };
         // Compared in this order: R (203), P (204), X (205), G (206), A (200).
         p.options = {
-            {203, 0, 1,
-             [](frame::Program& prog) { link::ReadRadio(prog, link::MobprogReadLayout()); }},
+            {203, 0, 1, link::ReadRadio},
             {204, 0, 2, fleet::RunFleetOption},
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,

@@ -42,8 +42,7 @@ const frame::Profile& PortprogProfile() {
         // Compared in this order: R (203), P (204), X (205), G (206), A and O (200 by position),
         // E (198), Q (200, third letter).
         p.options = {
-            {203, 0, 1,
-             [](frame::Program& prog) { link::ReadRadio(prog, link::PortprogReadLayout()); }},
+            {203, 0, 1, link::ReadRadio},
             {204, 0, 2, fleet::RunFleetOption},
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,

@@ -26,6 +26,7 @@ const frame::Profile& MobprogProfile() {
     static const frame::Profile profile = [] {
         frame::Profile p;
         p.name = "mobprog";
+        p.variant = frame::Variant::kMobile;
         p.version = "1.12c";
         p.serialOptions = "9600,n,8,1,rs,cs";
         p.serialOptionsExit = std::nullopt;
@@ -37,14 +38,12 @@ const frame::Profile& MobprogProfile() {
         p.checksumStart = [](const frame::SiteSettings& s) { return s.mobprogChecksumStart; };
         // Compared in this order: R (203), P (204), X (205), G (206), A (200).
         p.options = {
-            {203, 0, 1,
-             [](frame::Program& prog) { link::ReadRadio(prog, link::MobprogReadLayout()); }},
-            {204, 0, 2, fleet::ProgramMobile},
+            {203, 0, 1, link::ReadRadio},
+            {204, 0, 2, fleet::RunFleetOption},
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
-            {200, 0, 5,
-             [](frame::Program& prog) { network::RunAltNetworks(prog, network::MobprogAlt()); }},
+            {200, 0, 5, network::RunAltNetworks},
         };
         p.onMainScreen = fleet::ClearDispatcherMark;
         return p;

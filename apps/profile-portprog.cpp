@@ -29,6 +29,7 @@ const frame::Profile& PortprogProfile() {
     static const frame::Profile profile = [] {
         frame::Profile p;
         p.name = "portprog";
+        p.variant = frame::Variant::kPortable;
         p.version = "0.0G";
         p.serialOptions = "9600,n,8,1,rs,cs,ds,dt";
         p.serialOptionsExit = "9600,n,8,1,rs,cs,ds";
@@ -41,14 +42,12 @@ const frame::Profile& PortprogProfile() {
         // Compared in this order: R (203), P (204), X (205), G (206), A and O (200 by position),
         // E (198), Q (200, third letter).
         p.options = {
-            {203, 0, 1,
-             [](frame::Program& prog) { link::ReadRadio(prog, link::PortprogReadLayout()); }},
-            {204, 0, 2, fleet::ProgramPortable},
+            {203, 0, 1, link::ReadRadio},
+            {204, 0, 2, fleet::RunFleetOption},
             {205, 0, 3, nullptr},  // X exit
             {206, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
-            {200, 0, 5,
-             [](frame::Program& prog) { network::RunAltNetworks(prog, network::PortprogAlt()); }},
+            {200, 0, 5, network::RunAltNetworks},
             {200, 1, 6, network::RunOpenChannels},
             {198, 0, 7, fleet::RunDirectoryText},
             {200, 2, 8, fleet::RunQuickdial},

@@ -79,8 +79,8 @@ void ShowParameterSource(FleetSession& s) {
     s.kit.Foreground(7);
 }
 
-void RunFleetOption(frame::Program& prog, const FleetVariant& variant) {
-    FleetSession s(prog, variant);
+void RunFleetOption(frame::Program& prog) {
+    FleetSession s(prog, FleetVariantOf(prog.profile.variant));
     frame::Kit& kit = s.kit;
     kit.Colour(7, 0);
     kit.ClearRows(4, 24);
@@ -112,13 +112,6 @@ void RunFleetOption(frame::Program& prog, const FleetVariant& variant) {
                 return;
         }
     }
-}
-
-void ProgramPortable(frame::Program& prog) {
-    RunFleetOption(prog, PortableFleet());
-}
-void ProgramMobile(frame::Program& prog) {
-    RunFleetOption(prog, MobileFleet());
 }
 
 void ClearDispatcherMark(frame::Program& prog) {

@@ -6,9 +6,8 @@
 
 namespace vtr::fleet {
 
-void RunFleetOption(frame::Program& program, const FleetVariant& variant);
-void ProgramPortable(frame::Program& program);  // portprog's P
-void ProgramMobile(frame::Program& program);    // mobprog's P
+// Runs with the program's entry of the fleet variants.
+void RunFleetOption(frame::Program& program);
 
 // Run at each main screen: the dispatcher-programmed mark lasts until then.
 void ClearDispatcherMark(frame::Program& program);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/variant.h"
 #include "network/network-record.h"
 
 namespace vtr::fleet {
@@ -60,7 +61,7 @@ struct FleetVariant {
     bool callDiversionGatesFeature41;  // "D" clears bit 0 of network value 41 without diversion
 };
 
-const FleetVariant& PortableFleet();  // portprog
-const FleetVariant& MobileFleet();    // mobprog
+// The entry of each variant: portprog's (kPortable) and mobprog's (kMobile).
+const FleetVariant& FleetVariantOf(frame::Variant variant);
 
 }  // namespace vtr::fleet

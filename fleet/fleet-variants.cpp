@@ -103,14 +103,12 @@ FleetVariant MakeMobile() {
 
 }  // namespace
 
-const FleetVariant& PortableFleet() {
-    static const FleetVariant v = MakePortable();
-    return v;
-}
-
-const FleetVariant& MobileFleet() {
-    static const FleetVariant v = MakeMobile();
-    return v;
+const FleetVariant& FleetVariantOf(frame::Variant variant) {
+    static const frame::PerVariant<FleetVariant> table{
+        .portable = MakePortable(),
+        .mobile = MakeMobile(),
+    };
+    return table[variant];
 }
 
 }  // namespace vtr::fleet

@@ -16,6 +16,7 @@
 #include "frame/kit.h"
 #include "frame/messages.h"
 #include "frame/site-settings.h"
+#include "frame/variant.h"
 #include "platform/errors.h"
 
 namespace vtr::frame {
@@ -41,6 +42,7 @@ struct TitleLayout {
 
 struct Profile {
     std::string name;                              // "portprog"
+    Variant variant = Variant::kPortable;          // picks each operation's entry
     std::string version;                           // "0.0G"
     std::string serialOptions;                     // "9600,n,8,1,rs,cs,ds,dt"
     std::optional<std::string> serialOptionsExit;  // portprog: the same without "dt"

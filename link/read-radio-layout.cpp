@@ -64,39 +64,41 @@ std::vector<ValueField> ImageValues(std::vector<ValueField> own) {
 
 }  // namespace
 
-const ReadLayout& PortprogReadLayout() {
-    static const ReadLayout layout{
-        'R',
-        true,
-        {2, 7, 12, 7},
-        Labels({{11, 38, 4, 0, "DIRECTORY IDENTS"}, {18, 25, 4, 0, "IBI -              GBI -"}, 0},
-               {{8, 4, 3, 256, ""}, {10, 4, 3, 257, ""}, {12, 4, 3, 258, ""}}),
-        {{4, 66, 5, 6, ValueKind::kSerialHex},
-         {9, 5, 11, 8, ValueKind::kText},
-         {11, 5, 19, 8, ValueKind::kText},
-         {13, 5, 27, 8, ValueKind::kText}},
-        ImageValues({}),
-        167,
-        false,
+const ReadLayout& ReadLayoutOf(frame::Variant variant) {
+    static const frame::PerVariant<ReadLayout> table{
+        .portable =
+            {
+                'R',
+                true,
+                {2, 7, 12, 7},
+                Labels({{11, 38, 4, 0, "DIRECTORY IDENTS"},
+                        {18, 25, 4, 0, "IBI -              GBI -"},
+                        0},
+                       {{8, 4, 3, 256, ""}, {10, 4, 3, 257, ""}, {12, 4, 3, 258, ""}}),
+                {{4, 66, 5, 6, ValueKind::kSerialHex},
+                 {9, 5, 11, 8, ValueKind::kText},
+                 {11, 5, 19, 8, ValueKind::kText},
+                 {13, 5, 27, 8, ValueKind::kText}},
+                ImageValues({}),
+                167,
+                false,
+            },
+        .mobile =
+            {
+                'A',
+                false,
+                {1, 8, 12, 4},
+                Labels({{11, 38, 4, 96, ""}, {18, 25, 4, 97, ""}, 192},
+                       {{9, 4, 3, 91, ""}, {14, 2, 4, 98, ""}, {15, 2, 4, 99, ""}}),
+                {},
+                ImageValues({{4, 66, 254, 6, ValueKind::kText},
+                             {11, 3, 232, 16, ValueKind::kHexChars},
+                             {14, 13, kFlagsPos, 2, ValueKind::kDataSpeed}}),
+                109,
+                true,
+            },
     };
-    return layout;
-}
-
-const ReadLayout& MobprogReadLayout() {
-    static const ReadLayout layout{
-        'A',
-        false,
-        {1, 8, 12, 4},
-        Labels({{11, 38, 4, 96, ""}, {18, 25, 4, 97, ""}, 192},
-               {{9, 4, 3, 91, ""}, {14, 2, 4, 98, ""}, {15, 2, 4, 99, ""}}),
-        {},
-        ImageValues({{4, 66, 254, 6, ValueKind::kText},
-                     {11, 3, 232, 16, ValueKind::kHexChars},
-                     {14, 13, kFlagsPos, 2, ValueKind::kDataSpeed}}),
-        109,
-        true,
-    };
-    return layout;
+    return table[variant];
 }
 
 }  // namespace vtr::link

@@ -1,6 +1,6 @@
 #pragma once
 // The screen of the R option as data: the labels, the values and where each value comes from
-// in the replies, and what differs between portprog and mobprog.
+// in the replies, and what differs between the variants.
 #include <string>
 #include <vector>
 

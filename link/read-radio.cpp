@@ -108,7 +108,8 @@ void DrawScreen(frame::Kit& kit, const ReadLayout& layout) {
 
 }  // namespace
 
-void ReadRadio(frame::Program& program, const ReadLayout& layout) {
+void ReadRadio(frame::Program& program) {
+    const ReadLayout& layout = ReadLayoutOf(program.profile.variant);
     frame::Kit& kit = program.kit;
     Link link(program);
     link.SendFrame(layout.interrogation, "");

@@ -6,10 +6,11 @@
 namespace vtr::link {
 
 struct ReadLayout;
-// What the screen shows and which commands are sent, for each program.
-const ReadLayout& PortprogReadLayout();
-const ReadLayout& MobprogReadLayout();
+// What the screen shows and which commands are sent, for each variant: portprog's (kPortable)
+// and mobprog's (kMobile).
+const ReadLayout& ReadLayoutOf(frame::Variant variant);
 
-void ReadRadio(frame::Program& program, const ReadLayout& layout);
+// Runs with the program's entry of the layouts.
+void ReadRadio(frame::Program& program);
 
 }  // namespace vtr::link

@@ -1,7 +1,8 @@
-// The texts of the reply status characters, per program and per operation. Some are fixed
+// The texts of the reply status characters, per variant and per operation. Some are fixed
 // texts of the program, some are messages (and follow the override file).
 #include <array>
 
+#include "frame/variant.h"
 #include "link/link.h"
 
 namespace vtr::link {
@@ -16,7 +17,7 @@ struct Text {
 // Status "0" to "5", any other status, and no reply.
 using StatusTable = std::array<Text, 8>;
 
-const StatusTable kPortprogProgramming = {{
+const StatusTable kPortableProgramming = {{
     {0, "unknown command sent to portable"},
     {0, "contact Vantora U.K - 1"},
     {0, "contact Vantora U.K - 2"},
@@ -27,7 +28,7 @@ const StatusTable kPortprogProgramming = {{
     {167, ""},
 }};
 
-const StatusTable kPortprogDirectoryText = {{
+const StatusTable kPortableDirectoryText = {{
     {0, "unknown command sent to portable"},
     {0, "bad character count"},
     {0, "bad hex chars"},
@@ -38,7 +39,7 @@ const StatusTable kPortprogDirectoryText = {{
     {167, ""},
 }};
 
-const StatusTable kMobprogProgramming = {{
+const StatusTable kMobileProgramming = {{
     {185, ""},
     {161, " - 1"},
     {161, " - 2"},
@@ -49,10 +50,22 @@ const StatusTable kMobprogProgramming = {{
     {167, ""},
 }};
 
-const StatusTable& TableFor(const frame::Program& program, StatusTexts which) {
+// The texts of one variant: those of programming a radio and those of the list downloads
+// (directory text, quickdial).
+struct StatusTables {
+    const StatusTable* programming;
+    const StatusTable* directoryText;
+};
+
+const frame::PerVariant<StatusTables> kStatusTables{
+    .portable = {&kPortableProgramming, &kPortableDirectoryText},
     // mobprog has no directory text download: its programming texts serve every operation.
-    if (program.profile.name == "mobprog") return kMobprogProgramming;
-    return which == StatusTexts::kDirectoryText ? kPortprogDirectoryText : kPortprogProgramming;
+    .mobile = {&kMobileProgramming, &kMobileProgramming},
+};
+
+const StatusTable& StatusTableOf(frame::Variant variant, StatusTexts which) {
+    const StatusTables& tables = kStatusTables[variant];
+    return *(which == StatusTexts::kDirectoryText ? tables.directoryText : tables.programming);
 }
 
 }  // namespace
@@ -62,7 +75,7 @@ std::string StatusText(const frame::Program& program, const std::string& status,
     if (status == "7") return "";
     size_t index = 7;  // no reply
     if (!status.empty()) index = (status[0] >= '0' && status[0] <= '5') ? status[0] - '0' : 6;
-    const Text& t = TableFor(program, which)[index];
+    const Text& t = StatusTableOf(program.profile.variant, which)[index];
     return t.message ? program.kit.Msg(t.message) + t.fixed : t.fixed;
 }
 

@@ -265,8 +265,8 @@ class AltOption {
 
 }  // namespace
 
-void RunAltNetworks(frame::Program& program, const AltVariant& variant) {
-    AltOption(program, variant).Run();
+void RunAltNetworks(frame::Program& program) {
+    AltOption(program, AltVariantOf(program.profile.variant)).Run();
 }
 
 }  // namespace vtr::network

@@ -29,9 +29,10 @@ struct AltVariant {
     bool editBlanksRow19;  // the editor starts by blanking row 19
 };
 
-const AltVariant& PortprogAlt();
-const AltVariant& MobprogAlt();
+// The entry of each variant: portprog's (kPortable) and mobprog's (kMobile).
+const AltVariant& AltVariantOf(frame::Variant variant);
 
-void RunAltNetworks(frame::Program& program, const AltVariant& variant);
+// Runs with the program's entry of the variants.
+void RunAltNetworks(frame::Program& program);
 
 }  // namespace vtr::network

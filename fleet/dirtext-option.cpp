@@ -73,7 +73,7 @@ class DirectoryTextOption {
         for (;;) {
             kit_.ShowMenuLines({Msg(239), Msg(240), "", ""});
             std::string answer = kit_.EditLine(kOptionPrompt, 1, frame::kModeUpper);
-            if (answer == "+") {
+            if (frame::Escaped(answer)) {
                 // Kept when the operator would not replace a file changed on disk.
                 if (frame::AskToSaveChanges(kit_, onDisk_.Differs(text_)) && !Save()) continue;
                 return false;
@@ -110,7 +110,7 @@ class DirectoryTextOption {
             ShowEntry(k, true);
             std::string answer = kit_.EditLine(Msg(117) + frame::ZeroPad(k, 2) + " " + Msg(76), 4,
                                                frame::kModeUpper);
-            bool back = answer == "+";
+            bool back = frame::Escaped(answer);
             if (!back && !answer.empty()) text_.Entry(k) = RightAlign4(answer);
             ShowEntry(k, false);
             k += back ? -1 : 1;

@@ -14,7 +14,7 @@ namespace {
 std::string AskFileName(FleetSession& s, const std::string& ext, int prompt) {
     s.kit.ListFiles(ext);
     std::string name = s.kit.EditLine(s.Msg(prompt), 8, frame::kModeUpper);
-    if (name.empty() || name == "+") return "";
+    if (name.empty() || frame::Escaped(name)) return "";
     platform::CheckOperatorName(name);
     return name;
 }

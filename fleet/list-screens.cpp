@@ -10,7 +10,7 @@ constexpr int kPlainGreen = 2;  // a colour code, not a colour table index
 
 std::optional<std::string> AskListFileName(frame::Kit& kit, const std::string& extension) {
     std::string name = kit.EditLine(kit.Msg(226), 8, frame::kModeUpper);
-    if (name == "+" || name.empty()) return std::nullopt;
+    if (frame::Escaped(name) || name.empty()) return std::nullopt;
     platform::CheckOperatorName(name);
     return name + extension;
 }

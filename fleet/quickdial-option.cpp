@@ -90,7 +90,7 @@ class QuickdialOption {
         for (;;) {
             kit_.ShowMenuLines({Msg(241), Msg(242) + "     ", "", ""});
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
-            if (answer == "+") {
+            if (frame::Escaped(answer)) {
                 if (!OfferSave()) continue;
                 return false;
             }
@@ -139,7 +139,7 @@ class QuickdialOption {
             ShowEntry(line, true);
             std::string answer = kit_.EditLine(Msg(118) + frame::SpacePad(n, 2) + Msg(119),
                                                kQuickdialLength, frame::kModeDial);
-            bool back = answer == "+";
+            bool back = frame::Escaped(answer);
             if (answer == "0")
                 list_.Entry(n).clear();
             else if (!back && !answer.empty())

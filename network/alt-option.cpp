@@ -48,7 +48,7 @@ class AltOption {
             kit_.ClearRows(4, 17);
             kit_.ListFiles("ATL");
             std::string name = kit_.EditLine(Msg(226) + " - ", 8, frame::kModeUpper);
-            if (name == "+" || name.empty()) {
+            if (frame::Escaped(name) || name.empty()) {
                 if (v_.leaveOnEmptyName) return false;
                 continue;
             }
@@ -110,7 +110,7 @@ class AltOption {
             if (drawMenu) DrawMenu();
             drawMenu = true;
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
-            if (answer == "+") {
+            if (frame::Escaped(answer)) {
                 if (!OfferSave()) continue;
                 return false;
             }
@@ -177,7 +177,7 @@ class AltOption {
             bool hex = e.kind == AltKind::kHex;
             std::string answer =
                 kit_.EditLine(Prompt(k), e.width, hex ? frame::kModeHex : frame::kModeDecimal);
-            if (answer == "+") {
+            if (frame::Escaped(answer)) {
                 ShowEntry(k, false);
                 --k;
                 continue;
@@ -246,7 +246,7 @@ class AltOption {
     // False when the operator leaves the name prompt.
     bool SaveAs() {
         std::string name = kit_.EditLine(Msg(226), 8, frame::kModeUpper);
-        if (name == "+" || name.empty()) return false;
+        if (frame::Escaped(name) || name.empty()) return false;
         platform::CheckOperatorName(name);
         fileName_ = name + ".ATL";
         existed_ = true;

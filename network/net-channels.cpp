@@ -78,7 +78,7 @@ EditEnd EditChannels(frame::Kit& kit, const NetworkTexts& texts, NetworkRecord& 
     while (k <= kChannelWords) {
         ShowChannel(kit, record, k, true);
         const std::string entry = kit.EditLine(ChannelPrompt(kit, texts, k), 5, frame::kModeUpper);
-        if (entry == "+") {
+        if (frame::Escaped(entry)) {
             ShowChannel(kit, record, k, false);
             if (--k == 0) return EditEnd::kBackwards;
             continue;

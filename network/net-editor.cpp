@@ -65,7 +65,7 @@ EditEnd EditParameters(frame::Kit& kit, NetworkRecord& record, int first) {
         const Limits l = ValueLimits(record, n);
         const int mode = f.kind == EntryKind::kHex ? frame::kModeHex : frame::kModeDecimal;
         const std::string entry = kit.EditLine(ValuePrompt(kit.messages, record, n), f.width, mode);
-        if (entry == "+") {
+        if (frame::Escaped(entry)) {
             ShowValue(kit, record, n, false);
             if (--n == 0) return EditEnd::kBackwards;
             continue;

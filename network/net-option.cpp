@@ -73,7 +73,7 @@ void GenerateNetwork(frame::Program& program, const NetworkTexts& texts) {
     kit.Foreground(7);
     kit.ListFiles("net");
     const std::string entry = kit.EditLine(kit.Msg(70), 8, frame::kModeUpper);
-    if (entry == "+" || entry.empty()) return;
+    if (frame::Escaped(entry) || entry.empty()) return;
     platform::CheckOperatorName(entry);
     const std::string name = entry + ".NET";
     kit.ClearRows(4, 17);

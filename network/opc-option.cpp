@@ -42,7 +42,7 @@ class OpcOption {
         kit_.Foreground(7);
         kit_.ListFiles("opc");
         std::string name = kit_.EditLine(Msg(243), 8, frame::kModeUpper);
-        if (name == "+" || name.empty()) return;
+        if (frame::Escaped(name) || name.empty()) return;
         platform::CheckOperatorName(name);
         fileName_ = name + ".OPC";
         kit_.ClearRows(4, 15);
@@ -103,7 +103,7 @@ class OpcOption {
         for (;;) {
             kit_.ShowMenuLineAt(Msg(232), 20);
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
-            if (answer == "+") {
+            if (frame::Escaped(answer)) {
                 // Kept when the operator would not replace a file changed on disk.
                 if (frame::AskToSaveChanges(kit_, onDisk_.Differs(record_)) && !Save()) continue;
                 return;
@@ -159,7 +159,7 @@ class OpcOption {
             ShowNumber(n, true);
             Question q = QuestionFor(n);
             std::string answer = kit_.EditLine(q.prompt, q.length, q.mode);
-            if (answer == "+") {
+            if (frame::Escaped(answer)) {
                 ShowNumber(n, false);
                 --n;
                 continue;
@@ -210,7 +210,7 @@ class OpcOption {
 
     void SaveAs() {
         std::string name = kit_.EditLine(Msg(226), 8, frame::kModeUpper);
-        if (name == "+" || name.empty()) return;
+        if (frame::Escaped(name) || name.empty()) return;
         platform::CheckOperatorName(name);
         fileName_ = name + ".OPC";
         existed_ = true;

@@ -3,6 +3,7 @@
 #include "fleet/dirtext-list.h"
 #include "fleet/list-screens.h"
 #include "frame/format.h"
+#include "frame/menu-letters.h"
 #include "frame/save-question.h"
 #include "link/link.h"
 #include "platform/files.h"
@@ -78,7 +79,7 @@ class DirectoryTextOption {
                 if (frame::AskToSaveChanges(kit_, onDisk_.Differs(text_)) && !Save()) continue;
                 return false;
             }
-            switch (MenuChoice(answer, kMenuLetters)) {
+            switch (frame::MenuChoice(answer, kMenuLetters)) {
                 case kSave:
                     Save();
                     return true;

@@ -37,10 +37,4 @@ bool SaveListFile(frame::Program& program, const std::string& savingText,
     return true;
 }
 
-int MenuChoice(const std::string& answer, const std::string& letters) {
-    if (answer.size() != 1) return -1;
-    size_t at = letters.find(answer[0]);
-    return at == std::string::npos ? -1 : static_cast<int>(at);
-}
-
 }  // namespace vtr::fleet

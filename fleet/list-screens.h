@@ -22,7 +22,4 @@ void ShowListFileStatus(frame::Kit& kit, bool existed, const std::string& betwee
 bool SaveListFile(frame::Program& program, const std::string& savingText,
                   const std::string& fileName, const std::string& contents);
 
-// The index in `letters` of the one-key answer, or -1.
-int MenuChoice(const std::string& answer, const std::string& letters);
-
 }  // namespace vtr::fleet

@@ -3,6 +3,7 @@
 #include "fleet/list-screens.h"
 #include "fleet/quickdial-list.h"
 #include "frame/format.h"
+#include "frame/menu-letters.h"
 #include "frame/save-question.h"
 #include "link/link.h"
 #include "platform/files.h"
@@ -94,7 +95,7 @@ class QuickdialOption {
                 if (!OfferSave()) continue;
                 return false;
             }
-            switch (MenuChoice(answer, kMenuLetters)) {
+            switch (frame::MenuChoice(answer, kMenuLetters)) {
                 case kSave:
                     Save();
                     break;

@@ -1,6 +1,7 @@
 #include "network/alt-option.h"
 
 #include "frame/format.h"
+#include "frame/menu-letters.h"
 #include "frame/save-question.h"
 #include "link/link.h"
 #include "network/alt-table.h"
@@ -114,14 +115,7 @@ class AltOption {
                 if (!OfferSave()) continue;
                 return false;
             }
-            const AltMenuKey* key = nullptr;
-            for (const auto& k : v_.keys) {
-                char letter = kit_.messages.Letter(k.message, k.position);
-                if (letter != 0 && answer == std::string(1, letter)) {
-                    key = &k;
-                    break;
-                }
-            }
+            const AltMenuKey* key = frame::FindMenuKey(kit_.messages, answer, v_.keys);
             if (!key) {
                 drawMenu = false;
                 continue;

@@ -1,6 +1,7 @@
 #include "network/opc-option.h"
 
 #include "frame/format.h"
+#include "frame/menu-letters.h"
 #include "frame/save-question.h"
 #include "link/link.h"
 #include "network/opc-record.h"
@@ -108,24 +109,21 @@ class OpcOption {
                 if (frame::AskToSaveChanges(kit_, onDisk_.Differs(record_)) && !Save()) continue;
                 return;
             }
-            for (const OpcMenuKey& key : kMenuKeys) {
-                char letter = kit_.messages.Letter(key.message, key.position);
-                if (letter == 0 || answer != std::string(1, letter)) continue;
-                switch (key.action) {
-                    case OpcAction::kEdit:
-                        Edit();
-                        break;
-                    case OpcAction::kProgram:
-                        Program();
-                        break;
-                    case OpcAction::kSave:
-                        Save();
-                        break;
-                    case OpcAction::kSaveAs:
-                        SaveAs();
-                        break;
-                }
-                break;
+            const OpcMenuKey* key = frame::FindMenuKey(kit_.messages, answer, kMenuKeys);
+            if (!key) continue;
+            switch (key->action) {
+                case OpcAction::kEdit:
+                    Edit();
+                    break;
+                case OpcAction::kProgram:
+                    Program();
+                    break;
+                case OpcAction::kSave:
+                    Save();
+                    break;
+                case OpcAction::kSaveAs:
+                    SaveAs();
+                    break;
             }
         }
     }

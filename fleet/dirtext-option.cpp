@@ -2,6 +2,7 @@
 
 #include "fleet/dirtext-list.h"
 #include "fleet/list-screens.h"
+#include "frame/bracket-value.h"
 #include "frame/format.h"
 #include "frame/menu-letters.h"
 #include "frame/save-question.h"
@@ -59,14 +60,7 @@ class DirectoryTextOption {
 
     void ShowEntry(int k, bool current) {
         kit_.Locate(RowOf(k), ColumnOf(k) + static_cast<int>(Msg(194).size()) + 5);
-        if (current)
-            kit_.Colour(0, 7);
-        else
-            kit_.Colour(7, 0);
-        kit_.Print(text_.Entry(k));
-        kit_.Colour(3, 0);
-        kit_.Print("]");
-        kit_.Colour(7, 0);
+        frame::ShowBracketValue(kit_, text_.Entry(k), current);
     }
 
     // False to leave the option; true after a save (the status is drawn again).

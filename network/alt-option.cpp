@@ -1,5 +1,6 @@
 #include "network/alt-option.h"
 
+#include "frame/bracket-value.h"
 #include "frame/format.h"
 #include "frame/menu-letters.h"
 #include "frame/save-question.h"
@@ -90,15 +91,9 @@ class AltOption {
     void ShowEntry(int k, bool current) {
         const AltEntryLayout& e = AltLayout()[k];
         kit_.PrintAt(e.row, e.column, 3, " [");
-        if (current)
-            kit_.Colour(0, 7);
-        else
-            kit_.Colour(7, 0);
         int value = table_.Entry(k);
-        kit_.Print(e.kind == AltKind::kHex ? frame::Hex2(value) : frame::NumText(value));
-        kit_.Colour(3, 0);
-        kit_.Print("]");
-        kit_.Colour(7, 0);
+        frame::ShowBracketValue(
+            kit_, e.kind == AltKind::kHex ? frame::Hex2(value) : frame::NumText(value), current);
     }
 
     // Message 213 is line 2 of the menu table, at row 20.

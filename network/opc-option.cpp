@@ -1,5 +1,6 @@
 #include "network/opc-option.h"
 
+#include "frame/bracket-value.h"
 #include "frame/format.h"
 #include "frame/menu-letters.h"
 #include "frame/save-question.h"
@@ -90,14 +91,7 @@ class OpcOption {
     void ShowNumber(int n, bool current) {
         const OpcPlace& at = OpcPlaces()[n];
         kit_.Locate(at.row, at.column + 1);
-        if (current)
-            kit_.Colour(0, 7);
-        else
-            kit_.Colour(7, 0);
-        kit_.Print(OpcDisplayText(record_, n));
-        kit_.Colour(3, 0);
-        kit_.Print("]");
-        kit_.Colour(7, 0);
+        frame::ShowBracketValue(kit_, OpcDisplayText(record_, n), current);
     }
 
     void Menu() {

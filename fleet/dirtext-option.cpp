@@ -4,6 +4,7 @@
 #include "fleet/list-screens.h"
 #include "frame/bracket-value.h"
 #include "frame/format.h"
+#include "frame/list-file.h"
 #include "frame/menu-letters.h"
 #include "frame/save-question.h"
 #include "link/link.h"
@@ -29,7 +30,7 @@ class DirectoryTextOption {
         kit_.PrintAt(20, 1, 1, std::string(79, '-'));
         kit_.Foreground(7);
         kit_.ListFiles("drt");
-        auto name = AskListFileName(kit_, ".DRT");
+        auto name = frame::AskListFileName(kit_, ".DRT");
         if (!name) return;
         if (auto found = Files().Find(*name)) {
             text_ = ParseDirectoryFile(Files().Read(*found));
@@ -84,7 +85,7 @@ class DirectoryTextOption {
                     Download();
                     break;
                 case kSaveAs:
-                    if (auto name = AskListFileName(kit_, ".DRT")) {
+                    if (auto name = frame::AskListFileName(kit_, ".DRT")) {
                         fileName_ = *name;
                         existed_ = true;
                         Save();
@@ -134,7 +135,8 @@ class DirectoryTextOption {
 
     // False when the operator kept a file that another program changed.
     bool Save() {
-        if (!SaveListFile(prog_, Msg(254), fileName_, FormatDirectoryFile(text_))) return false;
+        if (!frame::SaveListFile(kit_, Msg(254) + fileName_, fileName_, FormatDirectoryFile(text_)))
+            return false;
         onDisk_.Take(text_);
         return true;
     }

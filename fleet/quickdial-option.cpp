@@ -3,6 +3,7 @@
 #include "fleet/list-screens.h"
 #include "fleet/quickdial-list.h"
 #include "frame/format.h"
+#include "frame/list-file.h"
 #include "frame/menu-letters.h"
 #include "frame/save-question.h"
 #include "link/link.h"
@@ -35,7 +36,7 @@ class QuickdialOption {
             kit_.PrintAt(20, 1, 1, std::string(79, '-'));
             kit_.Foreground(7);
             kit_.ListFiles("qdl");
-            auto name = AskListFileName(kit_, ".QDL");
+            auto name = frame::AskListFileName(kit_, ".QDL");
             if (!name) return;
             if (auto found = Files().Find(*name)) {
                 list_ = ParseQuickdialFile(Files().Read(*found));
@@ -112,7 +113,7 @@ class QuickdialOption {
                     if (!OfferSave()) break;
                     return true;
                 case kSaveAs:
-                    if (auto name = AskListFileName(kit_, ".QDL")) {
+                    if (auto name = frame::AskListFileName(kit_, ".QDL")) {
                         fileName_ = *name;
                         existed_ = true;
                         Save();
@@ -212,7 +213,8 @@ class QuickdialOption {
 
     // False when the operator kept a file that another program changed.
     bool Save() {
-        const bool saved = SaveListFile(prog_, Msg(68), fileName_, FormatQuickdialFile(list_));
+        const bool saved =
+            frame::SaveListFile(kit_, Msg(68) + fileName_, fileName_, FormatQuickdialFile(list_));
         if (saved) onDisk_.Take(list_);
         DrawScreen();
         return saved;

@@ -2,6 +2,7 @@
 
 #include "frame/bracket-value.h"
 #include "frame/format.h"
+#include "frame/list-file.h"
 #include "frame/menu-letters.h"
 #include "frame/save-question.h"
 #include "link/link.h"
@@ -49,15 +50,13 @@ class AltOption {
         for (;;) {
             kit_.ClearRows(4, 17);
             kit_.ListFiles("ATL");
-            std::string name = kit_.EditLine(Msg(226) + " - ", 8, frame::kModeUpper);
-            if (frame::Escaped(name) || name.empty()) {
+            auto fileName = frame::AskListFileName(kit_, ".ATL", Msg(226) + " - ");
+            if (!fileName) {
                 if (v_.leaveOnEmptyName) return false;
                 continue;
             }
-            platform::CheckOperatorName(name);
-            std::string fileName = name + ".ATL";
             kit_.ClearRows(4, 17);
-            if (auto found = Files().Find(fileName)) {
+            if (auto found = Files().Find(*fileName)) {
                 table_ = ParseAltFile(Files().Read(*found));
                 existed_ = true;
             } else {
@@ -65,7 +64,7 @@ class AltOption {
                 existed_ = false;
             }
             onDisk_.Take(table_);
-            fileName_ = fileName;
+            fileName_ = *fileName;
             return true;
         }
     }
@@ -218,11 +217,8 @@ class AltOption {
     bool Save() {
         std::string line = Msg(224);
         if (v_.saveShowsName) line += " " + fileName_;
-        kit_.PrintAt(23, 2, 14, line);
-        kit_.Foreground(7);
-        if (!Files().Save(fileName_, FormatAltFile(table_))) return false;
+        if (!frame::SaveListFile(kit_, line, fileName_, FormatAltFile(table_), 2)) return false;
         onDisk_.Take(table_);
-        kit_.Pause(2);
         if (v_.redrawAfterSave) DrawStatus();
         return true;
     }
@@ -234,10 +230,9 @@ class AltOption {
 
     // False when the operator leaves the name prompt.
     bool SaveAs() {
-        std::string name = kit_.EditLine(Msg(226), 8, frame::kModeUpper);
-        if (frame::Escaped(name) || name.empty()) return false;
-        platform::CheckOperatorName(name);
-        fileName_ = name + ".ATL";
+        auto name = frame::AskListFileName(kit_, ".ATL");
+        if (!name) return false;
+        fileName_ = *name;
         existed_ = true;
         Save();
         return true;

@@ -2,6 +2,7 @@
 
 #include "frame/bracket-value.h"
 #include "frame/format.h"
+#include "frame/list-file.h"
 #include "frame/menu-letters.h"
 #include "frame/save-question.h"
 #include "link/link.h"
@@ -43,10 +44,9 @@ class OpcOption {
         if (!frame::CheckPassword(prog_)) return;
         kit_.Foreground(7);
         kit_.ListFiles("opc");
-        std::string name = kit_.EditLine(Msg(243), 8, frame::kModeUpper);
-        if (frame::Escaped(name) || name.empty()) return;
-        platform::CheckOperatorName(name);
-        fileName_ = name + ".OPC";
+        auto name = frame::AskListFileName(kit_, ".OPC", Msg(243));
+        if (!name) return;
+        fileName_ = *name;
         kit_.ClearRows(4, 15);
         if (auto found = Files().Find(fileName_)) {
             record_ = ParseOpcFile(Files().Read(*found));
@@ -189,22 +189,17 @@ class OpcOption {
 
     // False when the operator kept a file that another program changed.
     bool Save() {
-        kit_.Colour(14, 0);
-        kit_.Locate(23, 1);
-        kit_.Print(Msg(247) + fileName_);
-        kit_.Colour(7, 0);
-        if (!Files().Save(fileName_, FormatOpcFile(record_))) return false;
+        if (!frame::SaveListFile(kit_, Msg(247) + fileName_, fileName_, FormatOpcFile(record_)))
+            return false;
         onDisk_.Take(record_);
-        kit_.Pause(2);
         DrawStatus();
         return true;
     }
 
     void SaveAs() {
-        std::string name = kit_.EditLine(Msg(226), 8, frame::kModeUpper);
-        if (frame::Escaped(name) || name.empty()) return;
-        platform::CheckOperatorName(name);
-        fileName_ = name + ".OPC";
+        auto name = frame::AskListFileName(kit_, ".OPC");
+        if (!name) return;
+        fileName_ = *name;
         existed_ = true;
         Save();
     }

@@ -102,7 +102,7 @@ AfterOption RunDownloadOption(Session& t, const KindInfo& kind) {
         }
         kit.Colour(7, 0);
         const std::string name = kit.EditLine(kind.prompt, 8, frame::kModeUpper);
-        if (name == "+" || name.empty()) return AfterOption::kMainScreen;
+        if (frame::Escaped(name) || name.empty()) return AfterOption::kMainScreen;
         const std::string file = name + ".SRF";
         std::optional<std::string> refusal;
         try {

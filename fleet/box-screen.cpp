@@ -93,7 +93,7 @@ Next EditBox(FleetSession& s, int b) {
         kit.Print(std::string(box.length, ' '));
         kit.Locate(box.row, box.col);
         std::string answer = frame::EditField(kit, box.length, box.kind);
-        if (answer == "+") return Next::kEndOption;
+        if (frame::Escaped(answer)) return Next::kEndOption;
         BoxAnswer a = ReadBoxAnswer(b, answer, s.net.Value(27) > 0);
         if (!a.valid) continue;
         if (IsNumberBox(b)) s.fleet.Number(NumberOfBox(b)) = a.text;

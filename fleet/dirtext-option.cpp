@@ -2,7 +2,10 @@
 
 #include "fleet/dirtext-list.h"
 #include "fleet/list-screens.h"
+#include "frame/bracket-value.h"
 #include "frame/format.h"
+#include "frame/list-file.h"
+#include "frame/menu-letters.h"
 #include "frame/save-question.h"
 #include "link/link.h"
 #include "platform/files.h"
@@ -27,7 +30,7 @@ class DirectoryTextOption {
         kit_.PrintAt(20, 1, 1, std::string(79, '-'));
         kit_.Foreground(7);
         kit_.ListFiles("drt");
-        auto name = AskListFileName(kit_, ".DRT");
+        auto name = frame::AskListFileName(kit_, ".DRT");
         if (!name) return;
         if (auto found = Files().Find(*name)) {
             text_ = ParseDirectoryFile(Files().Read(*found));
@@ -58,14 +61,7 @@ class DirectoryTextOption {
 
     void ShowEntry(int k, bool current) {
         kit_.Locate(RowOf(k), ColumnOf(k) + static_cast<int>(Msg(194).size()) + 5);
-        if (current)
-            kit_.Colour(0, 7);
-        else
-            kit_.Colour(7, 0);
-        kit_.Print(text_.Entry(k));
-        kit_.Colour(3, 0);
-        kit_.Print("]");
-        kit_.Colour(7, 0);
+        frame::ShowBracketValue(kit_, text_.Entry(k), current);
     }
 
     // False to leave the option; true after a save (the status is drawn again).
@@ -73,12 +69,12 @@ class DirectoryTextOption {
         for (;;) {
             kit_.ShowMenuLines({Msg(239), Msg(240), "", ""});
             std::string answer = kit_.EditLine(kOptionPrompt, 1, frame::kModeUpper);
-            if (answer == "+") {
+            if (frame::Escaped(answer)) {
                 // Kept when the operator would not replace a file changed on disk.
                 if (frame::AskToSaveChanges(kit_, onDisk_.Differs(text_)) && !Save()) continue;
                 return false;
             }
-            switch (MenuChoice(answer, kMenuLetters)) {
+            switch (frame::MenuChoice(answer, kMenuLetters)) {
                 case kSave:
                     Save();
                     return true;
@@ -89,7 +85,7 @@ class DirectoryTextOption {
                     Download();
                     break;
                 case kSaveAs:
-                    if (auto name = AskListFileName(kit_, ".DRT")) {
+                    if (auto name = frame::AskListFileName(kit_, ".DRT")) {
                         fileName_ = *name;
                         existed_ = true;
                         Save();
@@ -110,7 +106,7 @@ class DirectoryTextOption {
             ShowEntry(k, true);
             std::string answer = kit_.EditLine(Msg(117) + frame::ZeroPad(k, 2) + " " + Msg(76), 4,
                                                frame::kModeUpper);
-            bool back = answer == "+";
+            bool back = frame::Escaped(answer);
             if (!back && !answer.empty()) text_.Entry(k) = RightAlign4(answer);
             ShowEntry(k, false);
             k += back ? -1 : 1;
@@ -139,7 +135,8 @@ class DirectoryTextOption {
 
     // False when the operator kept a file that another program changed.
     bool Save() {
-        if (!SaveListFile(prog_, Msg(254), fileName_, FormatDirectoryFile(text_))) return false;
+        if (!frame::SaveListFile(kit_, Msg(254) + fileName_, fileName_, FormatDirectoryFile(text_)))
+            return false;
         onDisk_.Take(text_);
         return true;
     }

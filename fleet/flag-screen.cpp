@@ -58,7 +58,7 @@ int BrokenRule(const FleetRecord& f, int answered) {
 bool AskFlag(FleetSession& s, const FlagLine& line) {
     s.kit.MarkCell(line.row, kAnswerCol);
     std::string answer = s.kit.EditLine(Prompt(s, line), 1, frame::kModeYesNo);
-    if (answer == "+") {
+    if (frame::Escaped(answer)) {
         ShowAnswer(s, line, false);  // takes the mark off the answer
         return false;
     }
@@ -75,7 +75,7 @@ void AskLast(FleetSession& s, const FlagLine& line) {
     }
     for (;;) {
         std::string answer = s.kit.EditLine(Prompt(s, line), 4, frame::kModeHex);
-        if (answer == "+") continue;
+        if (frame::Escaped(answer)) continue;
         if (!answer.empty()) {
             long v = frame::HexValue(answer);
             s.fleet.Value(line.value) =

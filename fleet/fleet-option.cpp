@@ -4,6 +4,7 @@
 
 #include "fleet/fleet-file.h"
 #include "fleet/fleet-session.h"
+#include "frame/list-file.h"
 #include "network/net-file.h"
 
 namespace vtr::fleet {
@@ -13,10 +14,7 @@ namespace {
 // Lists the files of the extension and asks for one by name; empty when the operator leaves.
 std::string AskFileName(FleetSession& s, const std::string& ext, int prompt) {
     s.kit.ListFiles(ext);
-    std::string name = s.kit.EditLine(s.Msg(prompt), 8, frame::kModeUpper);
-    if (name.empty() || name == "+") return "";
-    platform::CheckOperatorName(name);
-    return name;
+    return frame::AskListFileName(s.kit, "", s.Msg(prompt)).value_or("");
 }
 
 bool ChooseNetwork(FleetSession& s) {
@@ -64,14 +62,8 @@ bool EndOption(FleetSession& s) {
 }  // namespace
 
 bool SaveFleet(FleetSession& s) {
-    frame::Kit& kit = s.kit;
-    kit.Colour(14, 0);
-    kit.Locate(23, 1);
-    kit.Print(s.Msg(169) + s.fleetFile);
-    kit.Colour(7, 0);
-    if (!kit.Platform().files.Save(s.fleetFile, FormatFleetFile(s.fleet))) return false;
-    kit.Pause(2);
-    return true;
+    return frame::SaveListFile(s.kit, s.Msg(169) + s.fleetFile, s.fleetFile,
+                               FormatFleetFile(s.fleet));
 }
 
 void ShowParameterSource(FleetSession& s) {

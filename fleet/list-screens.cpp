@@ -1,19 +1,10 @@
 #include "fleet/list-screens.h"
 
-#include "platform/files.h"
-
 namespace vtr::fleet {
 
 namespace {
 constexpr int kPlainGreen = 2;  // a colour code, not a colour table index
 }  // namespace
-
-std::optional<std::string> AskListFileName(frame::Kit& kit, const std::string& extension) {
-    std::string name = kit.EditLine(kit.Msg(226), 8, frame::kModeUpper);
-    if (name == "+" || name.empty()) return std::nullopt;
-    platform::CheckOperatorName(name);
-    return name + extension;
-}
 
 void ShowListFileStatus(frame::Kit& kit, bool existed, const std::string& between,
                         const std::string& fileName) {
@@ -23,24 +14,6 @@ void ShowListFileStatus(frame::Kit& kit, bool existed, const std::string& betwee
     std::string status = existed ? kit.Msg(187) + "    " : kit.Msg(188);
     kit.Print(status + between + fileName);
     kit.Foreground(7);
-}
-
-bool SaveListFile(frame::Program& program, const std::string& savingText,
-                  const std::string& fileName, const std::string& contents) {
-    frame::Kit& kit = program.kit;
-    kit.Colour(14, 0);
-    kit.Locate(23, 1);
-    kit.Print(savingText + fileName);
-    kit.Colour(7, 0);
-    if (!program.Platform().files.Save(fileName, contents)) return false;
-    kit.Pause(2);
-    return true;
-}
-
-int MenuChoice(const std::string& answer, const std::string& letters) {
-    if (answer.size() != 1) return -1;
-    size_t at = letters.find(answer[0]);
-    return at == std::string::npos ? -1 : static_cast<int>(at);
 }
 
 }  // namespace vtr::fleet

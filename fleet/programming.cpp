@@ -5,6 +5,7 @@
 #include "fleet/box-layout.h"
 #include "fleet/fleet-session.h"
 #include "fleet/payloads.h"
+#include "frame/menu-letters.h"
 #include "link/link.h"
 
 namespace vtr::fleet {
@@ -87,10 +88,6 @@ bool ProgrammingRun(FleetSession& s) {
     return Write(s, 'D', NetworkBlock(s.net, s.fleet, s.prog.config, s.dispatcher, rules));
 }
 
-bool IsLetter(const std::string& answer, char letter) {
-    return answer == std::string(1, letter);
-}
-
 // The checks, the confirmation and the runs, until the operator goes back to the box screen.
 Next CheckAndProgram(FleetSession& s) {
     frame::Kit& kit = s.kit;
@@ -102,18 +99,18 @@ Next CheckAndProgram(FleetSession& s) {
         }
         kit.Colour(7, 0);
         std::string answer = kit.EditLine(s.Msg(156), 1, frame::kModeYesNo);
-        if (IsLetter(answer, kit.no)) return Next::kBoxScreen;
-        if (!IsLetter(answer, kit.yes)) continue;
+        if (frame::IsAnswerLetter(answer, kit.no)) return Next::kBoxScreen;
+        if (!frame::IsAnswerLetter(answer, kit.yes)) continue;
 
         while (!ProgrammingRun(s)) {
-            if (!IsLetter(kit.EditLine(s.Msg(165), 1, frame::kModeYesNo), kit.yes))
+            if (!frame::IsAnswerLetter(kit.EditLine(s.Msg(165), 1, frame::kModeYesNo), kit.yes))
                 return Next::kBoxScreenFromHelp;
         }
         for (;;) {
             answer = kit.EditLine(s.Msg(166), 1, frame::kModeUpper);
-            if (IsLetter(answer, kit.yes)) return Next::kBoxLoopFromDashes;
-            if (IsLetter(answer, kit.no)) return Next::kEndOption;
-            if (IsLetter(answer, kit.messages.Letter(212))) break;
+            if (frame::IsAnswerLetter(answer, kit.yes)) return Next::kBoxLoopFromDashes;
+            if (frame::IsAnswerLetter(answer, kit.no)) return Next::kEndOption;
+            if (frame::IsAnswerLetter(answer, kit.messages.Letter(212))) break;
         }
         // The next consecutive ident, with no range test; the value stays within 16 bits.
         int& ident = s.fleet.Value(fv::kIdent);
@@ -135,7 +132,7 @@ Next ProgramDispatcher(FleetSession& s) {
     ShowBox(s, s.box, false);
     ProgrammingMemory& memory = s.Memory();
     if (memory.dispatcherProgrammed &&
-        !IsLetter(kit.EditLine(s.Msg(149), 1, frame::kModeYesNo), kit.yes))
+        !frame::IsAnswerLetter(kit.EditLine(s.Msg(149), 1, frame::kModeYesNo), kit.yes))
         return Next::kBoxScreen;
     const int data = s.fleet.Value(fv::kData);
     if (data <= 0) {
@@ -144,7 +141,8 @@ Next ProgramDispatcher(FleetSession& s) {
         return Next::kBoxLoop;
     }
     const std::string question = s.Msg(151) + (data == 1 ? "1200" : "9600") + s.Msg(152);
-    if (!IsLetter(kit.EditLine(question, 1, frame::kModeYesNo), kit.yes)) return Next::kBoxScreen;
+    if (!frame::IsAnswerLetter(kit.EditLine(question, 1, frame::kModeYesNo), kit.yes))
+        return Next::kBoxScreen;
     memory.dispatcherProgrammed = true;
     s.dispatcher = true;
     return CheckAndProgram(s);

@@ -3,6 +3,8 @@
 #include "fleet/list-screens.h"
 #include "fleet/quickdial-list.h"
 #include "frame/format.h"
+#include "frame/list-file.h"
+#include "frame/menu-letters.h"
 #include "frame/save-question.h"
 #include "link/link.h"
 #include "platform/files.h"
@@ -34,7 +36,7 @@ class QuickdialOption {
             kit_.PrintAt(20, 1, 1, std::string(79, '-'));
             kit_.Foreground(7);
             kit_.ListFiles("qdl");
-            auto name = AskListFileName(kit_, ".QDL");
+            auto name = frame::AskListFileName(kit_, ".QDL");
             if (!name) return;
             if (auto found = Files().Find(*name)) {
                 list_ = ParseQuickdialFile(Files().Read(*found));
@@ -90,11 +92,11 @@ class QuickdialOption {
         for (;;) {
             kit_.ShowMenuLines({Msg(241), Msg(242) + "     ", "", ""});
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
-            if (answer == "+") {
+            if (frame::Escaped(answer)) {
                 if (!OfferSave()) continue;
                 return false;
             }
-            switch (MenuChoice(answer, kMenuLetters)) {
+            switch (frame::MenuChoice(answer, kMenuLetters)) {
                 case kSave:
                     Save();
                     break;
@@ -111,7 +113,7 @@ class QuickdialOption {
                     if (!OfferSave()) break;
                     return true;
                 case kSaveAs:
-                    if (auto name = AskListFileName(kit_, ".QDL")) {
+                    if (auto name = frame::AskListFileName(kit_, ".QDL")) {
                         fileName_ = *name;
                         existed_ = true;
                         Save();
@@ -139,7 +141,7 @@ class QuickdialOption {
             ShowEntry(line, true);
             std::string answer = kit_.EditLine(Msg(118) + frame::SpacePad(n, 2) + Msg(119),
                                                kQuickdialLength, frame::kModeDial);
-            bool back = answer == "+";
+            bool back = frame::Escaped(answer);
             if (answer == "0")
                 list_.Entry(n).clear();
             else if (!back && !answer.empty())
@@ -211,7 +213,8 @@ class QuickdialOption {
 
     // False when the operator kept a file that another program changed.
     bool Save() {
-        const bool saved = SaveListFile(prog_, Msg(68), fileName_, FormatQuickdialFile(list_));
+        const bool saved =
+            frame::SaveListFile(kit_, Msg(68) + fileName_, fileName_, FormatQuickdialFile(list_));
         if (saved) onDisk_.Take(list_);
         DrawScreen();
         return saved;

@@ -42,7 +42,7 @@ std::string EditField(Kit& kit, int length, int kind) {
         }
         if (c == 27) {
             screen.ShowCursor(false);
-            return "+";
+            return kEscapeAnswer;
         }
         if (c == 8 && !text.empty()) {
             text.pop_back();

@@ -75,7 +75,7 @@ std::string Kit::EditLine(const std::string& prompt, int maxLength, int mode) {
             }
             if (c == 13 || c == 27) {
                 p_.screen.ShowCursor(false);
-                return c == 27 ? "+" : result;
+                return c == 27 ? kEscapeAnswer : result;
             }
             if (c == 8 && count > 0) {
                 result.pop_back();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/escape-answer.h"
 #include "frame/messages.h"
 #include "platform/platform.h"
 
@@ -84,7 +85,7 @@ class Kit {
     // (at most 200 are counted).
     int ListFiles(const std::string& ext, const FileGrid& grid = kFileGrid);
 
-    // The line editor of row 23: the typed text, or "+" for ESC.
+    // The line editor of row 23: the typed text, or kEscapeAnswer for ESC (see Escaped).
     std::string EditLine(const std::string& prompt, int maxLength, int mode);
     // Shows message 171, the text and message 172 on row 24 and waits for ESC.
     void ShowMistake(const std::string& text);

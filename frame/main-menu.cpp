@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "frame/link-port.h"
+#include "frame/menu-letters.h"
 #include "frame/program.h"
 #include "frame/replace-question.h"
 
@@ -91,14 +92,7 @@ void MainMenu(Program& prog, std::string& farewell) {
             DrawMainScreen(prog);
             for (;;) {
                 std::string answer = kit.EditLine(kit.Msg(186), 1, kModeUpper);
-                const MenuOption* chosen = nullptr;
-                for (const auto& opt : prog.profile.options) {
-                    char letter = kit.messages.Letter(opt.message, opt.position);
-                    if (letter != 0 && answer == std::string(1, letter)) {
-                        chosen = &opt;
-                        break;
-                    }
-                }
+                const MenuOption* chosen = FindMenuKey(kit.messages, answer, prog.profile.options);
                 if (!chosen) continue;
                 prog.place = chosen->place;
                 if (chosen->run)

@@ -1,6 +1,9 @@
 #include "network/alt-option.h"
 
+#include "frame/bracket-value.h"
 #include "frame/format.h"
+#include "frame/list-file.h"
+#include "frame/menu-letters.h"
 #include "frame/save-question.h"
 #include "link/link.h"
 #include "network/alt-table.h"
@@ -47,15 +50,13 @@ class AltOption {
         for (;;) {
             kit_.ClearRows(4, 17);
             kit_.ListFiles("ATL");
-            std::string name = kit_.EditLine(Msg(226) + " - ", 8, frame::kModeUpper);
-            if (name == "+" || name.empty()) {
+            auto fileName = frame::AskListFileName(kit_, ".ATL", Msg(226) + " - ");
+            if (!fileName) {
                 if (v_.leaveOnEmptyName) return false;
                 continue;
             }
-            platform::CheckOperatorName(name);
-            std::string fileName = name + ".ATL";
             kit_.ClearRows(4, 17);
-            if (auto found = Files().Find(fileName)) {
+            if (auto found = Files().Find(*fileName)) {
                 table_ = ParseAltFile(Files().Read(*found));
                 existed_ = true;
             } else {
@@ -63,7 +64,7 @@ class AltOption {
                 existed_ = false;
             }
             onDisk_.Take(table_);
-            fileName_ = fileName;
+            fileName_ = *fileName;
             return true;
         }
     }
@@ -89,15 +90,9 @@ class AltOption {
     void ShowEntry(int k, bool current) {
         const AltEntryLayout& e = AltLayout()[k];
         kit_.PrintAt(e.row, e.column, 3, " [");
-        if (current)
-            kit_.Colour(0, 7);
-        else
-            kit_.Colour(7, 0);
         int value = table_.Entry(k);
-        kit_.Print(e.kind == AltKind::kHex ? frame::Hex2(value) : frame::NumText(value));
-        kit_.Colour(3, 0);
-        kit_.Print("]");
-        kit_.Colour(7, 0);
+        frame::ShowBracketValue(
+            kit_, e.kind == AltKind::kHex ? frame::Hex2(value) : frame::NumText(value), current);
     }
 
     // Message 213 is line 2 of the menu table, at row 20.
@@ -110,18 +105,11 @@ class AltOption {
             if (drawMenu) DrawMenu();
             drawMenu = true;
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
-            if (answer == "+") {
+            if (frame::Escaped(answer)) {
                 if (!OfferSave()) continue;
                 return false;
             }
-            const AltMenuKey* key = nullptr;
-            for (const auto& k : v_.keys) {
-                char letter = kit_.messages.Letter(k.message, k.position);
-                if (letter != 0 && answer == std::string(1, letter)) {
-                    key = &k;
-                    break;
-                }
-            }
+            const AltMenuKey* key = frame::FindMenuKey(kit_.messages, answer, v_.keys);
             if (!key) {
                 drawMenu = false;
                 continue;
@@ -177,7 +165,7 @@ class AltOption {
             bool hex = e.kind == AltKind::kHex;
             std::string answer =
                 kit_.EditLine(Prompt(k), e.width, hex ? frame::kModeHex : frame::kModeDecimal);
-            if (answer == "+") {
+            if (frame::Escaped(answer)) {
                 ShowEntry(k, false);
                 --k;
                 continue;
@@ -229,11 +217,8 @@ class AltOption {
     bool Save() {
         std::string line = Msg(224);
         if (v_.saveShowsName) line += " " + fileName_;
-        kit_.PrintAt(23, 2, 14, line);
-        kit_.Foreground(7);
-        if (!Files().Save(fileName_, FormatAltFile(table_))) return false;
+        if (!frame::SaveListFile(kit_, line, fileName_, FormatAltFile(table_), 2)) return false;
         onDisk_.Take(table_);
-        kit_.Pause(2);
         if (v_.redrawAfterSave) DrawStatus();
         return true;
     }
@@ -245,10 +230,9 @@ class AltOption {
 
     // False when the operator leaves the name prompt.
     bool SaveAs() {
-        std::string name = kit_.EditLine(Msg(226), 8, frame::kModeUpper);
-        if (name == "+" || name.empty()) return false;
-        platform::CheckOperatorName(name);
-        fileName_ = name + ".ATL";
+        auto name = frame::AskListFileName(kit_, ".ATL");
+        if (!name) return false;
+        fileName_ = *name;
         existed_ = true;
         Save();
         return true;

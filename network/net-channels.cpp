@@ -1,5 +1,6 @@
 #include "network/net-channels.h"
 
+#include "frame/bracket-value.h"
 #include "frame/format.h"
 
 namespace vtr::network {
@@ -42,14 +43,7 @@ void ShowChannel(frame::Kit& kit, const NetworkRecord& record, int k, bool curre
     const Place p = ChannelPlace(k);
     const int word = record.Channel(k);
     kit.Locate(p.row, p.col + 22);
-    if (current)
-        kit.Colour(0, 7);
-    else
-        kit.Colour(7, 0);
-    kit.Print(frame::SpacePad(word & kChannelNumberMask, 4));
-    kit.Colour(3, 0);
-    kit.Print("]");
-    kit.Colour(7, 0);
+    frame::ShowBracketValue(kit, frame::SpacePad(word & kChannelNumberMask, 4), current);
     kit.Print(word & kTimeSharedFlag ? "-T" : "  ");
 }
 
@@ -78,7 +72,7 @@ EditEnd EditChannels(frame::Kit& kit, const NetworkTexts& texts, NetworkRecord& 
     while (k <= kChannelWords) {
         ShowChannel(kit, record, k, true);
         const std::string entry = kit.EditLine(ChannelPrompt(kit, texts, k), 5, frame::kModeUpper);
-        if (entry == "+") {
+        if (frame::Escaped(entry)) {
             ShowChannel(kit, record, k, false);
             if (--k == 0) return EditEnd::kBackwards;
             continue;

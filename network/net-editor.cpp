@@ -1,5 +1,6 @@
 #include "network/net-editor.h"
 
+#include "frame/bracket-value.h"
 #include "frame/format.h"
 #include "network/net-fields.h"
 #include "network/net-limits.h"
@@ -24,13 +25,9 @@ void ShowValue(frame::Kit& kit, const NetworkRecord& record, int n, bool current
     kit.Colour(3, 0);
     kit.Locate(f.row, f.column);
     kit.Print(kit.Msg(LabelMessage(n)) + " [");
-    if (current)
-        kit.Colour(0, 7);
-    else
-        kit.Colour(7, 0);
-    kit.Print(FieldText(record.Value(n), f));
-    kit.Colour(3, 0);
-    kit.Print("]");
+    // The value prompt that follows on row 23 keeps the bracket's colour.
+    frame::ShowBracketValue(kit, FieldText(record.Value(n), f), current,
+                            frame::AfterBracket::kBracket);
 }
 
 std::string ValuePrompt(const frame::MessageTable& messages, const NetworkRecord& record, int n) {
@@ -65,7 +62,7 @@ EditEnd EditParameters(frame::Kit& kit, NetworkRecord& record, int first) {
         const Limits l = ValueLimits(record, n);
         const int mode = f.kind == EntryKind::kHex ? frame::kModeHex : frame::kModeDecimal;
         const std::string entry = kit.EditLine(ValuePrompt(kit.messages, record, n), f.width, mode);
-        if (entry == "+") {
+        if (frame::Escaped(entry)) {
             ShowValue(kit, record, n, false);
             if (--n == 0) return EditEnd::kBackwards;
             continue;

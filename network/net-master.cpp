@@ -48,7 +48,7 @@ bool MasterChannelStep(frame::Kit& kit, NetworkRecord& record) {
     std::string name;
     for (;;) {
         const std::string entry = kit.EditLine(kit.Msg(190), 8, frame::kModeUpper);
-        if (entry == "+") return false;
+        if (frame::Escaped(entry)) return false;
         if (entry.empty()) continue;
         platform::CheckOperatorName(entry);
         name = entry + ".CLN";

@@ -1,5 +1,6 @@
 #include "network/net-option.h"
 
+#include "frame/list-file.h"
 #include "frame/save-question.h"
 #include "network/net-channels.h"
 #include "network/net-editor.h"
@@ -72,10 +73,9 @@ void GenerateNetwork(frame::Program& program, const NetworkTexts& texts) {
     if (!frame::CheckPassword(program)) return;
     kit.Foreground(7);
     kit.ListFiles("net");
-    const std::string entry = kit.EditLine(kit.Msg(70), 8, frame::kModeUpper);
-    if (entry == "+" || entry.empty()) return;
-    platform::CheckOperatorName(entry);
-    const std::string name = entry + ".NET";
+    const std::optional<std::string> chosen = frame::AskListFileName(kit, ".NET", kit.Msg(70));
+    if (!chosen) return;
+    const std::string name = *chosen;
     kit.ClearRows(4, 17);
     const bool existed = files.Exists(name);
     // A damaged file stops here with its run-time error; nothing is written.

@@ -1,6 +1,9 @@
 #include "network/opc-option.h"
 
+#include "frame/bracket-value.h"
 #include "frame/format.h"
+#include "frame/list-file.h"
+#include "frame/menu-letters.h"
 #include "frame/save-question.h"
 #include "link/link.h"
 #include "network/opc-record.h"
@@ -41,10 +44,9 @@ class OpcOption {
         if (!frame::CheckPassword(prog_)) return;
         kit_.Foreground(7);
         kit_.ListFiles("opc");
-        std::string name = kit_.EditLine(Msg(243), 8, frame::kModeUpper);
-        if (name == "+" || name.empty()) return;
-        platform::CheckOperatorName(name);
-        fileName_ = name + ".OPC";
+        auto name = frame::AskListFileName(kit_, ".OPC", Msg(243));
+        if (!name) return;
+        fileName_ = *name;
         kit_.ClearRows(4, 15);
         if (auto found = Files().Find(fileName_)) {
             record_ = ParseOpcFile(Files().Read(*found));
@@ -89,43 +91,33 @@ class OpcOption {
     void ShowNumber(int n, bool current) {
         const OpcPlace& at = OpcPlaces()[n];
         kit_.Locate(at.row, at.column + 1);
-        if (current)
-            kit_.Colour(0, 7);
-        else
-            kit_.Colour(7, 0);
-        kit_.Print(OpcDisplayText(record_, n));
-        kit_.Colour(3, 0);
-        kit_.Print("]");
-        kit_.Colour(7, 0);
+        frame::ShowBracketValue(kit_, OpcDisplayText(record_, n), current);
     }
 
     void Menu() {
         for (;;) {
             kit_.ShowMenuLineAt(Msg(232), 20);
             std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
-            if (answer == "+") {
+            if (frame::Escaped(answer)) {
                 // Kept when the operator would not replace a file changed on disk.
                 if (frame::AskToSaveChanges(kit_, onDisk_.Differs(record_)) && !Save()) continue;
                 return;
             }
-            for (const OpcMenuKey& key : kMenuKeys) {
-                char letter = kit_.messages.Letter(key.message, key.position);
-                if (letter == 0 || answer != std::string(1, letter)) continue;
-                switch (key.action) {
-                    case OpcAction::kEdit:
-                        Edit();
-                        break;
-                    case OpcAction::kProgram:
-                        Program();
-                        break;
-                    case OpcAction::kSave:
-                        Save();
-                        break;
-                    case OpcAction::kSaveAs:
-                        SaveAs();
-                        break;
-                }
-                break;
+            const OpcMenuKey* key = frame::FindMenuKey(kit_.messages, answer, kMenuKeys);
+            if (!key) continue;
+            switch (key->action) {
+                case OpcAction::kEdit:
+                    Edit();
+                    break;
+                case OpcAction::kProgram:
+                    Program();
+                    break;
+                case OpcAction::kSave:
+                    Save();
+                    break;
+                case OpcAction::kSaveAs:
+                    SaveAs();
+                    break;
             }
         }
     }
@@ -159,7 +151,7 @@ class OpcOption {
             ShowNumber(n, true);
             Question q = QuestionFor(n);
             std::string answer = kit_.EditLine(q.prompt, q.length, q.mode);
-            if (answer == "+") {
+            if (frame::Escaped(answer)) {
                 ShowNumber(n, false);
                 --n;
                 continue;
@@ -197,22 +189,17 @@ class OpcOption {
 
     // False when the operator kept a file that another program changed.
     bool Save() {
-        kit_.Colour(14, 0);
-        kit_.Locate(23, 1);
-        kit_.Print(Msg(247) + fileName_);
-        kit_.Colour(7, 0);
-        if (!Files().Save(fileName_, FormatOpcFile(record_))) return false;
+        if (!frame::SaveListFile(kit_, Msg(247) + fileName_, fileName_, FormatOpcFile(record_)))
+            return false;
         onDisk_.Take(record_);
-        kit_.Pause(2);
         DrawStatus();
         return true;
     }
 
     void SaveAs() {
-        std::string name = kit_.EditLine(Msg(226), 8, frame::kModeUpper);
-        if (name == "+" || name.empty()) return;
-        platform::CheckOperatorName(name);
-        fileName_ = name + ".OPC";
+        auto name = frame::AskListFileName(kit_, ".OPC");
+        if (!name) return;
+        fileName_ = *name;
         existed_ = true;
         Save();
     }

@@ -7,20 +7,11 @@
 # it is not given; the tools answer --help and --version as the programs do.
 set -euo pipefail
 bin="$(cd "$1" && pwd)"
+source "$(dirname "$0")/lib/checks.bash"
 tmp="$(mktemp -d)"
 sim=""
 trap '[ -z "$sim" ] || kill "$sim" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 cd "$tmp"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# expect STATUS COMMAND...: runs it (output in out/err) and checks the exit status.
-expect() {
-    local want=$1 got=0
-    shift
-    "$@" > out 2> err < /dev/null || got=$?
-    [ "$got" = "$want" ] || fail "$* ended with $got, not $want: $(cat err)"
-}
-has() { grep -qF -- "$2" "$1" || fail "$1 lacks '$2': $(cat "$1")"; }
 
 for prog in portprog mobprog; do
     expect 0 "$bin/$prog" --help

@@ -2,6 +2,7 @@
 # socket, with a temporary directory; both go when the test ends, however it ends.
 # Waits poll the screen with a deadline; nothing sleeps for a fixed long time.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/checks.bash"
 
 E2E_SOCKET="vtr-e2e-$$-${RANDOM}"
 E2E_TMP="$(mktemp -d)"
@@ -38,13 +39,6 @@ e2e_start() {
 }
 
 e2e_capture() { e2e_tmux capture-pane -p -t e2e:0; }
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- screen:" >&2
-    e2e_capture >&2 || true
-    exit 1
-}
 
 # e2e_wait_for TEXT [SECONDS]: until TEXT is on the screen.
 e2e_wait_for() {

@@ -9,11 +9,7 @@ source "$(dirname "$0")/lib/fleet-files.bash"
 work="$E2E_TMP/work"
 mkdir -p "$work"
 cd "$work"
-"$bin/radiosim" --kind portable --link "$work/COM1" --state "$work/radio.state" > radio.out 2>&1 &
-radio_pid=$!
-trap 'kill "$radio_pid" 2>/dev/null || true; e2e_cleanup' EXIT
-for _ in $(seq 50); do [ -L "$work/COM1" ] && break; sleep 0.1; done
-[ -L "$work/COM1" ] || { cat radio.out >&2; echo "FAIL: radiosim did not start" >&2; exit 1; }
+e2e_radiosim "$bin" "$work" --kind portable --state "$work/radio.state"
 printf 'com1 = %s\n' "$work/COM1" > site.cfg
 "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null
 

@@ -3,6 +3,7 @@
 # Waits poll the screen with a deadline; nothing sleeps for a fixed long time.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/checks.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/radiosim.bash"  # the cleanup ends the test's radiosim
 
 E2E_SOCKET="vtr-e2e-$$-${RANDOM}"
 E2E_TMP="$(mktemp -d)"
@@ -13,8 +14,6 @@ export LC_ALL=C.UTF-8
 mkdir -p "$E2E_TMP/sanitizer"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$E2E_TMP/sanitizer/asan"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$E2E_TMP/sanitizer/ubsan"
-
-E2E_SIM=""  # the radiosim of e2e_radiosim
 
 # Run from the EXIT trap: the test's own status stands unless a report turned up.
 e2e_cleanup() {
@@ -73,27 +72,4 @@ e2e_workdir() {
 # The terminal modes (stty -g) before and after the program, saved by the pane's own shell.
 e2e_same_modes() {
     diff "$1/modes-before" "$1/modes-after" > /dev/null || fail "terminal modes differ: $(diff "$1/modes-before" "$1/modes-after")"
-}
-
-# e2e_radiosim BIN WORK ARGS...: radiosim with ARGS in the background, linked as WORK/COM1 (its
-# output in WORK/radiosim.out); returns once the link is there. e2e_stop_radiosim ends it; the
-# cleanup does too.
-e2e_radiosim() {
-    local bin=$1 work=$2
-    shift 2
-    "$bin/radiosim" --link "$work/COM1" "$@" > "$work/radiosim.out" 2>&1 &
-    E2E_SIM=$!
-    local deadline=$((SECONDS + 10))
-    until [ -L "$work/COM1" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "radiosim did not start: $(cat "$work/radiosim.out")"
-        sleep 0.05
-    done
-}
-
-e2e_stop_radiosim() {
-    if [ -n "$E2E_SIM" ]; then
-        kill "$E2E_SIM" 2>/dev/null || true
-        wait "$E2E_SIM" 2>/dev/null || true
-    fi
-    E2E_SIM=""
 }

@@ -27,20 +27,20 @@ e2e_radiosim "$bin" "$work" --kind unit --pace 19200
 e2e_start 80 25 "cd '$work' && VTR_TRACE='$work/trace.txt' '$bin/engterm'; echo rc=\$?; exec sleep 600"
 e2e_wait_for "VANTORA ENGINEERING TERMINAL Ver 1.00"
 e2e_wait_for "Port Number is COM1:"
-e2e_wait_for "Enter Option [ ]"
+main_menu
 e2e_expect "download_a_Channel_table"
-e2e_tmux send-keys -t e2e:0 c
+key c
 e2e_wait_for "DOWNLOAD CHANNEL TABLE"
 e2e_expect "CHAN1"
-e2e_tmux send-keys -t e2e:0 chan1 Enter
+key chan1 Enter
 e2e_wait_for "Block - "
 e2e_wait_for "That sent O.K - Press any Key" 20
 e2e_expect "Block - 35"
 e2e_expect "██████████████████████████████████████████████████"
 e2e_expect_not "MISTAKE"
-e2e_tmux send-keys -t e2e:0 z
-e2e_wait_for "Enter Option [ ]"
-e2e_tmux send-keys -t e2e:0 x
+key z
+main_menu
+key x
 e2e_wait_for "rc=0"
 e2e_expect "End of Program"
 e2e_tmux kill-server

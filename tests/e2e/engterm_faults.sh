@@ -20,8 +20,6 @@ srec_cat -generate 0x8E00 0x9200 -repeat-data 0x01 0x8E 0x40 0x00 0x12 0x34 -o "
 srec_cat -generate 0x1000 0x8E00 -repeat-string "TRUNKING" -o "$work/SOFT1.SRF"
 grep -q '^S5' "$work/SOFT1.SRF" || fail "srec_cat wrote no S5 record"
 
-key() { e2e_tmux send-keys -t e2e:0 "$@"; }
-menu() { e2e_wait_for "Enter Option [ ]" "${1:-10}"; }
 # mistake TEXT: the box shows TEXT; ESC puts it away.
 mistake() {
     e2e_wait_for "MISTAKE - $1 - press <ESC>" 10
@@ -68,7 +66,7 @@ exec sleep 600
 RUN
 e2e_radiosim "$bin" "$work" --kind unit
 e2e_start 80 25 "bash $work/run.sh"
-menu
+main_menu
 e2e_stop_radiosim
 
 # Every block reply cut after STX and the status: no ETX, so the wait lasts its 3 seconds and
@@ -77,7 +75,7 @@ e2e_radiosim "$bin" "$work" --kind unit --cut B=2
 download c CHAN1
 mistake "Unit did not reply"
 mistake "Download stopped at Block 0 - not complete"
-menu
+main_menu
 e2e_expect_not "That sent O.K"
 e2e_stop_radiosim
 
@@ -86,7 +84,7 @@ e2e_radiosim "$bin" "$work" --kind unit --alternate B
 download c CHAN1
 mistake "Unit did not reply"
 mistake "Download stopped at Block 1 - not complete"
-menu
+main_menu
 e2e_stop_radiosim
 
 # The cable pulled in the middle of a paced download of trunking software (252 blocks at
@@ -102,7 +100,7 @@ e2e_expect "DOWNLOAD TRUNKING SOFTWARE"
 # With the device gone the next download cannot open the port: the error text, then the menu.
 download c CHAN1
 mistake "An error No  68/ 0"
-menu
+main_menu
 
 # The cable pulled in the middle of the first block's reply (half of it came).
 e2e_radiosim "$bin" "$work" --kind unit --hangup B
@@ -117,7 +115,7 @@ download c CHAN1
 e2e_wait_for "That sent O.K - Press any Key" 15
 e2e_expect "Block - 35"
 key z
-menu
+main_menu
 e2e_stop_radiosim
 key x
 e2e_wait_for "modes saved"

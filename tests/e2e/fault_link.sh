@@ -10,10 +10,6 @@ bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 source "$(dirname "$0")/lib/fleet-files.bash"
 
-row() { e2e_capture | sed -n "$1p"; }
-expect_row() { row "$1" | grep -qF -- "$2" || fail "row $1 lacks '$2': '$(row "$1")'"; }
-main_menu() { e2e_wait_for "Enter Option [ ]" "${1:-10}"; }
-key() { e2e_tmux send-keys -t e2e:0 "$@"; }
 # mistake TEXT: the mistake box shows TEXT; ESC puts it away and the main menu is back.
 mistake() {
     e2e_wait_for "MISTAKE -  $1" 10

@@ -10,7 +10,6 @@ source "$(dirname "$0")/lib/tmux.bash"
 
 e2e_start 80 25 "sleep 600"
 work="$(e2e_workdir "$bin")"
-key() { e2e_tmux send-keys -t e2e:0 "$@"; }
 enters() { local i; for ((i = 0; i < $1; i++)); do key Enter; done; }
 
 # The 73 lines of a network that passes every limit.
@@ -43,14 +42,12 @@ to_save_key() {
 # portprog started by $work/run.sh in the pane, OLD.NET opened in option G.
 open_old_net() {
     e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
-    e2e_wait_for "Enter Option [ ]"
+    main_menu
     key G
     e2e_wait_for "Enter Password"
-    key -l DEMO12
-    key Enter
+    type_line DEMO12
     e2e_wait_for "Enter File Name of Network"
-    key -l OLD
-    key Enter
+    type_line OLD
     e2e_wait_for "Existing File - OLD.NET"
 }
 
@@ -70,7 +67,7 @@ RUN
     key x
     e2e_wait_for "MISTAKE -  $2"
     key Escape
-    e2e_wait_for "Enter Option [ ]"
+    main_menu
     e2e_expect_not "MISTAKE"
     key X
     e2e_wait_for "modes saved"
@@ -124,7 +121,7 @@ to_save_key ""
 key x
 e2e_wait_for "OLD.NET was changed on disk by another program - overwrite it (Y/N) [ ]"
 key y
-e2e_wait_for "Enter Option [ ]"
+main_menu
 [ "$(sed -n 13p "$work/OLD.NET")" = $' 2 \r' ] || fail "value 13 not saved: $(sed -n 13p "$work/OLD.NET")"
 [ "$(wc -l < "$work/OLD.NET")" = 73 ] || fail "OLD.NET is not ours"
 [ "$(stat -c %a "$work/OLD.NET")" = 600 ] || fail "OLD.NET mode $(stat -c %a "$work/OLD.NET")"

@@ -6,9 +6,6 @@
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
-# row N: the text of screen row N
-row() { e2e_capture | sed -n "$1p"; }
-
 e2e_start 80 25 "sleep 600"
 work="$(e2e_workdir "$bin")"
 # Each case: the environment of the program, then the look it must have.
@@ -33,8 +30,8 @@ RUN
         [ "$top" = "     ╔$(printf '═%.0s' {1..60})╗" ] || fail "$environment: box top '$top'"
         [[ "$side" == "     ║"*"║" ]] || fail "$environment: box side '$side'"
     fi
-    e2e_wait_for "Enter Option [ ]"
-    e2e_tmux send-keys -t e2e:0 x
+    main_menu
+    key x
     e2e_wait_for "rc=0"
     echo "ok: $environment"
 done

@@ -19,11 +19,11 @@ e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
 
 e2e_wait_for "ORWEN PORTABLE PROGRAMMING  Ver 0.0G"
 e2e_expect "╔════"  # line characters as Unicode, not letters of the alternate character set
-e2e_wait_for "Enter Option [ ]"
+main_menu
 e2e_expect "Generate_a_network_configuration"
 e2e_expect_not "MISTAKE"
 
-e2e_tmux send-keys -t e2e:0 x
+key x
 e2e_wait_for "modes saved"
 e2e_expect "End of Program"
 e2e_expect "rc=0"

@@ -51,8 +51,8 @@ for prog in portprog mobprog engterm; do
 done
 e2e_expect_not "ORWEN"  # nothing was drawn
 
-e2e_tmux send-keys -t e2e:0 Enter
-e2e_wait_for "Enter Option [ ]"
-e2e_tmux send-keys -t e2e:0 x
+key Enter
+main_menu
+key x
 e2e_wait_for "rc=0"
 echo "PASS"

@@ -52,6 +52,23 @@ e2e_wait_for() {
 e2e_expect() { e2e_capture | grep -qF -- "$1" || fail "'$1' is not on the screen"; }
 e2e_expect_not() { ! e2e_capture | grep -qF -- "$1" || fail "'$1' is still on the screen"; }
 
+# row N: the text of screen row N.
+row() { e2e_capture | sed -n "$1p"; }
+# expect_row N TEXT: row N holds TEXT now.
+expect_row() { row "$1" | grep -qF -- "$2" || fail "row $1 lacks '$2': '$(row "$1")'"; }
+
+# key KEYS...: the keys typed into the program (tmux send-keys: names such as Enter or Escape,
+# or -l TEXT for TEXT as it is).
+key() { e2e_tmux send-keys -t e2e:0 "$@"; }
+# type_line TEXT: TEXT typed as it is, then Enter.
+type_line() {
+    key -l "$1"
+    key Enter
+}
+
+# main_menu [SECONDS]: until the menu's prompt "Enter Option [ ]" is on the screen.
+main_menu() { e2e_wait_for "Enter Option [ ]" "${1:-10}"; }
+
 # A spare pseudo-terminal for the program's COM port: a second window's tty.
 e2e_spare_tty() {
     e2e_tmux new-window -d -t e2e:1 "sleep 600"

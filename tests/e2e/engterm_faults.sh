@@ -20,11 +20,7 @@ srec_cat -generate 0x8E00 0x9200 -repeat-data 0x01 0x8E 0x40 0x00 0x12 0x34 -o "
 srec_cat -generate 0x1000 0x8E00 -repeat-string "TRUNKING" -o "$work/SOFT1.SRF"
 grep -q '^S5' "$work/SOFT1.SRF" || fail "srec_cat wrote no S5 record"
 
-# mistake TEXT: the box shows TEXT; ESC puts it away.
-mistake() {
-    e2e_wait_for "MISTAKE - $1 - press <ESC>" 10
-    key Escape
-}
+E2E_MISTAKE_BOX='MISTAKE - %s - press <ESC>'  # engterm's box
 # download KEY NAME: the option, its file list, the name typed.
 download() {
     key "$1"
@@ -35,13 +31,13 @@ download() {
 # each put away with ESC, until the menu is back; any other box, or no menu, fails.
 boxes_until_menu() {
     local screen box t known deadline=$((SECONDS + 30))
-    e2e_wait_for "MISTAKE - $1 - press <ESC>" 15
+    e2e_wait_for "$(mistake_box "$1")" 15
     while [ "$SECONDS" -lt "$deadline" ]; do
         screen="$(e2e_capture)"
         box="$(sed -n 24p <<< "$screen")"
         if [[ "$box" == *"MISTAKE - "* ]]; then
             known=no
-            for t in "$@"; do [[ "$box" == "MISTAKE - $t - press <ESC>"* ]] && known=yes; done
+            for t in "$@"; do [[ "$box" == "$(mistake_box "$t")"* ]] && known=yes; done
             [ "$known" = yes ] || fail "unexpected box: $box"
             key Escape
             # The same text may come again at once: a moment for the key to be taken first.

@@ -10,14 +10,6 @@ bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 source "$(dirname "$0")/lib/fleet-files.bash"
 
-# mistake TEXT: the mistake box shows TEXT; ESC puts it away and the main menu is back.
-mistake() {
-    e2e_wait_for "MISTAKE -  $1" 10
-    key Escape
-    main_menu
-    e2e_expect_not "MISTAKE"
-}
-
 # run_program PROGRAM KIND: the program in the pane, with a sound radio on the line for its
 # start-up (portprog raises DTR there); its exit status and the terminal modes kept.
 run_program() {
@@ -71,11 +63,11 @@ run_program portprog portable
 # The cable pulled while the image comes in: half of it, then the line is gone.
 e2e_radiosim "$bin" "$work" --kind portable --hangup A
 key R
-mistake "A Framing Error Occurred"
+mistake_to_menu "A Framing Error Occurred"
 e2e_wait_radiosim
 # With the radio gone the port itself is missing: the general error text, then the menu.
 key R
-mistake "An error No 68/1"
+mistake_to_menu "An error No 68/1"
 
 # radiosim killed while the program waits for the identity reply.
 e2e_radiosim "$bin" "$work" --kind portable --delay 2
@@ -83,7 +75,7 @@ key R
 e2e_wait_for "INTERROGATING PORTABLE"
 kill -KILL "$E2E_SIM"
 e2e_wait_radiosim
-mistake "A Framing Error Occurred"
+mistake_to_menu "A Framing Error Occurred"
 
 # A flood of noise at line speed in place of every reply: the screen is drawn from what came
 # (3 seconds of noise each), its labels in place, and R leads back.
@@ -112,9 +104,9 @@ e2e_stop_radiosim
 # Only every other frame answered: R is, A is not.
 e2e_radiosim "$bin" "$work" --kind portable --alternate '*'
 key R
-mistake "Portable did not reply"
+mistake_to_menu "Portable did not reply"
 key R
-mistake "Portable did not reply"
+mistake_to_menu "Portable did not reply"
 e2e_stop_radiosim
 
 # Programming: the cable pulled in the middle of the reply to D (the network message), then a
@@ -122,16 +114,14 @@ e2e_stop_radiosim
 e2e_fleet_files "$work"
 e2e_radiosim "$bin" "$work" --kind portable --hangup D
 to_program
-mistake "A Framing Error Occurred"
+mistake_to_menu "A Framing Error Occurred"
 e2e_wait_radiosim
 e2e_radiosim "$bin" "$work" --kind portable --alternate '*'
 to_program
-e2e_wait_for "MISTAKE -  Portable did not reply" 10
-key Escape
+mistake "Portable did not reply"
 e2e_wait_for "Try again (Y/N)"
 key Y
-e2e_wait_for "MISTAKE -  Portable did not reply" 10
-key Escape
+mistake "Portable did not reply"
 e2e_wait_for "Try again (Y/N)"
 key N
 e2e_wait_for "Range is  0 - 127"
@@ -153,12 +143,12 @@ expect_row 4 "Serial Number - 654321"
 key R
 main_menu
 key R
-mistake "Mobile did not reply"
+mistake_to_menu "Mobile did not reply"
 e2e_stop_radiosim
 
 e2e_radiosim "$bin" "$work" --kind mobile --hangup A
 key R
-mistake "A Framing Error Occurred"
+mistake_to_menu "A Framing Error Occurred"
 e2e_wait_radiosim
 end_program
 echo "PASS"

@@ -65,10 +65,7 @@ RUN
     open_old_net
     to_save_key 2
     key x
-    e2e_wait_for "MISTAKE -  $2"
-    key Escape
-    main_menu
-    e2e_expect_not "MISTAKE"
+    mistake_to_menu "$2"
     key X
     e2e_wait_for "modes saved"
     e2e_expect "rc=0"

@@ -69,6 +69,23 @@ type_line() {
 # main_menu [SECONDS]: until the menu's prompt "Enter Option [ ]" is on the screen.
 main_menu() { e2e_wait_for "Enter Option [ ]" "${1:-10}"; }
 
+# The mistake box as the test checks it, TEXT at %s: portprog's and mobprog's box by its head; a
+# test of engterm, whose head has one space less, sets 'MISTAKE - %s - press <ESC>'.
+E2E_MISTAKE_BOX='MISTAKE -  %s'
+# mistake_box TEXT: the box that shows TEXT.
+mistake_box() { printf -- "$E2E_MISTAKE_BOX" "$1"; }
+# mistake TEXT: the mistake box with TEXT comes; ESC puts it away.
+mistake() {
+    e2e_wait_for "$(mistake_box "$1")" 10
+    key Escape
+}
+# mistake_to_menu TEXT: mistake TEXT, and then the main menu is back with no box left.
+mistake_to_menu() {
+    mistake "$1"
+    main_menu
+    e2e_expect_not "MISTAKE"
+}
+
 # A spare pseudo-terminal for the program's COM port: a second window's tty.
 e2e_spare_tty() {
     e2e_tmux new-window -d -t e2e:1 "sleep 600"

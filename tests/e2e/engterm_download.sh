@@ -5,10 +5,7 @@
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
-work="$E2E_TMP/work"
-mkdir -p "$work"
-printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
-(cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+work="$(e2e_workdir "$bin")"
 
 # A channel table of two filled blocks (0x8E00-0x8EFF, bytes 0..255) in S1 records of 32 bytes;
 # the other 34 blocks of the table stay blank.

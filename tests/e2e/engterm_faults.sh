@@ -10,10 +10,7 @@
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
-work="$E2E_TMP/work"
-mkdir -p "$work"
-printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
-(cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+work="$(e2e_workdir "$bin")"
 command -v srec_cat > /dev/null || fail "srec_cat is needed (Debian package srecord)"
 # A channel table of 8 filled blocks, and trunking software filling the whole window.
 srec_cat -generate 0x8E00 0x9200 -repeat-data 0x01 0x8E 0x40 0x00 0x12 0x34 -o "$work/CHAN1.SRF"

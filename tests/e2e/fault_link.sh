@@ -13,10 +13,7 @@ source "$(dirname "$0")/lib/fleet-files.bash"
 # run_program PROGRAM KIND: the program in the pane, with a sound radio on the line for its
 # start-up (portprog raises DTR there); its exit status and the terminal modes kept.
 run_program() {
-    work="$E2E_TMP/$1"
-    mkdir -p "$work"
-    printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
-    (cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+    work="$(e2e_workdir "$bin" "$1")"
     e2e_radiosim "$bin" "$work" --kind "$2"
     cat > "$work/run.sh" <<RUN
 cd "$work"

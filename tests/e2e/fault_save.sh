@@ -9,7 +9,7 @@ bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
 e2e_start 80 25 "sleep 600"
-work="$(e2e_workdir "$bin")"
+work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
 enters() { local i; for ((i = 0; i < $1; i++)); do key Enter; done; }
 
 # The 73 lines of a network that passes every limit.

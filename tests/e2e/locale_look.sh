@@ -7,7 +7,7 @@ bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
 e2e_start 80 25 "sleep 600"
-work="$(e2e_workdir "$bin")"
+work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
 # Each case: the environment of the program, then the look it must have.
 cases=("LC_ALL=C|lines" "LC_ALL=POSIX|lines" "-u LC_ALL LANG=C|lines" "LC_ALL=C.UTF-8|unicode")
 for c in "${cases[@]}"; do

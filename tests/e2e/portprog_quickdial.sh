@@ -4,10 +4,7 @@
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
-work="$E2E_TMP/work"
-mkdir -p "$work"
-printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
-(cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+work="$(e2e_workdir "$bin")"
 e2e_radiosim "$bin" "$work" --kind portable --state "$work/radio.state"
 e2e_start 80 25 "cd '$work' && '$bin/portprog'; echo rc=\$?; exec sleep 600"
 main_menu

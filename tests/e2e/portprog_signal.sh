@@ -10,7 +10,7 @@ if [ $# -gt 0 ]; then signals=("$@"); else signals=(TERM INT HUP); fi
 source "$(dirname "$0")/lib/tmux.bash"
 
 e2e_start 80 20 "sleep 600"
-work="$(e2e_workdir "$bin")"
+work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
 
 for sig in "${signals[@]}"; do
     rm -f "$work/pid" "$work/modes-before" "$work/modes-after"

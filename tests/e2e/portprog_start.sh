@@ -5,7 +5,7 @@ bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
 e2e_start 80 25 "sleep 600"  # the server first, so a spare tty exists for COM1
-work="$(e2e_workdir "$bin")"
+work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
 cat > "$work/run.sh" <<RUN
 cd "$work"
 stty -g > modes-before

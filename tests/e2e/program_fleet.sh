@@ -6,12 +6,9 @@ bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 source "$(dirname "$0")/lib/fleet-files.bash"
 
-work="$E2E_TMP/work"
-mkdir -p "$work"
+work="$(e2e_workdir "$bin")"
 cd "$work"
 e2e_radiosim "$bin" "$work" --kind portable --state "$work/radio.state"
-printf 'com1 = %s\n' "$work/COM1" > site.cfg
-"$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null
 
 e2e_fleet_files "$work"
 

@@ -7,10 +7,8 @@ source "$(dirname "$0")/lib/tmux.bash"
 
 # read_with PROGRAM KIND
 read_with() {
-    local program=$1 kind=$2 work="$E2E_TMP/$1"
-    mkdir -p "$work"
-    printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
-    (cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+    local program=$1 kind=$2 work
+    work="$(e2e_workdir "$bin" "$1")"
     e2e_radiosim "$bin" "$work" --kind "$kind"
     e2e_start 80 25 "cd '$work' && VTR_TRACE='$work/trace.txt' '$bin/$program'; echo rc=\$?; exec sleep 600"
     main_menu

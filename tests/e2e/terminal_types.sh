@@ -19,7 +19,7 @@ SRC
 tic -o "$terminfo" "$E2E_TMP/glass.src" 2> /dev/null || fail "tic could not compile the test entries"
 
 e2e_start 80 25 "sleep 600"
-work="$(e2e_workdir "$bin")"
+work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
 mkdir -p "$work/results"
 cat > "$work/run.sh" <<RUN
 cd "$work"

@@ -92,13 +92,14 @@ e2e_spare_tty() {
     e2e_tmux display-message -p -t e2e:1 '#{pane_tty}'
 }
 
-# e2e_workdir BIN: a working directory with config.vtr (DEMO12, port 1) and a site.cfg whose
-# COM1 is a spare tty; prints its path.
+# e2e_workdir BIN [NAME [DEVICE]]: a working directory $E2E_TMP/NAME (NAME work if not given)
+# with config.vtr (DEMO12, port 1) and a site.cfg whose COM1 is DEVICE, by default the directory's
+# COM1, where e2e_radiosim links its radio (a spare tty for a program that needs no radio); prints
+# its path.
 e2e_workdir() {
-    local work="$E2E_TMP/work" tty
+    local work="$E2E_TMP/${2:-work}"
     mkdir -p "$work"
-    tty="$(e2e_spare_tty)"
-    printf 'com1 = %s\n' "$tty" > "$work/site.cfg"
+    printf 'com1 = %s\n' "${3:-$work/COM1}" > "$work/site.cfg"
     (cd "$work" && "$1/vtrconfig" --password DEMO12 --port 1 > /dev/null)
     echo "$work"
 }

@@ -48,17 +48,9 @@ boxes_until_menu() {
     fail "the menu did not come back"
 }
 
-cat > "$work/run.sh" << RUN
-cd "$work"
-stty -g > modes-before
-"$bin/engterm"
-echo "rc=\$?"
-stty -g > modes-after
-echo "modes saved"
-exec sleep 600
-RUN
+e2e_start 80 25 "sleep 600"
 e2e_radiosim "$bin" "$work" --kind unit
-e2e_start 80 25 "bash $work/run.sh"
+e2e_run "$work" "$bin/engterm"
 main_menu
 e2e_stop_radiosim
 

@@ -15,16 +15,7 @@ source "$(dirname "$0")/lib/fleet-files.bash"
 run_program() {
     work="$(e2e_workdir "$bin" "$1")"
     e2e_radiosim "$bin" "$work" --kind "$2"
-    cat > "$work/run.sh" <<RUN
-cd "$work"
-stty -g > modes-before
-"$bin/$1"
-echo "rc=\$?"
-stty -g > modes-after
-echo "modes saved"
-exec sleep 600
-RUN
-    e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
+    e2e_run "$work" "$bin/$1"
     main_menu
     e2e_stop_radiosim
 }

@@ -39,9 +39,8 @@ to_save_key() {
     e2e_wait_for "Press any key Save Configuration"
 }
 
-# portprog started by $work/run.sh in the pane, OLD.NET opened in option G.
+# OLD.NET opened in option G of the portprog just started.
 open_old_net() {
-    e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
     main_menu
     key G
     e2e_wait_for "Enter Password"
@@ -53,15 +52,7 @@ open_old_net() {
 
 # save_fails HOW MESSAGE: HOW is the command that runs the program (a limit or another user).
 save_fails() {
-    cat > "$work/run.sh" <<RUN
-cd "$work"
-stty -g > modes-before
-$1 "$bin/portprog"
-echo "rc=\$?"
-stty -g > modes-after
-echo "modes saved"
-exec sleep 600
-RUN
+    e2e_run "$work" $1 "$bin/portprog"
     open_old_net
     to_save_key 2
     key x
@@ -98,12 +89,7 @@ chmod 0600 "$work/OLD.NET"
 gone="$(bash -c 'echo $$')"
 stale=".OLD.NET.save-$gone-0.tmp"
 printf ' 1 \r\n' > "$work/$stale"
-cat > "$work/run.sh" <<RUN
-cd "$work"
-"$bin/portprog"
-echo "rc=\$?"
-exec sleep 600
-RUN
+e2e_run "$work" "$bin/portprog"
 open_old_net
 to_save_key 2
 { old_net; printf ' 0 \r\n'; } > "$work/OLD.NET"  # another program's version, one line longer

@@ -12,13 +12,7 @@ work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
 cases=("LC_ALL=C|lines" "LC_ALL=POSIX|lines" "-u LC_ALL LANG=C|lines" "LC_ALL=C.UTF-8|unicode")
 for c in "${cases[@]}"; do
     environment=${c%|*} look=${c#*|}
-    cat > "$work/run.sh" <<RUN
-cd "$work"
-env $environment "$bin/portprog"
-echo "rc=\$?"
-exec sleep 600
-RUN
-    e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
+    e2e_run "$work" env $environment "$bin/portprog"
     e2e_wait_for "ORWEN PORTABLE PROGRAMMING  Ver 0.0G"
     top=$(row 6) side=$(row 7)
     if [ "$look" = lines ]; then

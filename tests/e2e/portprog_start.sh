@@ -6,16 +6,7 @@ source "$(dirname "$0")/lib/tmux.bash"
 
 e2e_start 80 25 "sleep 600"  # the server first, so a spare tty exists for COM1
 work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
-cat > "$work/run.sh" <<RUN
-cd "$work"
-stty -g > modes-before
-"$bin/portprog"
-echo "rc=\$?"
-stty -g > modes-after
-echo "modes saved"
-exec sleep 600
-RUN
-e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
+e2e_run "$work" "$bin/portprog"
 
 e2e_wait_for "ORWEN PORTABLE PROGRAMMING  Ver 0.0G"
 e2e_expect "╔════"  # line characters as Unicode, not letters of the alternate character set

@@ -104,6 +104,23 @@ e2e_workdir() {
     echo "$work"
 }
 
+# e2e_run WORK COMMAND...: the pane runs COMMAND in WORK through WORK/run.sh, which saves the
+# terminal modes (stty -g) before and after it, shows "rc=STATUS" and then "modes saved", and stays.
+e2e_run() {
+    local work=$1
+    shift
+    cat > "$work/run.sh" <<RUN
+cd $(printf '%q' "$work")
+stty -g > modes-before
+$(printf '%q ' "$@")
+echo "rc=\$?"
+stty -g > modes-after
+echo "modes saved"
+exec sleep 600
+RUN
+    e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
+}
+
 # The terminal modes (stty -g) before and after the program, saved by the pane's own shell.
 e2e_same_modes() {
     diff "$1/modes-before" "$1/modes-after" > /dev/null || fail "terminal modes differ: $(diff "$1/modes-before" "$1/modes-after")"

@@ -95,12 +95,13 @@ e2e_spare_tty() {
 # e2e_workdir BIN [NAME [DEVICE]]: a working directory $E2E_TMP/NAME (NAME work if not given)
 # with config.vtr (DEMO12, port 1) and a site.cfg whose COM1 is DEVICE, by default the directory's
 # COM1, where e2e_radiosim links its radio (a spare tty for a program that needs no radio); prints
-# its path.
+# its path. (Run in $(...), where set -e does not hold: each step is checked.)
 e2e_workdir() {
     local work="$E2E_TMP/${2:-work}"
-    mkdir -p "$work"
-    printf 'com1 = %s\n' "${3:-$work/COM1}" > "$work/site.cfg"
-    (cd "$work" && "$1/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+    mkdir -p "$work" &&
+        printf 'com1 = %s\n' "${3:-$work/COM1}" > "$work/site.cfg" &&
+        (cd "$work" && "$1/vtrconfig" --password DEMO12 --port 1 > /dev/null) ||
+        fail "the working directory $work could not be set up"
     echo "$work"
 }
 

@@ -102,9 +102,6 @@ e2e_expect "Block - 35"
 key z
 main_menu
 e2e_stop_radiosim
-key x
-e2e_wait_for "modes saved"
-e2e_expect "rc=0"
+e2e_end_run "$work" x
 e2e_expect "End of Program"
-e2e_same_modes "$work"
 echo "PASS"

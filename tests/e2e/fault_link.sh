@@ -35,12 +35,10 @@ to_program() {
     key Y
 }
 
+# end_program: X ends the program as always.
 end_program() {
-    key X
-    e2e_wait_for "modes saved"
-    e2e_expect "rc=0"
+    e2e_end_run "$work" X
     e2e_expect "End of Program"
-    e2e_same_modes "$work"
 }
 
 e2e_start 80 25 "sleep 600"

@@ -57,10 +57,7 @@ save_fails() {
     to_save_key 2
     key x
     mistake_to_menu "$2"
-    key X
-    e2e_wait_for "modes saved"
-    e2e_expect "rc=0"
-    e2e_same_modes "$work"
+    e2e_end_run "$work" X
     cmp -s "$work/OLD.NET" "$E2E_TMP/OLD.NET.before" || fail "OLD.NET changed by a failed save"
     leftover="$(cd "$work" && ls -A | grep -vxE 'OLD\.NET|config\.vtr|site\.cfg|run\.sh|modes-(before|after)')" || true
     [ -z "$leftover" ] || fail "files left by the failed save: $leftover"

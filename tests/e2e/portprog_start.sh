@@ -14,10 +14,7 @@ main_menu
 e2e_expect "Generate_a_network_configuration"
 e2e_expect_not "MISTAKE"
 
-key x
-e2e_wait_for "modes saved"
+e2e_end_run "$work" x
 e2e_expect "End of Program"
-e2e_expect "rc=0"
 e2e_expect_not "Enter Option"  # the full screen has been given back
-e2e_same_modes "$work"
 echo "PASS"

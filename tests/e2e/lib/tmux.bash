@@ -126,3 +126,12 @@ RUN
 e2e_same_modes() {
     diff "$1/modes-before" "$1/modes-after" > /dev/null || fail "terminal modes differ: $(diff "$1/modes-before" "$1/modes-after")"
 }
+
+# e2e_end_run WORK KEY: KEY ends the program e2e_run started in WORK, with status 0 and the
+# terminal modes as they were before it.
+e2e_end_run() {
+    key "$2"
+    e2e_wait_for "modes saved"
+    e2e_expect "rc=0"
+    e2e_same_modes "$1"
+}

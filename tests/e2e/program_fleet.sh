@@ -40,14 +40,11 @@ main_menu
 key R
 e2e_wait_for "[R]eturn to main menu" 10
 e2e_expect "READ PORTABLE DETAILS"
-screen="$(e2e_capture)"
-grep -q "Indiv Pfix - 005" <<< "$screen" || fail "prefix not read back"
-grep -q "Indiv Ident - 1234" <<< "$screen" || fail "ident not read back"
-grep -q "1 - 8001" <<< "$screen" || fail "group 1 not read back"
-grep -q "1 - 005/1001" <<< "$screen" || fail "directory entry 1 not read back"
-grep -q "2 -  ST/0007" <<< "$screen" || fail "status entry not read back"
-grep -q "IBI - 0200" <<< "$screen" || fail "IBI not read back"
-grep -q "Tel 1 - PSTN/01234567" <<< "$screen" || fail "number 1 not read back"
+# Read back: the prefix, the ident, group 1, directory entry 1, a status entry, the IBI, number 1.
+for text in "Indiv Pfix - 005" "Indiv Ident - 1234" "1 - 8001" "1 - 005/1001" "2 -  ST/0007" "IBI - 0200" \
+    "Tel 1 - PSTN/01234567"; do
+    e2e_expect "$text"
+done
 key R
 main_menu
 key X

@@ -50,13 +50,15 @@ open_old_net() {
     e2e_wait_for "Existing File - OLD.NET"
 }
 
-# save_fails HOW MESSAGE: HOW is the command that runs the program (a limit or another user).
+# save_fails MESSAGE HOW...: HOW is the command that runs the program (a limit or another user).
 save_fails() {
-    e2e_run "$work" $1 "$bin/portprog"
+    local message=$1
+    shift
+    e2e_run "$work" "$@" "$bin/portprog"
     open_old_net
     to_save_key 2
     key x
-    mistake_to_menu "$2"
+    mistake_to_menu "$message"
     e2e_end_run "$work" X
     cmp -s "$work/OLD.NET" "$E2E_TMP/OLD.NET.before" || fail "OLD.NET changed by a failed save"
     leftover="$(cd "$work" && ls -A | grep -vxE 'OLD\.NET|config\.vtr|site\.cfg|run\.sh|modes-(before|after)')" || true
@@ -64,17 +66,17 @@ save_fails() {
 }
 
 # A full disk: not one byte may be written.
-save_fails "prlimit --fsize=0" "An error No 57/4"
+save_fails "An error No 57/4" prlimit --fsize=0
 
 # A directory that may not be written. As root, the program runs as nobody, with the terminal
 # it was given; its port (the spare tty) is opened to it.
 chmod 0555 "$work"
-as=""
+as=()
 if [ "$(id -u)" = 0 ]; then
     chmod 0666 "$(sed -n 's/^com1 = //p' "$work/site.cfg")"
-    as="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
-save_fails "$as" "An error No 75/4"
+save_fails "An error No 75/4" "${as[@]}"
 chmod 0755 "$work"
 
 # Another program rewrites OLD.NET (a private file) while it is open in the option, and a killed

@@ -12,7 +12,8 @@ work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
 cases=("LC_ALL=C|lines" "LC_ALL=POSIX|lines" "-u LC_ALL LANG=C|lines" "LC_ALL=C.UTF-8|unicode")
 for c in "${cases[@]}"; do
     environment=${c%|*} look=${c#*|}
-    e2e_run "$work" env $environment "$bin/portprog"
+    read -r -a words <<< "$environment"
+    e2e_run "$work" env "${words[@]}" "$bin/portprog"
     e2e_wait_for "ORWEN PORTABLE PROGRAMMING  Ver 0.0G"
     top=$(row 6) side=$(row 7)
     if [ "$look" = lines ]; then

@@ -67,7 +67,7 @@ type_line() {
 }
 
 # main_menu [SECONDS]: until the menu's prompt "Enter Option [ ]" is on the screen.
-main_menu() { e2e_wait_for "Enter Option [ ]" "${1:-10}"; }
+main_menu() { e2e_wait_for "Enter Option [ ]" "$@"; }
 
 # The mistake box as the test checks it, TEXT at %s: portprog's and mobprog's box by its head; a
 # test of engterm, whose head has one space less, sets 'MISTAKE - %s - press <ESC>'.
@@ -98,10 +98,10 @@ e2e_spare_tty() {
 # its path. (Run in $(...), where set -e does not hold: each step is checked.)
 e2e_workdir() {
     local work="$E2E_TMP/${2:-work}"
-    mkdir -p "$work" &&
-        printf 'com1 = %s\n' "${3:-$work/COM1}" > "$work/site.cfg" &&
-        (cd "$work" && "$1/vtrconfig" --password DEMO12 --port 1 > /dev/null) ||
+    if ! mkdir -p "$work" || ! printf 'com1 = %s\n' "${3:-$work/COM1}" > "$work/site.cfg" ||
+        ! (cd "$work" && "$1/vtrconfig" --password DEMO12 --port 1 > /dev/null); then
         fail "the working directory $work could not be set up"
+    fi
     echo "$work"
 }
 

@@ -29,6 +29,7 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# e2e_tmux ARGS...: tmux on the test's own server.
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_TMP/tmux.conf" "$@"; }
 
 # e2e_start WIDTH HEIGHT COMMAND: a session "e2e" whose first window runs COMMAND.
@@ -37,6 +38,7 @@ e2e_start() {
     e2e_tmux new-session -d -s e2e -x "$1" -y "$2" "$3"
 }
 
+# e2e_capture: the text on the screen now.
 e2e_capture() { e2e_tmux capture-pane -p -t e2e:0; }
 
 # e2e_wait_for TEXT [SECONDS]: until TEXT is on the screen.
@@ -69,8 +71,8 @@ type_line() {
 # main_menu [SECONDS]: until the menu's prompt "Enter Option [ ]" is on the screen.
 main_menu() { e2e_wait_for "Enter Option [ ]" "$@"; }
 
-# The mistake box as the test checks it, TEXT at %s: portprog's and mobprog's box by its head; a
-# test of engterm, whose head has one space less, sets 'MISTAKE - %s - press <ESC>'.
+# The mistake box the test waits for, as a printf format with %s for the text: portprog's and
+# mobprog's by its head; engterm's box has one space less after the dash, and its test sets its own.
 E2E_MISTAKE_BOX='MISTAKE -  %s'
 # mistake_box TEXT: the box that shows TEXT.
 mistake_box() { printf -- "$E2E_MISTAKE_BOX" "$1"; }

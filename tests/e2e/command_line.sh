@@ -7,20 +7,11 @@
 # it is not given; the tools answer --help and --version as the programs do.
 set -euo pipefail
 bin="$(cd "$1" && pwd)"
+source "$(dirname "$0")/lib/checks.bash"
+source "$(dirname "$0")/lib/radiosim.bash"
 tmp="$(mktemp -d)"
-sim=""
-trap '[ -z "$sim" ] || kill "$sim" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+trap 'e2e_stop_radiosim; rm -rf "$tmp"' EXIT
 cd "$tmp"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# expect STATUS COMMAND...: runs it (output in out/err) and checks the exit status.
-expect() {
-    local want=$1 got=0
-    shift
-    "$@" > out 2> err < /dev/null || got=$?
-    [ "$got" = "$want" ] || fail "$* ended with $got, not $want: $(cat err)"
-}
-has() { grep -qF -- "$2" "$1" || fail "$1 lacks '$2': $(cat "$1")"; }
 
 for prog in portprog mobprog; do
     expect 0 "$bin/$prog" --help
@@ -95,13 +86,10 @@ has err "one option at a time"
 
 # --ports: the port config.vtr selects is marked; a pseudo-terminal can be opened, /dev/null
 # is no serial device.
-"$bin/radiosim" --kind portable --link "$tmp/pty" > sim.out 2>&1 &
-sim=$!
-for _ in $(seq 100); do [ -L "$tmp/pty" ] && break; sleep 0.05; done
-[ -L "$tmp/pty" ] || fail "radiosim did not start: $(cat sim.out)"
-printf 'com1 = %s/pty\ncom2 = /dev/null\n' "$tmp" > site.cfg
+e2e_radiosim "$bin" "$tmp" --kind portable
+printf 'com1 = %s/COM1\ncom2 = /dev/null\n' "$tmp" > site.cfg
 expect 0 "$bin/portprog" --ports
-has out "  COM1  $tmp/pty -> /dev/pts/"
+has out "  COM1  $tmp/COM1 -> /dev/pts/"
 has out "present, can be opened"
 has out "  COM2  /dev/null  present, not a serial device"
 has out "no config.vtr here"
@@ -112,11 +100,9 @@ has out "* the port config.vtr selects (port number 2)"
 grep -q "^\* COM1" out && fail "COM1 marked too: $(cat out)"
 expect 0 "$bin/vtrconfig" --port 0
 expect 0 "$bin/portprog" --ports
-has out "* COM1  $tmp/pty"
+has out "* COM1  $tmp/COM1"
 has out "(port number 0, taken as COM1)"
-kill "$sim"
-wait "$sim" 2>/dev/null || true
-sim=""
+e2e_stop_radiosim
 
 # A device this user may not open: the remedy names the device's own group (as a user without
 # privileges; only root can set that up here).

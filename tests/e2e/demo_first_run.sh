@@ -9,36 +9,35 @@ demo_script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/demo.sh"
 demo="$E2E_TMP/demo"
 
 e2e_start 80 25 "DEMO_BIN='$bin' DEMO_DIR='$demo' bash '$demo_script' portprog; echo demo ended \$?; exec sleep 600"
-keys() { e2e_tmux send-keys -t e2e:0 "$@"; }
 
 e2e_wait_for "Press Enter to start portprog"
 e2e_expect "P, network DEMO, customer DEMO"
 [ -f "$demo/DEMO.NET" ] && [ -f "$demo/DEMO.FLE" ] || fail "the sample files are missing: $(ls "$demo")"
-keys Enter
-e2e_wait_for "Enter Option [ ]"
-keys P
+key Enter
+main_menu
+key P
 e2e_wait_for "Enter File Name of Network"
 e2e_expect "DEMO"
-keys DEMO Enter
+key DEMO Enter
 e2e_wait_for "Enter File Name of Customer"
-keys DEMO Enter
+key DEMO Enter
 e2e_wait_for "Do you wish to change any of these (Y/N)"
 e2e_expect "Existing Parameters - DEMO"
-keys N
+key N
 e2e_wait_for "Range is  0 - 127"
-keys P
+key P
 e2e_wait_for "OK to Program (Y/N)"
-keys Y
+key Y
 e2e_wait_for "That sent O-K - Program Another [Y/N]" 15
 e2e_expect_not "MISTAKE"
 # The fleet's prefix 20 (14 hex) and ident 101 (0065 hex) are in the radio now.
 grep -q '^block = 140065' "$demo/radio-portable.state" ||
     fail "the radio holds no new block: $(grep '^block' "$demo/radio-portable.state")"
-keys N
+key N
 e2e_wait_for "Do you want to save this list back to disk (Y/N)"
-keys N
-e2e_wait_for "Enter Option [ ]"
-keys X
+key N
+main_menu
+key X
 e2e_wait_for "demo ended 0"
 
 # Again in the same folder: an edited fleet file stays as it is.
@@ -47,8 +46,8 @@ e2e_tmux respawn-pane -k -t e2e:0 "DEMO_BIN='$bin' DEMO_DIR='$demo' bash '$demo_
 e2e_wait_for "Press Enter to start portprog"
 [ "$(cat "$demo/DEMO.FLE")" = $'edited\r' ] || fail "the edited DEMO.FLE was written over"
 # Ended through the exit option, so the demo's radio is gone before the folder is removed.
-keys Enter
-e2e_wait_for "Enter Option [ ]"
-keys X
+key Enter
+main_menu
+key X
 e2e_wait_for "second demo ended 0"
 echo "PASS"

@@ -4,18 +4,10 @@
 # options are refused with status 2, as is a broken site.cfg.
 set -euo pipefail
 bin="$(cd "$1" && pwd)"
+source "$(dirname "$0")/lib/checks.bash"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-expect() {  # expect STATUS COMMAND...
-    local want=$1 got=0
-    shift
-    "$@" > out 2> err < /dev/null || got=$?
-    [ "$got" = "$want" ] || fail "$* ended with $got, not $want: $(cat err)"
-}
-has() { grep -qF -- "$2" "$1" || fail "$1 lacks '$2': $(cat "$1")"; }
 
 expect 0 "$bin/engterm" --help
 has out "/zeta"

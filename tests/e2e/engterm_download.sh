@@ -5,10 +5,7 @@
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
-work="$E2E_TMP/work"
-mkdir -p "$work"
-printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
-(cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+work="$(e2e_workdir "$bin")"
 
 # A channel table of two filled blocks (0x8E00-0x8EFF, bytes 0..255) in S1 records of 32 bytes;
 # the other 34 blocks of the table stay blank.
@@ -27,20 +24,20 @@ e2e_radiosim "$bin" "$work" --kind unit --pace 19200
 e2e_start 80 25 "cd '$work' && VTR_TRACE='$work/trace.txt' '$bin/engterm'; echo rc=\$?; exec sleep 600"
 e2e_wait_for "VANTORA ENGINEERING TERMINAL Ver 1.00"
 e2e_wait_for "Port Number is COM1:"
-e2e_wait_for "Enter Option [ ]"
+main_menu
 e2e_expect "download_a_Channel_table"
-e2e_tmux send-keys -t e2e:0 c
+key c
 e2e_wait_for "DOWNLOAD CHANNEL TABLE"
 e2e_expect "CHAN1"
-e2e_tmux send-keys -t e2e:0 chan1 Enter
+key chan1 Enter
 e2e_wait_for "Block - "
 e2e_wait_for "That sent O.K - Press any Key" 20
 e2e_expect "Block - 35"
 e2e_expect "██████████████████████████████████████████████████"
 e2e_expect_not "MISTAKE"
-e2e_tmux send-keys -t e2e:0 z
-e2e_wait_for "Enter Option [ ]"
-e2e_tmux send-keys -t e2e:0 x
+key z
+main_menu
+key x
 e2e_wait_for "rc=0"
 e2e_expect "End of Program"
 e2e_tmux kill-server

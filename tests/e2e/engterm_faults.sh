@@ -10,34 +10,14 @@
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
-work="$E2E_TMP/work"
-mkdir -p "$work"
-printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
-(cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+work="$(e2e_workdir "$bin")"
 command -v srec_cat > /dev/null || fail "srec_cat is needed (Debian package srecord)"
 # A channel table of 8 filled blocks, and trunking software filling the whole window.
 srec_cat -generate 0x8E00 0x9200 -repeat-data 0x01 0x8E 0x40 0x00 0x12 0x34 -o "$work/CHAN1.SRF"
 srec_cat -generate 0x1000 0x8E00 -repeat-string "TRUNKING" -o "$work/SOFT1.SRF"
 grep -q '^S5' "$work/SOFT1.SRF" || fail "srec_cat wrote no S5 record"
 
-# start_sim FAULT-OPTIONS...: a unit on $work/COM1 (a link left by a killed one removed first,
-# so that the new one is waited for).
-start_sim() {
-    rm -f "$work/COM1"
-    e2e_radiosim "$bin" "$work" --kind unit "$@"
-}
-# gone_sim: radiosim ended by itself (hang-up fault) or was killed.
-gone_sim() {
-    wait "$E2E_SIM" 2> /dev/null || true
-    E2E_SIM=""
-}
-key() { e2e_tmux send-keys -t e2e:0 "$@"; }
-menu() { e2e_wait_for "Enter Option [ ]" "${1:-10}"; }
-# mistake TEXT: the box shows TEXT; ESC puts it away.
-mistake() {
-    e2e_wait_for "MISTAKE - $1 - press <ESC>" 10
-    key Escape
-}
+E2E_MISTAKE_BOX='MISTAKE - %s - press <ESC>'  # engterm's box
 # download KEY NAME: the option, its file list, the name typed.
 download() {
     key "$1"
@@ -48,13 +28,13 @@ download() {
 # each put away with ESC, until the menu is back; any other box, or no menu, fails.
 boxes_until_menu() {
     local screen box t known deadline=$((SECONDS + 30))
-    e2e_wait_for "MISTAKE - $1 - press <ESC>" 15
+    e2e_wait_for "$(mistake_box "$1")" 15
     while [ "$SECONDS" -lt "$deadline" ]; do
         screen="$(e2e_capture)"
         box="$(sed -n 24p <<< "$screen")"
         if [[ "$box" == *"MISTAKE - "* ]]; then
             known=no
-            for t in "$@"; do [[ "$box" == "MISTAKE - $t - press <ESC>"* ]] && known=yes; done
+            for t in "$@"; do [[ "$box" == "$(mistake_box "$t")"* ]] && known=yes; done
             [ "$known" = yes ] || fail "unexpected box: $box"
             key Escape
             # The same text may come again at once: a moment for the key to be taken first.
@@ -68,71 +48,60 @@ boxes_until_menu() {
     fail "the menu did not come back"
 }
 
-cat > "$work/run.sh" << RUN
-cd "$work"
-stty -g > modes-before
-"$bin/engterm"
-echo "rc=\$?"
-stty -g > modes-after
-echo "modes saved"
-exec sleep 600
-RUN
-start_sim
-e2e_start 80 25 "bash $work/run.sh"
-menu
+e2e_start 80 25 "sleep 600"
+e2e_radiosim "$bin" "$work" --kind unit
+e2e_run "$work" "$bin/engterm"
+main_menu
 e2e_stop_radiosim
 
 # Every block reply cut after STX and the status: no ETX, so the wait lasts its 3 seconds and
 # two characters are no reply; the end frame's reply is whole.
-start_sim --cut B=2
+e2e_radiosim "$bin" "$work" --kind unit --cut B=2
 download c CHAN1
 mistake "Unit did not reply"
 mistake "Download stopped at Block 0 - not complete"
-menu
+main_menu
 e2e_expect_not "That sent O.K"
 e2e_stop_radiosim
 
 # Only every other block frame answered: block 0 is, block 1 is not.
-start_sim --alternate B
+e2e_radiosim "$bin" "$work" --kind unit --alternate B
 download c CHAN1
 mistake "Unit did not reply"
 mistake "Download stopped at Block 1 - not complete"
-menu
+main_menu
 e2e_stop_radiosim
 
 # The cable pulled in the middle of a paced download of trunking software (252 blocks at
 # 19200 baud): the device is gone, the download ends without a verdict of success.
-start_sim --pace 19200
+e2e_radiosim "$bin" "$work" --kind unit --pace 19200
 download n SOFT1
 e2e_wait_for "Block - 5" 20
 e2e_expect_not "MISTAKE"
 kill -KILL "$E2E_SIM"
-gone_sim
+e2e_wait_radiosim
 boxes_until_menu "Transmit data to the portable failed" "Unit did not reply"
 e2e_expect "DOWNLOAD TRUNKING SOFTWARE"
 # With the device gone the next download cannot open the port: the error text, then the menu.
 download c CHAN1
 mistake "An error No  68/ 0"
-menu
+main_menu
 
 # The cable pulled in the middle of the first block's reply (half of it came).
-start_sim --hangup B
+e2e_radiosim "$bin" "$work" --kind unit --hangup B
 download c CHAN1
 boxes_until_menu "Transmit data to the portable failed" "Unit did not reply"
-gone_sim
+e2e_wait_radiosim
 grep -q "hung up" "$work/radiosim.out" || fail "radiosim did not hang up: $(cat "$work/radiosim.out")"
 
 # A sound unit again: the same engterm sends the table, then X.
-start_sim
+e2e_radiosim "$bin" "$work" --kind unit
 download c CHAN1
 e2e_wait_for "That sent O.K - Press any Key" 15
 e2e_expect "Block - 35"
 key z
-menu
+main_menu
 e2e_stop_radiosim
-key x
-e2e_wait_for "modes saved"
-e2e_expect "rc=0"
+e2e_end_run "$work" x
 e2e_expect "End of Program"
-e2e_same_modes "$work"
 echo "PASS"

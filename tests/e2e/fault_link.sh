@@ -10,50 +10,12 @@ bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 source "$(dirname "$0")/lib/fleet-files.bash"
 
-# start_sim KIND FAULT-OPTIONS...: radiosim on $work/COM1 (a link left by a killed one removed
-# first, so that the new one is waited for).
-start_sim() {
-    local kind=$1
-    shift
-    rm -f "$work/COM1"
-    e2e_radiosim "$bin" "$work" --kind "$kind" "$@"
-}
-# gone_sim: radiosim ended by itself (hang-up fault) or was killed.
-gone_sim() {
-    wait "$E2E_SIM" 2>/dev/null || true
-    E2E_SIM=""
-}
-
-row() { e2e_capture | sed -n "$1p"; }
-expect_row() { row "$1" | grep -qF -- "$2" || fail "row $1 lacks '$2': '$(row "$1")'"; }
-main_menu() { e2e_wait_for "Enter Option [ ]" "${1:-10}"; }
-key() { e2e_tmux send-keys -t e2e:0 "$@"; }
-# mistake TEXT: the mistake box shows TEXT; ESC puts it away and the main menu is back.
-mistake() {
-    e2e_wait_for "MISTAKE -  $1" 10
-    key Escape
-    main_menu
-    e2e_expect_not "MISTAKE"
-}
-
 # run_program PROGRAM KIND: the program in the pane, with a sound radio on the line for its
 # start-up (portprog raises DTR there); its exit status and the terminal modes kept.
 run_program() {
-    work="$E2E_TMP/$1"
-    mkdir -p "$work"
-    printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
-    (cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
-    start_sim "$2"
-    cat > "$work/run.sh" <<RUN
-cd "$work"
-stty -g > modes-before
-"$bin/$1"
-echo "rc=\$?"
-stty -g > modes-after
-echo "modes saved"
-exec sleep 600
-RUN
-    e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
+    work="$(e2e_workdir "$bin" "$1")"
+    e2e_radiosim "$bin" "$work" --kind "$2"
+    e2e_run "$work" "$bin/$1"
     main_menu
     e2e_stop_radiosim
 }
@@ -73,12 +35,10 @@ to_program() {
     key Y
 }
 
+# end_program: X ends the program as always.
 end_program() {
-    key X
-    e2e_wait_for "modes saved"
-    e2e_expect "rc=0"
+    e2e_end_run "$work" X
     e2e_expect "End of Program"
-    e2e_same_modes "$work"
 }
 
 e2e_start 80 25 "sleep 600"
@@ -87,25 +47,25 @@ e2e_start 80 25 "sleep 600"
 run_program portprog portable
 
 # The cable pulled while the image comes in: half of it, then the line is gone.
-start_sim portable --hangup A
+e2e_radiosim "$bin" "$work" --kind portable --hangup A
 key R
-mistake "A Framing Error Occurred"
-gone_sim
+mistake_to_menu "A Framing Error Occurred"
+e2e_wait_radiosim
 # With the radio gone the port itself is missing: the general error text, then the menu.
 key R
-mistake "An error No 68/1"
+mistake_to_menu "An error No 68/1"
 
 # radiosim killed while the program waits for the identity reply.
-start_sim portable --delay 2
+e2e_radiosim "$bin" "$work" --kind portable --delay 2
 key R
 e2e_wait_for "INTERROGATING PORTABLE"
 kill -KILL "$E2E_SIM"
-gone_sim
-mistake "A Framing Error Occurred"
+e2e_wait_radiosim
+mistake_to_menu "A Framing Error Occurred"
 
 # A flood of noise at line speed in place of every reply: the screen is drawn from what came
 # (3 seconds of noise each), its labels in place, and R leads back.
-start_sim portable --pace 9600 --garbage '*=100000'
+e2e_radiosim "$bin" "$work" --kind portable --pace 9600 --garbage '*=100000'
 key R
 e2e_wait_for "[R]eturn to main menu" 15
 expect_row 3 "READ PORTABLE DETAILS"
@@ -116,7 +76,7 @@ main_menu
 e2e_stop_radiosim
 
 # The image cut short after 60 characters: what came is shown, the rest blank or zero.
-start_sim portable --cut A=60
+e2e_radiosim "$bin" "$work" --kind portable --cut A=60
 key R
 e2e_wait_for "[R]eturn to main menu" 10
 expect_row 4 "Serial Number - 123456"
@@ -128,28 +88,26 @@ main_menu
 e2e_stop_radiosim
 
 # Only every other frame answered: R is, A is not.
-start_sim portable --alternate '*'
+e2e_radiosim "$bin" "$work" --kind portable --alternate '*'
 key R
-mistake "Portable did not reply"
+mistake_to_menu "Portable did not reply"
 key R
-mistake "Portable did not reply"
+mistake_to_menu "Portable did not reply"
 e2e_stop_radiosim
 
 # Programming: the cable pulled in the middle of the reply to D (the network message), then a
 # radio that answers R but not B: the operator refuses the retry and is back on the box screen.
 e2e_fleet_files "$work"
-start_sim portable --hangup D
+e2e_radiosim "$bin" "$work" --kind portable --hangup D
 to_program
-mistake "A Framing Error Occurred"
-gone_sim
-start_sim portable --alternate '*'
+mistake_to_menu "A Framing Error Occurred"
+e2e_wait_radiosim
+e2e_radiosim "$bin" "$work" --kind portable --alternate '*'
 to_program
-e2e_wait_for "MISTAKE -  Portable did not reply" 10
-key Escape
+mistake "Portable did not reply"
 e2e_wait_for "Try again (Y/N)"
 key Y
-e2e_wait_for "MISTAKE -  Portable did not reply" 10
-key Escape
+mistake "Portable did not reply"
 e2e_wait_for "Try again (Y/N)"
 key N
 e2e_wait_for "Range is  0 - 127"
@@ -164,19 +122,19 @@ end_program
 
 # --- mobprog: its only frame (A) of the R option
 run_program mobprog mobile
-start_sim mobile --alternate A
+e2e_radiosim "$bin" "$work" --kind mobile --alternate A
 key R
 e2e_wait_for "[R]eturn to main menu"
 expect_row 4 "Serial Number - 654321"
 key R
 main_menu
 key R
-mistake "Mobile did not reply"
+mistake_to_menu "Mobile did not reply"
 e2e_stop_radiosim
 
-start_sim mobile --hangup A
+e2e_radiosim "$bin" "$work" --kind mobile --hangup A
 key R
-mistake "A Framing Error Occurred"
-gone_sim
+mistake_to_menu "A Framing Error Occurred"
+e2e_wait_radiosim
 end_program
 echo "PASS"

@@ -9,8 +9,7 @@ bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
 e2e_start 80 25 "sleep 600"
-work="$(e2e_workdir "$bin")"
-key() { e2e_tmux send-keys -t e2e:0 "$@"; }
+work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
 enters() { local i; for ((i = 0; i < $1; i++)); do key Enter; done; }
 
 # The 73 lines of a network that passes every limit.
@@ -40,59 +39,44 @@ to_save_key() {
     e2e_wait_for "Press any key Save Configuration"
 }
 
-# portprog started by $work/run.sh in the pane, OLD.NET opened in option G.
+# OLD.NET opened in option G of the portprog just started.
 open_old_net() {
-    e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
-    e2e_wait_for "Enter Option [ ]"
+    main_menu
     key G
     e2e_wait_for "Enter Password"
-    key -l DEMO12
-    key Enter
+    type_line DEMO12
     e2e_wait_for "Enter File Name of Network"
-    key -l OLD
-    key Enter
+    type_line OLD
     e2e_wait_for "Existing File - OLD.NET"
 }
 
-# save_fails HOW MESSAGE: HOW is the command that runs the program (a limit or another user).
+# save_fails MESSAGE HOW...: HOW is the command that runs the program (a limit or another user).
 save_fails() {
-    cat > "$work/run.sh" <<RUN
-cd "$work"
-stty -g > modes-before
-$1 "$bin/portprog"
-echo "rc=\$?"
-stty -g > modes-after
-echo "modes saved"
-exec sleep 600
-RUN
+    local message=$1
+    shift
+    e2e_run "$work" "$@" "$bin/portprog"
     open_old_net
     to_save_key 2
     key x
-    e2e_wait_for "MISTAKE -  $2"
-    key Escape
-    e2e_wait_for "Enter Option [ ]"
-    e2e_expect_not "MISTAKE"
-    key X
-    e2e_wait_for "modes saved"
-    e2e_expect "rc=0"
-    e2e_same_modes "$work"
+    mistake_to_menu "$message"
+    e2e_end_run "$work" X
     cmp -s "$work/OLD.NET" "$E2E_TMP/OLD.NET.before" || fail "OLD.NET changed by a failed save"
     leftover="$(cd "$work" && ls -A | grep -vxE 'OLD\.NET|config\.vtr|site\.cfg|run\.sh|modes-(before|after)')" || true
     [ -z "$leftover" ] || fail "files left by the failed save: $leftover"
 }
 
 # A full disk: not one byte may be written.
-save_fails "prlimit --fsize=0" "An error No 57/4"
+save_fails "An error No 57/4" prlimit --fsize=0
 
 # A directory that may not be written. As root, the program runs as nobody, with the terminal
 # it was given; its port (the spare tty) is opened to it.
 chmod 0555 "$work"
-as=""
+as=()
 if [ "$(id -u)" = 0 ]; then
     chmod 0666 "$(sed -n 's/^com1 = //p' "$work/site.cfg")"
-    as="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
-save_fails "$as" "An error No 75/4"
+save_fails "An error No 75/4" "${as[@]}"
 chmod 0755 "$work"
 
 # Another program rewrites OLD.NET (a private file) while it is open in the option, and a killed
@@ -104,12 +88,7 @@ chmod 0600 "$work/OLD.NET"
 gone="$(bash -c 'echo $$')"
 stale=".OLD.NET.save-$gone-0.tmp"
 printf ' 1 \r\n' > "$work/$stale"
-cat > "$work/run.sh" <<RUN
-cd "$work"
-"$bin/portprog"
-echo "rc=\$?"
-exec sleep 600
-RUN
+e2e_run "$work" "$bin/portprog"
 open_old_net
 to_save_key 2
 { old_net; printf ' 0 \r\n'; } > "$work/OLD.NET"  # another program's version, one line longer
@@ -124,7 +103,7 @@ to_save_key ""
 key x
 e2e_wait_for "OLD.NET was changed on disk by another program - overwrite it (Y/N) [ ]"
 key y
-e2e_wait_for "Enter Option [ ]"
+main_menu
 [ "$(sed -n 13p "$work/OLD.NET")" = $' 2 \r' ] || fail "value 13 not saved: $(sed -n 13p "$work/OLD.NET")"
 [ "$(wc -l < "$work/OLD.NET")" = 73 ] || fail "OLD.NET is not ours"
 [ "$(stat -c %a "$work/OLD.NET")" = 600 ] || fail "OLD.NET mode $(stat -c %a "$work/OLD.NET")"

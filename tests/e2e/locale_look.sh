@@ -6,22 +6,14 @@
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
-# row N: the text of screen row N
-row() { e2e_capture | sed -n "$1p"; }
-
 e2e_start 80 25 "sleep 600"
-work="$(e2e_workdir "$bin")"
+work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
 # Each case: the environment of the program, then the look it must have.
 cases=("LC_ALL=C|lines" "LC_ALL=POSIX|lines" "-u LC_ALL LANG=C|lines" "LC_ALL=C.UTF-8|unicode")
 for c in "${cases[@]}"; do
     environment=${c%|*} look=${c#*|}
-    cat > "$work/run.sh" <<RUN
-cd "$work"
-env $environment "$bin/portprog"
-echo "rc=\$?"
-exec sleep 600
-RUN
-    e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
+    read -r -a words <<< "$environment"
+    e2e_run "$work" env "${words[@]}" "$bin/portprog"
     e2e_wait_for "ORWEN PORTABLE PROGRAMMING  Ver 0.0G"
     top=$(row 6) side=$(row 7)
     if [ "$look" = lines ]; then
@@ -33,8 +25,8 @@ RUN
         [ "$top" = "     ╔$(printf '═%.0s' {1..60})╗" ] || fail "$environment: box top '$top'"
         [[ "$side" == "     ║"*"║" ]] || fail "$environment: box side '$side'"
     fi
-    e2e_wait_for "Enter Option [ ]"
-    e2e_tmux send-keys -t e2e:0 x
+    main_menu
+    key x
     e2e_wait_for "rc=0"
     echo "ok: $environment"
 done

@@ -4,54 +4,49 @@
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
-keys() { e2e_tmux send-keys -t e2e:0 "$@"; }
-
-work="$E2E_TMP/work"
-mkdir -p "$work"
-printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
-(cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+work="$(e2e_workdir "$bin")"
 e2e_radiosim "$bin" "$work" --kind portable --state "$work/radio.state"
 e2e_start 80 25 "cd '$work' && '$bin/portprog'; echo rc=\$?; exec sleep 600"
-e2e_wait_for "Enter Option [ ]"
+main_menu
 
 # A new list: entry 1 typed, back out of the editor, download, no second portable.
-keys Q
+key Q
 e2e_wait_for "Enter filename ["
-keys QD1 Enter
+key QD1 Enter
 e2e_wait_for "Edit_quickdial_text"
-keys E
+key E
 e2e_wait_for "No for Quickdial  1"
-keys "12*34" Enter
+key "12*34" Enter
 e2e_wait_for "No for Quickdial  2"
-keys Escape
+key Escape
 e2e_wait_for "No for Quickdial  1"
-keys Escape
-e2e_wait_for "Enter Option [ ]"
-keys D
+key Escape
+main_menu
+key D
 e2e_wait_for "Send quickdial to another portable" 20
 e2e_expect_not "MISTAKE"
-keys N
-e2e_wait_for "Enter Option [ ]"
+key N
+main_menu
 grep -qx 'quickdial.1 = "12\*34"' "$work/radio.state" || fail "the radio did not keep entry 1: $(cat "$work/radio.state")"
 
 # Another file, filled from the radio and saved; the changed QD1 is not kept (No).
-keys F
+key F
 e2e_wait_for "Do you want to save this list back to disk (Y/N) [ ]"
-keys N
+key N
 e2e_wait_for "Enter filename ["
-keys QD2 Enter
+key QD2 Enter
 e2e_wait_for "Edit_quickdial_text"
-keys U
+key U
 e2e_wait_for "  1 [12*34" 20
 e2e_expect_not "MISTAKE"
-keys S
+key S
 e2e_wait_for "SAVING QUICKDIAL DATA ON DISK******** as filename QD2.QDL"
-e2e_wait_for "Enter Option [ ]"
+main_menu
 [ "$(head -1 "$work/QD2.QDL")" = $'001 12*34\r' ] || fail "QD2.QDL line 1: $(head -1 "$work/QD2.QDL" | od -c)"
 [ ! -e "$work/QD1.QDL" ] || fail "QD1.QDL was written without a save"
 [ "$(grep -c $'\r$' "$work/QD2.QDL")" = 99 ] || fail "QD2.QDL does not hold 99 lines"
-keys Escape
+key Escape
 e2e_wait_for "Generate_a_network_configuration"
-keys X
+key X
 e2e_wait_for "rc=0"
 echo "PASS"

@@ -10,8 +10,7 @@ if [ $# -gt 0 ]; then signals=("$@"); else signals=(TERM INT HUP); fi
 source "$(dirname "$0")/lib/tmux.bash"
 
 e2e_start 80 20 "sleep 600"
-work="$(e2e_workdir "$bin")"
-type_line() { e2e_tmux send-keys -t e2e:0 -l "$1"; e2e_tmux send-keys -t e2e:0 Enter; }
+work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
 
 for sig in "${signals[@]}"; do
     rm -f "$work/pid" "$work/modes-before" "$work/modes-after"
@@ -24,7 +23,7 @@ for sig in "${signals[@]}"; do
     e2e_wait_for "Please enlarge the terminal"
     e2e_expect "It is now 80 x 20"
     e2e_tmux resize-window -t e2e:0 -x 80 -y 25
-    e2e_wait_for "Enter Option [ ]"
+    main_menu
     e2e_expect_not "Please enlarge"
 
     kill -"$sig" "$(cat "$work/pid")"

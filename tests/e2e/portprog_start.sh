@@ -5,28 +5,16 @@ bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
 e2e_start 80 25 "sleep 600"  # the server first, so a spare tty exists for COM1
-work="$(e2e_workdir "$bin")"
-cat > "$work/run.sh" <<RUN
-cd "$work"
-stty -g > modes-before
-"$bin/portprog"
-echo "rc=\$?"
-stty -g > modes-after
-echo "modes saved"
-exec sleep 600
-RUN
-e2e_tmux respawn-pane -k -t e2e:0 "bash $work/run.sh"
+work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
+e2e_run "$work" "$bin/portprog"
 
 e2e_wait_for "ORWEN PORTABLE PROGRAMMING  Ver 0.0G"
 e2e_expect "╔════"  # line characters as Unicode, not letters of the alternate character set
-e2e_wait_for "Enter Option [ ]"
+main_menu
 e2e_expect "Generate_a_network_configuration"
 e2e_expect_not "MISTAKE"
 
-e2e_tmux send-keys -t e2e:0 x
-e2e_wait_for "modes saved"
+e2e_end_run "$work" x
 e2e_expect "End of Program"
-e2e_expect "rc=0"
 e2e_expect_not "Enter Option"  # the full screen has been given back
-e2e_same_modes "$work"
 echo "PASS"

@@ -6,58 +6,47 @@ bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 source "$(dirname "$0")/lib/fleet-files.bash"
 
-work="$E2E_TMP/work"
-mkdir -p "$work"
+work="$(e2e_workdir "$bin")"
 cd "$work"
-"$bin/radiosim" --kind portable --link "$work/COM1" --state "$work/radio.state" > radio.out 2>&1 &
-radio_pid=$!
-trap 'kill "$radio_pid" 2>/dev/null || true; e2e_cleanup' EXIT
-for _ in $(seq 50); do [ -L "$work/COM1" ] && break; sleep 0.1; done
-[ -L "$work/COM1" ] || { cat radio.out >&2; echo "FAIL: radiosim did not start" >&2; exit 1; }
-printf 'com1 = %s\n' "$work/COM1" > site.cfg
-"$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null
+e2e_radiosim "$bin" "$work" --kind portable --state "$work/radio.state"
 
 e2e_fleet_files "$work"
 
 e2e_start 80 25 "cd '$work' && '$bin/portprog'; exec sleep 600"
-keys() { e2e_tmux send-keys -t e2e:0 "$@"; }
 
-e2e_wait_for "Enter Option [ ]"
-keys P
+main_menu
+key P
 e2e_wait_for "Enter File Name of Network"
-keys TEST Enter
+key TEST Enter
 e2e_wait_for "Enter File Name of Customer"
-keys CUST1 Enter
+key CUST1 Enter
 e2e_wait_for "Do you wish to change any of these (Y/N)"
 e2e_expect "Existing Parameters - CUST1"
-keys N
+key N
 e2e_wait_for "Range is  0 - 127"
 e2e_expect "Ind Fleet No 2100"
-keys P
+key P
 e2e_wait_for "OK to Program (Y/N)"
-keys Y
+key Y
 e2e_wait_for "That sent O-K - Program Another [Y/N]" 15
 e2e_expect "Ser No - 123456"
 e2e_expect_not "MISTAKE"
 grep -q '^block = 0504D20000' radio.state || fail "the radio's state holds no new block: $(grep '^block' radio.state)"
 grep -q '^network_block = 00650066' radio.state || fail "the radio's state holds no network download: $(grep '^network_block' radio.state)"
-keys N
+key N
 e2e_wait_for "Do you want to save this list back to disk (Y/N)"
-keys N
-e2e_wait_for "Enter Option [ ]"
-keys R
+key N
+main_menu
+key R
 e2e_wait_for "[R]eturn to main menu" 10
 e2e_expect "READ PORTABLE DETAILS"
-screen="$(e2e_capture)"
-grep -q "Indiv Pfix - 005" <<< "$screen" || fail "prefix not read back"
-grep -q "Indiv Ident - 1234" <<< "$screen" || fail "ident not read back"
-grep -q "1 - 8001" <<< "$screen" || fail "group 1 not read back"
-grep -q "1 - 005/1001" <<< "$screen" || fail "directory entry 1 not read back"
-grep -q "2 -  ST/0007" <<< "$screen" || fail "status entry not read back"
-grep -q "IBI - 0200" <<< "$screen" || fail "IBI not read back"
-grep -q "Tel 1 - PSTN/01234567" <<< "$screen" || fail "number 1 not read back"
-keys R
-e2e_wait_for "Enter Option [ ]"
-keys X
+# Read back: the prefix, the ident, group 1, directory entry 1, a status entry, the IBI, number 1.
+for text in "Indiv Pfix - 005" "Indiv Ident - 1234" "1 - 8001" "1 - 005/1001" "2 -  ST/0007" "IBI - 0200" \
+    "Tel 1 - PSTN/01234567"; do
+    e2e_expect "$text"
+done
+key R
+main_menu
+key X
 e2e_wait_for "End of Program"
 echo "PASS"

@@ -36,6 +36,13 @@ exchange() {
     head -c "$3" <&3 | cat -v
     exec 3>&-
 }
+# timed_exchange LINK FRAME COUNT: exchange, its reply in $reply and the time it took in $took (ns).
+timed_exchange() {
+    local t0
+    t0=$(date +%s%N)
+    reply=$(exchange "$@")
+    took=$(($(date +%s%N) - t0))
+}
 
 cd "$work" || exit 1
 start COM1 --kind portable --state "$work/portable.state"
@@ -65,20 +72,17 @@ check "mobile silent" "" "$(exchange "$work/COM2" '\002R\003' 3)"
 kill -TERM "$last"
 
 start COM3 --kind mobile
-t0=$(date +%s%N)
-mobile=$(exchange "$work/COM3" '\002A\003' 260)
-t1=$(date +%s%N)
+timed_exchange "$work/COM3" '\002A\003' 260
+mobile=$reply
 check "mobile image end" "4D654321^C" "${mobile: -10}"
-check "unpaced reply under 0.5 s" yes "$( (( (t1 - t0) < 500000000 )) && echo yes || echo no)"
+check "unpaced reply under 0.5 s" yes "$( ((took < 500000000)) && echo yes || echo no)"
 kill -TERM "$last"
 
 # At 2400 baud the 3-byte frame and the 260-byte image take at least 1.08 seconds.
 start COM4 --kind mobile --pace 2400
-t0=$(date +%s%N)
-paced=$(exchange "$work/COM4" '\002A\003' 260)
-t1=$(date +%s%N)
-check "paced reply whole" "${mobile}" "${paced}"
-check "paced reply takes the line's time" yes "$( (( (t1 - t0) >= 1080000000 )) && echo yes || echo no)"
+timed_exchange "$work/COM4" '\002A\003' 260
+check "paced reply whole" "${mobile}" "${reply}"
+check "paced reply takes the line's time" yes "$( ((took >= 1080000000)) && echo yes || echo no)"
 kill -TERM "$last"
 
 "$bin/radiosim" --kind pager >/dev/null 2>&1

@@ -5,20 +5,14 @@
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 
-# row N: the text of screen row N
-row() { e2e_capture | sed -n "$1p"; }
-expect_row() { row "$1" | grep -qF -- "$2" || fail "row $1 lacks '$2': '$(row "$1")'"; }
-
 # read_with PROGRAM KIND
 read_with() {
-    local program=$1 kind=$2 work="$E2E_TMP/$1"
-    mkdir -p "$work"
-    printf 'com1 = %s\n' "$work/COM1" > "$work/site.cfg"
-    (cd "$work" && "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null)
+    local program=$1 kind=$2 work
+    work="$(e2e_workdir "$bin" "$1")"
     e2e_radiosim "$bin" "$work" --kind "$kind"
     e2e_start 80 25 "cd '$work' && VTR_TRACE='$work/trace.txt' '$bin/$program'; echo rc=\$?; exec sleep 600"
-    e2e_wait_for "Enter Option [ ]"
-    e2e_tmux send-keys -t e2e:0 R
+    main_menu
+    key R
     e2e_wait_for "[R]eturn to main menu"
     e2e_expect_not "MISTAKE"
     if [ "$kind" = portable ]; then
@@ -39,11 +33,11 @@ read_with() {
     expect_row 12 "3 -  ST/0001"
     expect_row 18 "IBI - 0020"
     expect_row 20 "Tel 1 - PSTN/01234567"
-    e2e_tmux send-keys -t e2e:0 x
+    key x
     e2e_expect "[R]eturn to main menu"  # only R leaves
-    e2e_tmux send-keys -t e2e:0 r
-    e2e_wait_for "Enter Option [ ]"
-    e2e_tmux send-keys -t e2e:0 X
+    key r
+    main_menu
+    key X
     e2e_wait_for "rc=0"
     e2e_tmux kill-server
     e2e_stop_radiosim

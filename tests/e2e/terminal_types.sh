@@ -19,7 +19,7 @@ SRC
 tic -o "$terminfo" "$E2E_TMP/glass.src" 2> /dev/null || fail "tic could not compile the test entries"
 
 e2e_start 80 25 "sleep 600"
-work="$(e2e_workdir "$bin")"
+work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
 mkdir -p "$work/results"
 cat > "$work/run.sh" <<RUN
 cd "$work"
@@ -51,8 +51,8 @@ for prog in portprog mobprog engterm; do
 done
 e2e_expect_not "ORWEN"  # nothing was drawn
 
-e2e_tmux send-keys -t e2e:0 Enter
-e2e_wait_for "Enter Option [ ]"
-e2e_tmux send-keys -t e2e:0 x
+key Enter
+main_menu
+key x
 e2e_wait_for "rc=0"
 echo "PASS"

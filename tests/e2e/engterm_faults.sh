@@ -80,6 +80,9 @@ e2e_wait_for "Block - 5" 20
 e2e_expect_not "MISTAKE"
 kill -KILL "$E2E_SIM"
 e2e_wait_radiosim
+# The freed pseudo-terminal number may be taken at once by another program on the machine: the
+# link is pointed at a device that is surely gone, as it would be for a pulled adapter.
+ln -sfn "$work/COM1-pulled" "$work/COM1"
 boxes_until_menu "Transmit data to the portable failed" "Unit did not reply"
 e2e_expect "DOWNLOAD TRUNKING SOFTWARE"
 # With the device gone the next download cannot open the port: the error text, then the menu.

@@ -15,8 +15,6 @@
 
 namespace vtr::engterm {
 
-constexpr uint8_t kStx = 0x02;
-constexpr uint8_t kEtx = 0x03;
 constexpr uint8_t kBlockCommand = 0x83;
 constexpr size_t kBlockFrameSize = 133;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "apps/internal-faults.h"
 #include "engterm/eng-run.h"
 #include "engterm/eng-session.h"
 #include "frame/command-line.h"
@@ -62,19 +63,23 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
         std::cerr << entry.name << ": " << e.what() << "\n";
         return 2;
     }
+    // The faults of the program itself: to the trace at once, on standard error at the end.
+    InternalFaults faults(trace.get());
     std::string farewell;
     bool exited = true;
     try {
         platform::Terminal terminal;
         screen.SetDisplay(&terminal);
-        platform::Platform machine{screen, terminal, clock, files, *serial};
+        platform::Platform machine{screen, terminal, clock, files, *serial, &faults};
         try {
             exited = entry.run(machine, site, tail, farewell);
         } catch (const Terminated& t) {
             terminal.Restore();
+            faults.Tell(std::cerr, entry.name);
             return 128 + t.signal();
         } catch (const std::exception& e) {
             terminal.Restore();
+            faults.Tell(std::cerr, entry.name);
             std::cerr << entry.name << ": " << e.what() << "\n";
             return 1;
         }
@@ -84,6 +89,7 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
         return 1;
     }
     if (!farewell.empty()) std::cout << farewell << std::endl;
+    faults.Tell(std::cerr, entry.name);
     return exited ? 0 : 1;
 }
 

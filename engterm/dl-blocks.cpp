@@ -1,9 +1,8 @@
 #include "engterm/dl-blocks.h"
 
-#include <algorithm>
-
 #include "engterm/dl-frames.h"
 #include "frame/link-port.h"
+#include "frame/reply-wait.h"
 
 namespace vtr::engterm {
 
@@ -12,7 +11,6 @@ namespace {
 constexpr int kStatusRow = 17;
 constexpr int kBarCol = 25;
 constexpr int kBarCells = 50;
-constexpr size_t kReplyKept = 4096;  // a reply's length and status are all that matter
 
 // A failure of the port is shown by the error trap and the download goes on with its next step.
 void Send(Session& t, platform::SerialPort& port, const std::vector<uint8_t>& bytes) {
@@ -42,25 +40,16 @@ void ShowProgress(Session& t, int k, int lastBlock, int address, BlockBytes data
 }  // namespace
 
 std::string WaitUnitReply(Session& t, platform::SerialPort& port) {
-    platform::Clock& clock = t.Platform().clock;
+    frame::Kit& kit = t.kit;
     std::string reply;
-    // As the programmers' reply wait: what has arrived is read before the time is looked at,
-    // and the time the screen held the wait (too small a terminal) does not count.
-    double deadline = clock.Elapsed() + kReplyTimeout;
     try {
-        for (;;) {
-            t.kit.TickClock();
-            deadline += t.kit.Screen().Present();
-            double left = deadline - clock.Elapsed();
-            if (port.WaitReadable(std::clamp(left, 0.0, 0.25))) {
-                std::vector<uint8_t> chunk = port.ReadAvailable(kReplyKept);
-                size_t room = kReplyKept - std::min(reply.size(), kReplyKept);
-                reply.append(chunk.begin(),
-                             chunk.begin() + static_cast<long>(std::min(room, chunk.size())));
-                if (!chunk.empty() && chunk.back() == kEtx) break;
-            }
-            if (clock.Elapsed() >= deadline) break;
-        }
+        frame::CollectReply(
+            port, kit.Platform().clock,
+            [&kit] {
+                kit.TickClock();
+                return kit.Screen().Present();
+            },
+            reply);
     } catch (const RunError& e) {
         Trap(t, e);
     }

@@ -4,15 +4,16 @@
 
 #include "engterm/round.h"
 #include "frame/format.h"
+#include "frame/reply-wait.h"
 
 namespace vtr::engterm {
 
 std::vector<uint8_t> StartFrame() {
-    return {kStx, 'H', kEtx};
+    return {frame::kStx, 'H', frame::kEtx};
 }
 
 std::vector<uint8_t> EndFrame() {
-    return {kStx, 0x00};
+    return {frame::kStx, 0x00};
 }
 
 uint8_t BlockChecksum(int address, BlockBytes data) {
@@ -25,7 +26,7 @@ uint8_t BlockChecksum(int address, BlockBytes data) {
 std::vector<uint8_t> BlockFrame(int address, BlockBytes data) {
     std::vector<uint8_t> f;
     f.reserve(kBlockFrameSize);
-    f.push_back(kStx);
+    f.push_back(frame::kStx);
     f.push_back(kBlockCommand);
     f.push_back(static_cast<uint8_t>((address >> 8) & 0xFF));
     f.push_back(static_cast<uint8_t>(address & 0xFF));

@@ -15,11 +15,8 @@
 
 namespace vtr::engterm {
 
-constexpr uint8_t kStx = 0x02;
-constexpr uint8_t kEtx = 0x03;
 constexpr uint8_t kBlockCommand = 0x83;
 constexpr size_t kBlockFrameSize = 133;
-constexpr double kReplyTimeout = 3.0;
 
 std::vector<uint8_t> StartFrame();
 std::vector<uint8_t> EndFrame();

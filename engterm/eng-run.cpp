@@ -40,8 +40,10 @@ SessionEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string
                 throw;
             } catch (const ScriptEnded&) {
                 throw;
-            } catch (const std::exception&) {
-                // A fault of the program itself: shown as an illegal function call.
+            } catch (const std::exception& e) {
+                // A fault of the program itself: shown as an illegal function call, its text
+                // kept for diagnosis.
+                platform::ReportInternalFault(t.Platform(), e.what());
                 Trap(t, RunError(kIllegalFunctionCall, "internal"));
                 mainScreen = true;
             }

@@ -107,8 +107,10 @@ void MainMenu(Program& prog, std::string& farewell) {
             throw;
         } catch (const ScriptEnded&) {
             throw;
-        } catch (const std::exception&) {
-            // A fault of the program itself: shown as an illegal function call.
+        } catch (const std::exception& e) {
+            // A fault of the program itself: shown as an illegal function call, its text kept
+            // for diagnosis.
+            platform::ReportInternalFault(prog.Platform(), e.what());
             HandleRunError(prog, RunError(kIllegalFunctionCall, "internal"));
         }
     }

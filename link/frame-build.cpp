@@ -1,5 +1,6 @@
 // The pure parts of the link: the frame checksum, the frame bytes and the status position.
 #include "frame/format.h"
+#include "frame/reply-wait.h"
 #include "link/link.h"
 #include "link/reply-fields.h"
 
@@ -18,14 +19,14 @@ std::vector<uint8_t> BuildFrame(char command, std::string_view payload, int chec
                                 bool withChecksum) {
     std::vector<uint8_t> frame;
     frame.reserve(payload.size() + 5);
-    frame.push_back(kStx);
+    frame.push_back(frame::kStx);
     frame.push_back(static_cast<uint8_t>(command));
     frame.insert(frame.end(), payload.begin(), payload.end());
     if (withChecksum) {
         std::string sum = frame::Hex2(FrameChecksum(checksumStart, payload));
         frame.insert(frame.end(), sum.begin(), sum.end());
     }
-    frame.push_back(kEtx);
+    frame.push_back(frame::kEtx);
     return frame;
 }
 

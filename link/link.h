@@ -16,10 +16,6 @@
 
 namespace vtr::link {
 
-constexpr uint8_t kStx = 0x02;
-constexpr uint8_t kEtx = 0x03;
-constexpr double kReplyTimeout = 3.0;
-
 // The 8-bit frame checksum: the starting value plus every byte value carried by the payload.
 // The payload of the checked frames (B, D) is hex pairs, so each pair is one byte value (a
 // 16-bit value's four digits add as its high byte plus its low byte).

@@ -1,0 +1,54 @@
+// The fault log of the programs: each internal fault's text in the serial trace at the moment
+// it came, and one line for each on standard error at the end.
+#include "apps/internal-faults.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/virtual.h"
+#include "tests/scenario/harness.h"
+
+namespace vtr::apps {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(InternalFaults, InTheTraceAtOnceAndToldAtTheEnd) {
+    test::TempDir dir;
+    const std::string path = dir.Path() + "/trace.txt";
+    platform::VirtualClock clock;
+    platform::MemorySerial memory(clock);
+    platform::TracingSerial trace(memory, clock, path);
+    InternalFaults faults(&trace);
+    clock.Advance(1.5);
+    faults.Internal("basic_string::substr: __pos (which is 5) > this->size() (which is 3)");
+    EXPECT_EQ(ReadAll(path),
+              "10:30:01 +1.500 # internal fault: basic_string::substr: __pos (which is 5) > "
+              "this->size() (which is 3)\n");
+    faults.Internal("std::bad_alloc");
+    std::ostringstream told;
+    faults.Tell(told, "portprog");
+    EXPECT_EQ(told.str(),
+              "portprog: internal fault: basic_string::substr: __pos (which is 5) > this->size() "
+              "(which is 3)\n"
+              "portprog: internal fault: std::bad_alloc\n");
+
+    // Without a trace file they are only told; with none, nothing is.
+    InternalFaults untraced(nullptr);
+    std::ostringstream none;
+    untraced.Tell(none, "engterm");
+    EXPECT_EQ(none.str(), "");
+    untraced.Internal("std::bad_alloc");
+    untraced.Tell(none, "engterm");
+    EXPECT_EQ(none.str(), "engterm: internal fault: std::bad_alloc\n");
+}
+
+}  // namespace
+}  // namespace vtr::apps

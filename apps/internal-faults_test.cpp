@@ -50,5 +50,19 @@ TEST(InternalFaults, InTheTraceAtOnceAndToldAtTheEnd) {
     EXPECT_EQ(none.str(), "engterm: internal fault: std::bad_alloc\n");
 }
 
+TEST(InternalFaults, ATextOfSeveralLinesStaysOneLine) {
+    test::TempDir dir;
+    const std::string path = dir.Path() + "/trace.txt";
+    platform::VirtualClock clock;
+    platform::MemorySerial memory(clock);
+    platform::TracingSerial trace(memory, clock, path);
+    InternalFaults faults(&trace);
+    faults.Internal("first\nsecond\r\tthird");
+    EXPECT_EQ(ReadAll(path), "10:30:00 +0.000 # internal fault: first\\x0Asecond\\x0D\\x09third\n");
+    std::ostringstream told;
+    faults.Tell(told, "mobprog");
+    EXPECT_EQ(told.str(), "mobprog: internal fault: first\\x0Asecond\\x0D\\x09third\n");
+}
+
 }  // namespace
 }  // namespace vtr::apps

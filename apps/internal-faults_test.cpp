@@ -20,13 +20,17 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
-TEST(InternalFaults, InTheTraceAtOnceAndToldAtTheEnd) {
+// A program whose serial line is traced to a file.
+struct Traced : ::testing::Test {
     test::TempDir dir;
     const std::string path = dir.Path() + "/trace.txt";
     platform::VirtualClock clock;
-    platform::MemorySerial memory(clock);
-    platform::TracingSerial trace(memory, clock, path);
-    InternalFaults faults(&trace);
+    platform::MemorySerial memory{clock};
+    platform::TracingSerial trace{memory, clock, path};
+    InternalFaults faults{&trace};
+};
+
+TEST_F(Traced, InTheTraceAtOnceAndToldAtTheEnd) {
     clock.Advance(1.5);
     faults.Internal("basic_string::substr: __pos (which is 5) > this->size() (which is 3)");
     EXPECT_EQ(ReadAll(path),
@@ -50,13 +54,7 @@ TEST(InternalFaults, InTheTraceAtOnceAndToldAtTheEnd) {
     EXPECT_EQ(none.str(), "engterm: internal fault: std::bad_alloc\n");
 }
 
-TEST(InternalFaults, ATextOfSeveralLinesStaysOneLine) {
-    test::TempDir dir;
-    const std::string path = dir.Path() + "/trace.txt";
-    platform::VirtualClock clock;
-    platform::MemorySerial memory(clock);
-    platform::TracingSerial trace(memory, clock, path);
-    InternalFaults faults(&trace);
+TEST_F(Traced, ATextOfSeveralLinesStaysOneLine) {
     faults.Internal("first\nsecond\r\tthird");
     EXPECT_EQ(ReadAll(path), "10:30:00 +0.000 # internal fault: first\\x0Asecond\\x0D\\x09third\n");
     std::ostringstream told;

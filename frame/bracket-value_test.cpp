@@ -3,19 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/virtual.h"
+#include "tests/scenario/harness.h"
 
 namespace vtr::frame {
 namespace {
 
 TEST(BracketValue, CurrentAndPlainValuesAndTheColourLeft) {
-    platform::VirtualClock clock;
-    platform::ScriptedKeyboard keys{clock};
-    platform::TextScreen screen;
-    platform::Files files{"/nonexistent-dir"};
-    platform::MemorySerial serial{clock};
-    platform::Platform p{screen, keys, clock, files, serial};
-    Kit kit{p};
+    test::Rig rig;
+    Kit kit{rig.platform};
+    const platform::TextScreen& screen = rig.screen;
     struct Case {
         bool current;
         AfterBracket after;

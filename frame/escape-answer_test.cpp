@@ -7,19 +7,14 @@
 
 #include "frame/edit-field.h"
 #include "frame/kit.h"
-#include "platform/virtual.h"
+#include "tests/scenario/harness.h"
 
 namespace vtr::frame {
 namespace {
 
 struct EscapeFixture : ::testing::Test {
-    platform::VirtualClock clock;
-    platform::ScriptedKeyboard keys{clock};
-    platform::TextScreen screen;
-    platform::Files files{"/nonexistent-dir"};
-    platform::MemorySerial serial{clock};
-    platform::Platform p{screen, keys, clock, files, serial};
-    Kit kit{p};
+    test::Rig rig;
+    Kit kit{rig.platform};
 };
 
 TEST_F(EscapeFixture, LineEditorAnswers) {
@@ -37,7 +32,7 @@ TEST_F(EscapeFixture, LineEditorAnswers) {
         {"{ESC}", kModeDecimal, true},
     };
     for (const Case& c : cases) {
-        keys.Type(c.keys);
+        rig.keys.Type(c.keys);
         EXPECT_EQ(Escaped(kit.EditLine("Enter", 8, c.mode)), c.escaped) << c.keys;
     }
 }
@@ -54,7 +49,7 @@ TEST_F(EscapeFixture, FieldEditorAnswers) {
         {"{ESC}", 5, true},
     };
     for (const Case& c : cases) {
-        keys.Type(c.keys);
+        rig.keys.Type(c.keys);
         EXPECT_EQ(Escaped(EditField(kit, 8, c.kind)), c.escaped) << c.keys;
     }
 }

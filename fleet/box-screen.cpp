@@ -185,7 +185,7 @@ Next BoxLoop(FleetSession& s) {
             return Next::kBoxLoop;
         }
         const int c = key.code >= 'a' && key.code <= 'z' ? key.code - 32 : key.code;
-        if (c == 27) return Next::kEndOption;
+        if (c == platform::keycode::kEscape) return Next::kEndOption;
         if (c == ' ') return EditBox(s, b);
         if (c == Letter(s, 207)) return ProgramRadio(s);
         if (c == Letter(s, 208)) return ProgramDispatcher(s);

@@ -13,27 +13,28 @@ namespace {
 // 41 allows call diversion per fleet and takes no master channel file.
 network::NetworkRecord SampleNetwork() {
     network::NetworkRecord n = network::NetworkRecord::New();
-    n.Value(1) = 0x1001;  // a zone entry of the access authorisation data
-    n.Value(10) = 2;      // LZ
-    n.Value(11) = 2;      // LA
-    n.Value(12) = 0x12;   // NET/OPID
-    n.Value(13) = 100;    // lowest network channel
-    n.Value(14) = 300;    // highest network channel
-    n.Value(16) = 1;      // home area
-    n.Value(19) = 1;      // home zone
-    n.Value(24) = 1;
-    n.Value(25) = 1;
-    n.Value(26) = 1;  // ACKB support
-    n.Value(27) = 1;  // RQQ
-    n.Value(31) = 1;
-    n.Value(32) = 1;
-    n.Value(33) = 50;
-    n.Value(34) = 30;
-    n.Value(36) = 5;
-    n.Value(37) = 10;
-    n.Value(38) = 30;
-    n.Value(39) = 60;
-    n.Value(41) = 0x01;
+    using namespace network::nv;
+    n.Value(kAccessAuth1) = 0x1001;  // a zone entry
+    n.Value(kZoneLength) = 2;
+    n.Value(kAreaLength) = 2;
+    n.Value(kNetIdent) = 0x12;
+    n.Value(kLowestChannel) = 100;
+    n.Value(kHighestChannel) = 300;
+    n.Value(kHomeArea) = 1;
+    n.Value(kHomeZone) = 1;
+    n.Value(kNz1) = 1;
+    n.Value(kNz2) = 1;
+    n.Value(kAckbSupport) = 1;
+    n.Value(kRqqSdm2) = 1;  // RQQ
+    n.Value(kPons) = 1;
+    n.Value(kPofs) = 1;
+    n.Value(kCarrierSample) = 50;
+    n.Value(kTrafficTimeout) = 30;
+    n.Value(kTnInactivity) = 5;
+    n.Value(kTsLeaveControl) = 10;
+    n.Value(kTtItemDuration) = 30;
+    n.Value(kTcRandomAccess) = 60;
+    n.Value(kSystemFeature) = network::kCallDiversionFeature;
     for (int c = 1; c <= 8; ++c) n.Channel(c) = 100 + 25 * (c - 1);
     return n;
 }

@@ -115,9 +115,10 @@ void WriteFiles(const std::string& dir) {
     std::ofstream(dir + "/config.vtr", std::ios::binary) << frame::EncodeConfigRecord(config);
     network::NetworkRecord net = network::NetworkRecord::New();
     for (int c = 1; c <= 32; ++c) net.Channel(c) = 100 + c;
-    net.Value(13) = 100;
-    net.Value(14) = 300;
-    net.Value(41) = 0x81;
+    net.Value(network::nv::kLowestChannel) = 100;
+    net.Value(network::nv::kHighestChannel) = 300;
+    net.Value(network::nv::kSystemFeature) =
+        network::kMasterChannelFeature | network::kCallDiversionFeature;
     std::ofstream(dir + "/TEST.NET", std::ios::binary) << network::FormatNetworkFile(net);
     fleet::FleetRecord f = fleet::FleetRecord::New();
     f.Value(1) = 5;

@@ -71,7 +71,8 @@ std::string HelpText(FleetSession& s, int b) {
     }
     const Box& box = BoxLayout()[b];
     std::string text = s.Msg(147) + PrintedNumber(box.min) + "-" + PrintedNumber(box.max);
-    if (s.net.Value(27) > 0 && IsDirPrefixBox(b)) text += s.Msg(s.variant.statusHelpMessage);
+    if (s.net.Value(network::nv::kRqqSdm2) > 0 && IsDirPrefixBox(b))
+        text += s.Msg(s.variant.statusHelpMessage);
     return text;
 }
 
@@ -94,7 +95,7 @@ Next EditBox(FleetSession& s, int b) {
         kit.Locate(box.row, box.col);
         std::string answer = frame::EditField(kit, box.length, box.kind);
         if (frame::Escaped(answer)) return Next::kEndOption;
-        BoxAnswer a = ReadBoxAnswer(b, answer, s.net.Value(27) > 0);
+        BoxAnswer a = ReadBoxAnswer(b, answer, s.net.Value(network::nv::kRqqSdm2) > 0);
         if (!a.valid) continue;
         if (IsNumberBox(b)) s.fleet.Number(NumberOfBox(b)) = a.text;
         s.fleet.Value(b) = a.value;
@@ -184,7 +185,7 @@ Next BoxLoop(FleetSession& s) {
             return Next::kBoxLoop;
         }
         const int c = key.code >= 'a' && key.code <= 'z' ? key.code - 32 : key.code;
-        if (c == 27) return Next::kEndOption;
+        if (c == platform::keycode::kEscape) return Next::kEndOption;
         if (c == ' ') return EditBox(s, b);
         if (c == Letter(s, 207)) return ProgramRadio(s);
         if (c == Letter(s, 208)) return ProgramDispatcher(s);

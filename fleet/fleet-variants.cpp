@@ -10,22 +10,22 @@ namespace {
 using network::NetworkRecord;
 
 bool AckbNetwork(const NetworkRecord& n) {
-    return n.Value(26) > 0;
+    return n.Value(network::nv::kAckbSupport) > 0;
 }
 bool RqqNetwork(const NetworkRecord& n) {
-    return n.Value(27) > 0;
+    return n.Value(network::nv::kRqqSdm2) > 0;
 }
 bool Sdm2Network(const NetworkRecord& n) {
-    return n.Value(27) == 2;
+    return n.Value(network::nv::kRqqSdm2) == 2;
 }
 bool HighPriorityNetwork(const NetworkRecord& n) {
-    return n.Value(28) > 0;
+    return n.Value(network::nv::kHighPriority) > 0;
 }
 bool FoacsuNetwork(const NetworkRecord& n) {
-    return n.Value(29) > 0;
+    return n.Value(network::nv::kFoacsu) > 0;
 }
 bool DiversionNetwork(const NetworkRecord& n) {
-    return (n.Value(41) & 1) != 0;
+    return (n.Value(network::nv::kSystemFeature) & network::kCallDiversionFeature) != 0;
 }
 
 // The lines both programs show, rows 6-17; `largeFleetTail` follows the large-fleet prompt.

@@ -20,7 +20,7 @@ int FeatureByte(const FleetRecord& f, const network::NetworkRecord& net) {
     if (f.Value(fv::kSdm2) > 0) b |= 1;
     if (f.Value(fv::kRqq) > 0) b |= 2;
     if (f.Value(fv::kFoacsu) > 0) b |= 4;
-    if (net.Value(26) > 0) b |= 8;  // ACKB support of the network
+    if (net.Value(network::nv::kAckbSupport) > 0) b |= 8;  // ACKB support of the network
     if (f.Value(fv::kHighPriority) > 0) b |= 16;
     if (f.Value(fv::kAutoAckb) > 0) b |= 32;
     if (f.Value(fv::kData) > 0) b |= 64;

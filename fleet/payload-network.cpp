@@ -8,12 +8,13 @@ namespace vtr::fleet {
 
 using frame::Hex2;
 using frame::Hex4;
+namespace nv = network::nv;
 
 int CallFeatureByte(const FleetRecord& f, const network::NetworkRecord& net,
                     const frame::ConfigRecord& config, bool dispatcher) {
     int b = 0;
-    if (net.Value(15) > 0) b |= 128;  // suppress comprehensive hunt
-    if (net.Value(40) > 0) b |= 64;   // PABX extension
+    if (net.Value(nv::kSuppressHunt) > 0) b |= 128;
+    if (net.Value(nv::kPabxExtension) > 0) b |= 64;
     if (dispatcher) b |= 32;
     if (f.Value(fv::kLargeFleet) > 0) b |= 16;
     if (f.Value(fv::kPttCall) > 0) b |= 8;
@@ -29,23 +30,27 @@ std::string NetworkBlock(const network::NetworkRecord& net, const FleetRecord& f
     std::string p;
     p.reserve(kPayloadDigits);
     for (int c = 1; c <= network::kChannelWords; ++c) p += Hex4(net.Channel(c));
-    for (int n = 1; n <= 8; ++n) p += Hex4(net.Value(n));  // access authorisation data
-    p += Hex2(net.Value(10)) + Hex2(net.Value(11));
-    p += Hex2(net.Value(12) + (net.Value(9) > 0 ? 128 : 0));  // NET/OPID, national in bit 7
-    p += Hex4(net.Value(13)) + Hex4(net.Value(14));
-    for (int n = 16; n <= 19; ++n) p += Hex4(net.Value(n));
-    for (int n = 20; n <= 25; ++n) p += Hex2(net.Value(n));
-    p += Hex2(net.Value(30));
+    for (int n = nv::kAccessAuth1; n <= nv::kAccessAuth8; ++n) p += Hex4(net.Value(n));
+    p += Hex2(net.Value(nv::kZoneLength)) + Hex2(net.Value(nv::kAreaLength));
+    // NET/OPID, national in bit 7
+    p += Hex2(net.Value(nv::kNetIdent) + (net.Value(nv::kNational) > 0 ? 128 : 0));
+    p += Hex4(net.Value(nv::kLowestChannel)) + Hex4(net.Value(nv::kHighestChannel));
+    // home area, fall-back channel and system, home zone
+    for (int n = nv::kHomeArea; n <= nv::kHomeZone; ++n) p += Hex4(net.Value(n));
+    for (int n = nv::kNc1; n <= nv::kNz2; ++n) p += Hex2(net.Value(n));
+    p += Hex2(net.Value(nv::kSite3Length));
     if (rules.ponPofCarryDataFeatures) {
         const int features = f.Value(fv::kDataFeatures);
-        p += Hex2(((features & 0x1F00) / 32) | net.Value(31));
-        p += Hex2(((features & 31) * 8) | net.Value(32));
+        p += Hex2(((features & 0x1F00) / 32) | net.Value(nv::kPons));
+        p += Hex2(((features & 31) * 8) | net.Value(nv::kPofs));
     } else {
-        p += Hex2(net.Value(31)) + Hex2(net.Value(32));
+        p += Hex2(net.Value(nv::kPons)) + Hex2(net.Value(nv::kPofs));
     }
-    for (int n = 33; n <= 39; ++n) p += Hex2(net.Value(n));
-    int system = net.Value(41);
-    if (rules.callDiversionGatesFeature41 && f.Value(fv::kCallDiversion) <= 0) system &= ~1;
+    // carrier sample, then the timers
+    for (int n = nv::kCarrierSample; n <= nv::kTcRandomAccess; ++n) p += Hex2(net.Value(n));
+    int system = net.Value(nv::kSystemFeature);
+    if (rules.callDiversionGatesFeature41 && f.Value(fv::kCallDiversion) <= 0)
+        system &= ~network::kCallDiversionFeature;
     p += Hex2(system);
     p += Hex2(CallFeatureByte(f, net, config, dispatcher));
     p += Hex2(config.Value(1)) + Hex2(config.Value(3));

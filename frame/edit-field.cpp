@@ -3,6 +3,8 @@
 namespace vtr::frame {
 
 namespace {
+namespace keycode = platform::keycode;
+
 // Lower-case letters (and the other codes above "Z") moved down by 32.
 int Capital(int c) {
     return c > 90 && c < 127 ? c - 32 : c;
@@ -22,7 +24,7 @@ std::string EditField(Kit& kit, int length, int kind) {
         platform::Key key = kit.GetKey();
         if (key.extended) continue;  // function and cursor keys
         int c = key.code;
-        if (c >= 32 && c != 127) {
+        if (c >= 32 && c != keycode::kDel) {
             if (capitals) c = Capital(c);
             bool digit = c >= '0' && c <= '9';
             if ((kind == 3 || kind == 5) && !digit) continue;
@@ -35,16 +37,16 @@ std::string EditField(Kit& kit, int length, int kind) {
             kit.Print(std::string(1, static_cast<char>(c)));  // the echo
             continue;
         }
-        if (c == 13) {
+        if (c == keycode::kEnter) {
             if (kind == 3 && text.empty()) continue;
             screen.ShowCursor(false);
             return text;
         }
-        if (c == 27) {
+        if (c == keycode::kEscape) {
             screen.ShowCursor(false);
             return kEscapeAnswer;
         }
-        if (c == 8 && !text.empty()) {
+        if (c == keycode::kBackspace && !text.empty()) {
             text.pop_back();
             int row = screen.Row(), col = screen.Col() - 1;
             kit.Locate(row, col);

@@ -5,6 +5,8 @@
 
 namespace vtr::frame {
 
+namespace keycode = platform::keycode;
+
 std::string Kit::EditLine(const std::string& prompt, int maxLength, int mode) {
     auto upper = [](int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
     const bool upperCase = mode == kModePassword || mode == kModeUpper || mode > kModeDecimal;
@@ -38,23 +40,23 @@ std::string Kit::EditLine(const std::string& prompt, int maxLength, int mode) {
             if (key.extended) {
                 switch (c) {
                     case platform::scan::kDown:
-                        c = 13;
+                        c = keycode::kEnter;
                         break;
                     case platform::scan::kUp:
-                        c = 27;
+                        c = keycode::kEscape;
                         break;
                     case platform::scan::kDelete:
-                        c = 127;
+                        c = keycode::kDel;
                         break;
                     case platform::scan::kLeft:
-                        c = 8;
+                        c = keycode::kBackspace;
                         break;
                     default:
                         continue;
                 }
             }
             if (upperCase) c = upper(c);
-            if (c == 127) {
+            if (c == keycode::kDel) {
                 restart = true;
                 break;
             }
@@ -73,11 +75,11 @@ std::string Kit::EditLine(const std::string& prompt, int maxLength, int mode) {
                 echo = mode == kModePassword ? "*" : std::string(1, static_cast<char>(c));
                 continue;
             }
-            if (c == 13 || c == 27) {
+            if (c == keycode::kEnter || c == keycode::kEscape) {
                 p_.screen.ShowCursor(false);
-                return c == 27 ? kEscapeAnswer : result;
+                return c == keycode::kEscape ? kEscapeAnswer : result;
             }
-            if (c == 8 && count > 0) {
+            if (c == keycode::kBackspace && count > 0) {
                 result.pop_back();
                 --count;
                 Locate(23, p_.screen.Col() - 1);

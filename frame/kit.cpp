@@ -169,7 +169,7 @@ void Kit::ShowMistakeBox(const std::string& head, const std::string& text, const
     Foreground(7);
     for (;;) {
         platform::Key k = GetKey();
-        if (!k.extended && k.code == 27) break;
+        if (!k.extended && k.code == platform::keycode::kEscape) break;
     }
     Colour(7, 0);
     Locate(24, 1);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "frame/format.h"
+#include "network/network-record.h"
 
 namespace vtr::network {
 
@@ -62,7 +63,7 @@ constexpr std::array<FieldDef, 42> kFields = {{
 }  // namespace
 
 const FieldDef& Field(int n) {
-    if (n < 1 || n > 41) throw std::out_of_range("network value " + std::to_string(n));
+    if (n < 1 || n > kNetworkValues) throw std::out_of_range("network value " + std::to_string(n));
     return kFields[n];
 }
 

@@ -18,23 +18,23 @@ int Mask(int bits) {
 Limits ValueLimits(const NetworkRecord& record, int n) {
     const FieldDef& f = Field(n);
     Limits l{f.min, f.max};
-    const bool national = record.Value(9) == 1;
+    const bool national = record.Value(nv::kNational) == 1;
     switch (n) {
-        case 10:  // LZ
-        case 11:  // LA
+        case nv::kZoneLength:
+        case nv::kAreaLength:
             l.max = national ? 9 : 4;
             break;
-        case 12:  // NET/OPID
+        case nv::kNetIdent:
             l.max = national ? 3 : 127;
             break;
-        case 14:  // highest channel: not below the lowest
-            l.min = record.Value(13);
+        case nv::kHighestChannel:  // not below the lowest
+            l.min = record.Value(nv::kLowestChannel);
             break;
-        case 16:  // home area: LA bits
-            l.max = Mask(record.Value(11));
+        case nv::kHomeArea:  // LA bits
+            l.max = Mask(record.Value(nv::kAreaLength));
             break;
-        case 19:  // home zone: LZ bits
-            l.max = Mask(record.Value(10));
+        case nv::kHomeZone:  // LZ bits
+            l.max = Mask(record.Value(nv::kZoneLength));
             break;
         default:
             break;

@@ -10,8 +10,6 @@
 
 namespace vtr::network {
 
-constexpr int kMasterChannelFeature = 0x80;  // bit 7 of network value 41
-
 // The first line of the file, up to its line end; error 62 when the file holds no line at all.
 std::string MasterFirstLine(std::string_view contents);
 // Characters 1-9 of the line as hexadecimal digits (0 for anything else or a missing one):

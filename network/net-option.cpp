@@ -46,7 +46,7 @@ bool EditNetwork(frame::Kit& kit, const NetworkTexts& texts, NetworkRecord& reco
                             : Stage::kSavePath;
                 break;
             case Stage::kSavePath:
-                if (record.Value(41) & kMasterChannelFeature) {
+                if (record.Value(nv::kSystemFeature) & kMasterChannelFeature) {
                     if (MasterChannelStep(kit, record)) return true;
                     // No master channel file to be had: back to System Feature, every value
                     // as typed, to clear bit 7 or to try the file again.

@@ -171,9 +171,9 @@ short PairNumber(int fg, int bg, int colours) {
 std::optional<Key> FunctionKey(wint_t code) {
     switch (code) {
         case KEY_ENTER:
-            return Key::Char(13);
+            return Key::Char(keycode::kEnter);
         case KEY_BACKSPACE:
-            return Key::Char(8);
+            return Key::Char(keycode::kBackspace);
         case KEY_DC:
             return Key::Ext(scan::kDelete);
         case KEY_UP:
@@ -208,8 +208,9 @@ std::optional<Key> FunctionKey(wint_t code) {
 }
 
 std::optional<Key> CharacterKey(wint_t ch) {
-    if (ch == '\r' || ch == '\n') return Key::Char(13);
-    if (ch == 127 || ch == 8) return Key::Char(8);  // whatever the Backspace key sends
+    if (ch == '\r' || ch == '\n') return Key::Char(keycode::kEnter);
+    // Backspace sends DEL on most terminals, BS on some: both are Backspace.
+    if (ch == keycode::kDel || ch == keycode::kBackspace) return Key::Char(keycode::kBackspace);
     if (ch >= 1 && ch < 32) return Key::Char(static_cast<int>(ch));
     if (auto code = UnicodeToCp437(static_cast<char32_t>(ch))) return Key::Char(*code);
     return std::nullopt;

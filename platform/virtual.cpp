@@ -22,9 +22,9 @@ LocalTime VirtualClock::Now() const {
 
 void ScriptedKeyboard::Type(std::string_view text) {
     static const std::map<std::string, Key, std::less<>> names = {
-        {"ESC", Key::Char(27)},
-        {"ENTER", Key::Char(13)},
-        {"BS", Key::Char(8)},
+        {"ESC", Key::Char(keycode::kEscape)},
+        {"ENTER", Key::Char(keycode::kEnter)},
+        {"BS", Key::Char(keycode::kBackspace)},
         {"DEL", Key::Ext(scan::kDelete)},
         {"UP", Key::Ext(scan::kUp)},
         {"DOWN", Key::Ext(scan::kDown)},

@@ -6,6 +6,10 @@
 
 namespace vtr::apps {
 
+// The last message of each program; mobprog drops portprog's texts above its own last.
+constexpr int kPortprogLastMessage = 258;
+constexpr int kMobprogLastMessage = 229;
+
 const std::vector<frame::MessageText>& PortprogMessages();       // 2-258
 const std::vector<frame::MessageText>& MobprogMessageChanges();  // over portprog's, 2-229
 

@@ -1,6 +1,7 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
 #include "fleet/fleet-option.h"
+#include "frame/message-ids.h"
 #include "link/read-radio.h"
 #include "network/alt-option.h"
 #include "network/net-option.h"
@@ -11,10 +12,10 @@ namespace {
 
 // The network screens' texts of mobprog.
 const network::NetworkTexts kNetworkTexts{
-    .titleMessage = 71,  // "EDIT PERSONALITY CONFIG"
+    .titleMessage = msg::kPersonalityTitle,
     .title = "",
-    .channelExistingMessage = 79,  // "Exisiting File"
-    .channelNewMessage = 80,       // "New File"
+    .channelExistingMessage = msg::kChannelsExistingFile,
+    .channelNewMessage = msg::kChannelsNewFile,
     .statusJoin = " - ",
     .promptTail = ")  or <RET> to keep old value ",
     .promptTailMessage = 0,
@@ -32,18 +33,18 @@ const frame::Profile& MobprogProfile() {
         p.serialOptionsExit = std::nullopt;
         p.messages = &PortprogMessages();
         p.messageChanges = &MobprogMessageChanges();
-        p.lastMessage = 229;
+        p.lastMessage = kMobprogLastMessage;
         p.overrideFile = "mstring1.txt";
         p.title = frame::TitleLayout{8, 8, 10, 10, 12, 14, 14, 14, 14, 1};
         p.checksumStart = [](const frame::SiteSettings& s) { return s.mobprogChecksumStart; };
-        // Compared in this order: R (203), P (204), X (205), G (206), A (200).
+        // Compared in this order: R, P, X, G, A.
         p.options = {
-            {203, 0, 1, link::ReadRadio},
-            {204, 0, 2, fleet::RunFleetOption},
-            {205, 0, 3, nullptr},  // X exit
-            {206, 0, 4,
+            {msg::kReadLetter, 0, 1, link::ReadRadio},
+            {msg::kProgramLetter, 0, 2, fleet::RunFleetOption},
+            {msg::kExitLetter, 0, 3, nullptr},
+            {msg::kGenerateLetter, 0, 4,
              [](frame::Program& prog) { network::GenerateNetwork(prog, kNetworkTexts); }},
-            {200, 0, 5, network::RunAltNetworks},
+            {msg::kMoreOptionLetters, 0, 5, network::RunAltNetworks},
         };
         p.onMainScreen = fleet::ClearDispatcherMark;
         return p;

@@ -7,6 +7,7 @@
 #include "fleet/fleet-session.h"
 #include "frame/edit-field.h"
 #include "frame/format.h"
+#include "frame/message-ids.h"
 
 namespace vtr::fleet {
 
@@ -16,22 +17,22 @@ const std::string kArrows = "\x18\x19\x1a\x1b";
 
 void DrawKeyHelp(FleetSession& s) {
     frame::Kit& kit = s.kit;
-    const std::string row21 = s.Msg(136) + kArrows + s.Msg(137);
+    const std::string row21 = s.Msg(msg::kKeysLead) + kArrows + s.Msg(msg::kBoxKeys1);
     if (s.variant.keyHelpAsMenuLines) {
         kit.ShowMenuLineAt(row21, 21);
-        kit.ShowMenuLineAt(s.Msg(138), 22);
+        kit.ShowMenuLineAt(s.Msg(msg::kBoxKeys2), 22);
     } else {
         kit.PrintAt(21, 1, 2, row21);
-        kit.PrintAt(22, 1, 2, s.Msg(138));
+        kit.PrintAt(22, 1, 2, s.Msg(msg::kBoxKeys2));
     }
 }
 
 void DrawLabels(FleetSession& s) {
     frame::Kit& kit = s.kit;
     const auto& layout = BoxLayout();
-    kit.PrintAt(3, 8, 3, s.Msg(141));
-    kit.PrintAt(7, 36, 3, s.Msg(139));
-    kit.PrintAt(5, 37, 3, s.Msg(140) + s.variant.groupHeaderTail);
+    kit.PrintAt(3, 8, 3, s.Msg(msg::kBoxHeader));
+    kit.PrintAt(7, 36, 3, s.Msg(msg::kIdentityCodes));
+    kit.PrintAt(5, 37, 3, s.Msg(msg::kGroupIdents) + s.variant.groupHeaderTail);
     for (int k = 1; k <= 20; ++k) {
         const Box& prefix = layout[fv::DirPrefix(k)];
         kit.PrintAt(prefix.row, prefix.col - 5, 3, PrintedNumber(k));
@@ -44,7 +45,8 @@ void DrawLabels(FleetSession& s) {
     }
     kit.PrintAt(16, 6, 3, "IBI");
     kit.PrintAt(16, 26, 3, "GBI");
-    if (s.variant.fleetNumbers) kit.PrintAt(17, 1, 3, s.Msg(178) + "      " + s.Msg(179) + ";");
+    if (s.variant.fleetNumbers)
+        kit.PrintAt(17, 1, 3, s.Msg(msg::kIndFleetNo) + "      " + s.Msg(msg::kGrpFleetNo) + ";");
     if (s.fleet.Value(fv::kOffset) != 0)
         kit.PrintAt(16, 42, 3,
                     "\x1b" + s.variant.offsetNoteLead + s.Msg(s.variant.offsetNoteMessage));
@@ -62,15 +64,17 @@ void DrawLabels(FleetSession& s) {
 }
 
 std::string HelpText(FleetSession& s, int b) {
-    if (b == fv::kData) return s.Msg(142);
-    if (b == fv::kCategory) return s.Msg(143);
-    if (IsKindBox(b)) return s.Msg(144);
+    if (b == fv::kData) return s.Msg(msg::kDataHelp);
+    if (b == fv::kCategory) return s.Msg(msg::kCategoryHelp);
+    if (IsKindBox(b)) return s.Msg(msg::kKindHelp);
     if (IsNumberBox(b)) {
         int kind = s.fleet.Value(b - 1);
-        return kind == 0 ? s.variant.unusedNumberHelp : s.Msg(kind == 1 ? 145 : 146);
+        return kind == 0 ? s.variant.unusedNumberHelp
+                         : s.Msg(kind == 1 ? msg::kPabxNumberHelp : msg::kPstnNumberHelp);
     }
     const Box& box = BoxLayout()[b];
-    std::string text = s.Msg(147) + PrintedNumber(box.min) + "-" + PrintedNumber(box.max);
+    std::string text =
+        s.Msg(msg::kRangeLead) + PrintedNumber(box.min) + "-" + PrintedNumber(box.max);
     if (s.net.Value(network::nv::kRqqSdm2) > 0 && IsDirPrefixBox(b))
         text += s.Msg(s.variant.statusHelpMessage);
     return text;
@@ -151,7 +155,7 @@ Next BoxLoop(FleetSession& s) {
     const int b = s.box;
     kit.Colour(3, 0);
     kit.Locate(22, 63);
-    kit.Print(Fillable(b) && b % 2 == 1 ? s.Msg(180) : std::string(15, ' '));
+    kit.Print(Fillable(b) && b % 2 == 1 ? s.Msg(msg::kFillNextBox) : std::string(15, ' '));
     ShowBox(s, b, true);
     kit.Colour(7, 0);
     kit.Locate(23, 1);
@@ -187,17 +191,18 @@ Next BoxLoop(FleetSession& s) {
         const int c = key.code >= 'a' && key.code <= 'z' ? key.code - 32 : key.code;
         if (c == platform::keycode::kEscape) return Next::kEndOption;
         if (c == ' ') return EditBox(s, b);
-        if (c == Letter(s, 207)) return ProgramRadio(s);
-        if (c == Letter(s, 208)) return ProgramDispatcher(s);
-        if (s.variant.readNumbersKey && c == Letter(s, 209)) return ReadNumbers(s);
-        if (c == Letter(s, 210)) {
+        if (c == Letter(s, msg::kProgramRadioLetter)) return ProgramRadio(s);
+        if (c == Letter(s, msg::kDispatcherLetter)) return ProgramDispatcher(s);
+        if (s.variant.readNumbersKey && c == Letter(s, msg::kReadNumbersLetter))
+            return ReadNumbers(s);
+        if (c == Letter(s, msg::kSaveLetter)) {
             if (SaveFleet(s)) {
                 s.saved = true;
                 s.savedFleet.Take(s.fleet);
             }
             return Next::kBoxScreenFromHelp;
         }
-        if (c == Letter(s, 211) && Fillable(b)) {
+        if (c == Letter(s, msg::kFillLetter) && Fillable(b)) {
             if (b % 2 == 0) continue;
             s.fleet.Value(b + 2) = s.fleet.Value(b) + 1;
             s.fleet.Value(b + 1) = s.fleet.Value(b - 1);

@@ -6,6 +6,7 @@
 #include "frame/format.h"
 #include "frame/list-file.h"
 #include "frame/menu-letters.h"
+#include "frame/message-ids.h"
 #include "frame/save-question.h"
 #include "link/link.h"
 #include "platform/files.h"
@@ -26,7 +27,7 @@ class DirectoryTextOption {
 
     void Run() {
         kit_.ClearRows(4, 24);
-        kit_.PrintAt(3, 20, 14, Msg(252));
+        kit_.PrintAt(3, 20, 14, Msg(msg::kDirTextTitle));
         kit_.PrintAt(20, 1, 1, std::string(79, '-'));
         kit_.Foreground(7);
         kit_.ListFiles("drt");
@@ -43,7 +44,8 @@ class DirectoryTextOption {
         fileName_ = *name;
         kit_.ClearRows(4, 23);
         for (int k = 1; k <= kDirectoryEntries; ++k) {
-            kit_.PrintAt(RowOf(k), ColumnOf(k), 3, Msg(194) + frame::SpacePad(k, 2) + "  [");
+            kit_.PrintAt(RowOf(k), ColumnOf(k), 3,
+                         Msg(msg::kDirTextLabel) + frame::SpacePad(k, 2) + "  [");
             ShowEntry(k, false);
         }
         for (;;) {
@@ -60,14 +62,14 @@ class DirectoryTextOption {
     static int ColumnOf(int k) { return k <= 10 ? 3 : 40; }
 
     void ShowEntry(int k, bool current) {
-        kit_.Locate(RowOf(k), ColumnOf(k) + static_cast<int>(Msg(194).size()) + 5);
+        kit_.Locate(RowOf(k), ColumnOf(k) + static_cast<int>(Msg(msg::kDirTextLabel).size()) + 5);
         frame::ShowBracketValue(kit_, text_.Entry(k), current);
     }
 
     // False to leave the option; true after a save (the status is drawn again).
     bool Menu() {
         for (;;) {
-            kit_.ShowMenuLines({Msg(239), Msg(240), "", ""});
+            kit_.ShowMenuLines({Msg(msg::kDirTextMenu1), Msg(msg::kDirTextMenu2), "", ""});
             std::string answer = kit_.EditLine(kOptionPrompt, 1, frame::kModeUpper);
             if (frame::Escaped(answer)) {
                 // Kept when the operator would not replace a file changed on disk.
@@ -104,8 +106,9 @@ class DirectoryTextOption {
         int k = 1;
         while (k >= 1 && k <= kDirectoryEntries) {
             ShowEntry(k, true);
-            std::string answer = kit_.EditLine(Msg(117) + frame::ZeroPad(k, 2) + " " + Msg(76), 4,
-                                               frame::kModeUpper);
+            std::string answer = kit_.EditLine(
+                Msg(msg::kDirTextPrompt) + frame::ZeroPad(k, 2) + " " + Msg(msg::kKeepOldValue), 4,
+                frame::kModeUpper);
             bool back = frame::Escaped(answer);
             if (!back && !answer.empty()) text_.Entry(k) = RightAlign4(answer);
             ShowEntry(k, false);
@@ -120,7 +123,7 @@ class DirectoryTextOption {
             link.Close();
             std::string status = link::ReplyStatus(reply);
             if (status.empty()) {
-                kit_.ShowMistake(Msg(167) + "  ");
+                kit_.ShowMistake(Msg(msg::kNoReply) + "  ");
                 return;
             }
             if (status != "7") {
@@ -128,14 +131,15 @@ class DirectoryTextOption {
                     link::StatusText(prog_, status, link::StatusTexts::kDirectoryText));
                 return;
             }
-            std::string again = kit_.EditLine(Msg(253), 1, frame::kModeYesNo);
+            std::string again = kit_.EditLine(Msg(msg::kDirTextAgain), 1, frame::kModeYesNo);
             if (again != std::string(1, kit_.yes)) return;
         }
     }
 
     // False when the operator kept a file that another program changed.
     bool Save() {
-        if (!frame::SaveListFile(kit_, Msg(254) + fileName_, fileName_, FormatDirectoryFile(text_)))
+        if (!frame::SaveListFile(kit_, Msg(msg::kSavingDirText) + fileName_, fileName_,
+                                 FormatDirectoryFile(text_)))
             return false;
         onDisk_.Take(text_);
         return true;

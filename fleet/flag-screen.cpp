@@ -1,6 +1,7 @@
 // The flag screen: the call-feature flags the network allows, and their editing.
 #include "fleet/fleet-session.h"
 #include "frame/format.h"
+#include "frame/message-ids.h"
 
 namespace vtr::fleet {
 
@@ -33,7 +34,7 @@ void DrawFlagScreen(FleetSession& s, const std::vector<const FlagLine*>& shown) 
     kit.ClearRows(4, 24);
     kit.PrintAt(20, 1, 1, std::string(79, '-'));
     ShowParameterSource(s);
-    kit.PrintAt(4, 3, 7, s.Msg(120) + s.variant.configHeaderTail);
+    kit.PrintAt(4, 3, 7, s.Msg(msg::kStoredConfig) + s.variant.configHeaderTail);
     const FlagLine* hex =
         s.variant.last == LastQuestion::kHexWord ? &s.variant.flags.back() : nullptr;
     for (const FlagLine* line : shown) {
@@ -47,10 +48,10 @@ void DrawFlagScreen(FleetSession& s, const std::vector<const FlagLine*>& shown) 
 int BrokenRule(const FleetRecord& f, int answered) {
     if (answered == fv::kLargeFleet && f.Value(fv::kSmallFleet) != 0 &&
         f.Value(fv::kLargeFleet) != 0)
-        return 134;
+        return msg::kBothFleets;
     if (answered == fv::kNoDirMenu && f.Value(fv::kNoDirMenu) != 0 &&
         f.Value(fv::kSmallFleet) != 1 && f.Value(fv::kLargeFleet) != 1)
-        return 135;
+        return msg::kDirNeedsMenu;
     return 0;
 }
 
@@ -88,7 +89,7 @@ void AskLast(FleetSession& s, const FlagLine& line) {
 
 // The questions in screen order; false when the operator leaves for the main menu.
 bool EditFlags(FleetSession& s, const std::vector<const FlagLine*>& shown) {
-    s.kit.PrintAt(5, 3, 7, s.Msg(133));
+    s.kit.PrintAt(5, 3, 7, s.Msg(msg::kEnterSkips));
     const FlagLine* last = &s.variant.flags.back();
     std::vector<const FlagLine*> questions;
     for (const FlagLine* line : shown)
@@ -111,7 +112,7 @@ bool EditFlags(FleetSession& s, const std::vector<const FlagLine*>& shown) {
         ++i;
     }
     if (!shown.empty() && shown.back() == last) AskLast(s, *last);
-    s.kit.EditLine(s.Msg(228), 1, frame::kModeUpper);
+    s.kit.EditLine(s.Msg(msg::kAnyKeyMenu), 1, frame::kModeUpper);
     return true;
 }
 
@@ -128,7 +129,7 @@ Next FlagScreen(FleetSession& s) {
     }
     DrawFlagScreen(s, shown);
     for (;;) {
-        std::string answer = s.kit.EditLine(s.Msg(132), 1, frame::kModeYesNo);
+        std::string answer = s.kit.EditLine(s.Msg(msg::kChangeQuestion), 1, frame::kModeYesNo);
         if (answer == std::string(1, s.kit.no)) return Next::kBoxScreen;
         if (answer == std::string(1, s.kit.yes)) break;
     }

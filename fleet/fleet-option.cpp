@@ -5,6 +5,7 @@
 #include "fleet/fleet-file.h"
 #include "fleet/fleet-session.h"
 #include "frame/list-file.h"
+#include "frame/message-ids.h"
 #include "network/net-file.h"
 
 namespace vtr::fleet {
@@ -20,15 +21,15 @@ std::string AskFileName(FleetSession& s, const std::string& ext, int prompt) {
 bool ChooseNetwork(FleetSession& s) {
     const platform::Files& files = s.kit.Platform().files;
     if (files.List("NET").empty()) {
-        s.kit.ShowMistake(s.Msg(112));
+        s.kit.ShowMistake(s.Msg(msg::kNoNetworkFiles));
         return false;
     }
     std::string name;
     for (;;) {
-        name = AskFileName(s, "net", 70);
+        name = AskFileName(s, "net", msg::kNetworkFilePrompt);
         if (name.empty()) return false;
         if (files.Exists(name + ".NET")) break;
-        s.kit.ShowMistake(s.Msg(113));
+        s.kit.ShowMistake(s.Msg(msg::kNameNotFound));
     }
     s.networkName = name;
     s.networkName.resize(8, ' ');
@@ -39,7 +40,7 @@ bool ChooseNetwork(FleetSession& s) {
 
 bool ChooseFleet(FleetSession& s) {
     s.kit.ClearRows(4, 19);
-    std::string name = AskFileName(s, "fle", 114);
+    std::string name = AskFileName(s, "fle", msg::kFleetFilePrompt);
     if (name.empty()) return false;
     s.kit.ClearRows(4, 17);
     s.fleetName = name;
@@ -62,12 +63,13 @@ bool EndOption(FleetSession& s) {
 }  // namespace
 
 bool SaveFleet(FleetSession& s) {
-    return frame::SaveListFile(s.kit, s.Msg(169) + s.fleetFile, s.fleetFile,
+    return frame::SaveListFile(s.kit, s.Msg(msg::kSavingFleet) + s.fleetFile, s.fleetFile,
                                FormatFleetFile(s.fleet));
 }
 
 void ShowParameterSource(FleetSession& s) {
-    s.kit.PrintAt(20, 18, 2, s.Msg(s.existing ? 115 : 116) + s.fleetName);
+    s.kit.PrintAt(20, 18, 2,
+                  s.Msg(s.existing ? msg::kExistingParameters : msg::kNewParameters) + s.fleetName);
     s.kit.Foreground(7);
 }
 
@@ -77,7 +79,7 @@ void RunFleetOption(frame::Program& prog) {
     kit.Colour(7, 0);
     kit.ClearRows(4, 24);
     kit.PrintAt(20, 1, 1, std::string(79, '-'));
-    kit.PrintAt(21, 32, 14, s.Msg(111));
+    kit.PrintAt(21, 32, 14, s.Msg(msg::kProgramTitle));
     kit.Foreground(7);
     if (!ChooseNetwork(s) || !ChooseFleet(s)) return;
 

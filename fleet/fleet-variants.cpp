@@ -2,6 +2,7 @@
 #include "fleet/fleet-record.h"
 #include "fleet/fleet-variant.h"
 #include "fleet/interrogation.h"
+#include "frame/message-ids.h"
 
 namespace vtr::fleet {
 
@@ -32,33 +33,41 @@ bool DiversionNetwork(const NetworkRecord& n) {
 std::vector<FlagLine> CommonFlags(const std::string& largeFleetTail) {
     using namespace fv;
     return {
-        {6, 16, kOffset, 183, 184, "", nullptr, {}},
-        {7, 14, kRinging, 121, 0, "", nullptr, {}},
-        {8, 14, kAutoAckb, 122, 0, "", AckbNetwork, {kAutoAckb}},
-        {9, 14, kRqq, 123, 0, "", RqqNetwork, {kRqq}},
-        {10, 14, kSdm2, 124, 0, "", Sdm2Network, {kSdm2, kSst}},
-        {11, 14, kSst, 125, 0, "", Sdm2Network, {kSdm2, kSst}},
-        {12, 14, kHighPriority, 126, 0, "", HighPriorityNetwork, {kHighPriority}},
-        {13, 14, kFoacsu, 127, 0, "", FoacsuNetwork, {kFoacsu}},
-        {14, 10, kPttCall, 128, 0, "", nullptr, {}},
-        {15, 10, kSmallFleet, 129, 0, "", nullptr, {}},
-        {16, 10, kLargeFleet, 130, 0, largeFleetTail, nullptr, {}},
-        {17, 10, kNoDirMenu, 131, 0, "", nullptr, {}},
+        {6, 16, kOffset, msg::kOffsetLabel, msg::kOffsetQuestion, "", nullptr, {}},
+        {7, 14, kRinging, msg::kRingingFlag, 0, "", nullptr, {}},
+        {8, 14, kAutoAckb, msg::kAutoAckbFlag, 0, "", AckbNetwork, {kAutoAckb}},
+        {9, 14, kRqq, msg::kRqqFlag, 0, "", RqqNetwork, {kRqq}},
+        {10, 14, kSdm2, msg::kSdm2Flag, 0, "", Sdm2Network, {kSdm2, kSst}},
+        {11, 14, kSst, msg::kSstFlag, 0, "", Sdm2Network, {kSdm2, kSst}},
+        {12,
+         14,
+         kHighPriority,
+         msg::kHighPriorityFlag,
+         0,
+         "",
+         HighPriorityNetwork,
+         {kHighPriority}},
+        {13, 14, kFoacsu, msg::kFoacsuFlag, 0, "", FoacsuNetwork, {kFoacsu}},
+        {14, 10, kPttCall, msg::kPttCallFlag, 0, "", nullptr, {}},
+        {15, 10, kSmallFleet, msg::kSmallFleetFlag, 0, "", nullptr, {}},
+        {16, 10, kLargeFleet, msg::kLargeFleetFlag, 0, largeFleetTail, nullptr, {}},
+        {17, 10, kNoDirMenu, msg::kNoDirMenuFlag, 0, "", nullptr, {}},
     };
 }
 
 FleetVariant MakePortable() {
     FleetVariant v;
     v.flags = CommonFlags("   ");
-    v.flags.push_back({18, 20, fv::kCallDiversion, 231, 0, "     ", DiversionNetwork, {}});
+    v.flags.push_back(
+        {18, 20, fv::kCallDiversion, msg::kCallDiversionFlag, 0, "     ", DiversionNetwork, {}});
     v.last = LastQuestion::kFlag;
     v.configHeaderTail = "  ";
     v.keyHelpAsMenuLines = true;
     v.groupHeaderTail = "  ";
     v.fleetNumbers = true;
     v.offsetNoteLead = "";
-    v.offsetNoteMessage = 183;
-    v.statusHelpMessage = 148;
+    v.offsetNoteMessage = msg::kOffsetLabel;
+    v.statusHelpMessage = msg::kStatusHelp;
     v.unusedNumberHelp = "Skip this box";
     v.readNumbersKey = false;
     v.readNumbersNoReply = 0;
@@ -77,18 +86,18 @@ FleetVariant MakePortable() {
 FleetVariant MakeMobile() {
     FleetVariant v;
     v.flags = CommonFlags("");
-    v.flags.push_back({18, 20, fv::kDataFeatures, 227, 0, "", nullptr, {}});
+    v.flags.push_back({18, 20, fv::kDataFeatures, msg::kDataFeaturesPrompt, 0, "", nullptr, {}});
     v.last = LastQuestion::kHexWord;
     v.configHeaderTail = "";
     v.keyHelpAsMenuLines = false;
     v.groupHeaderTail = "";
     v.fleetNumbers = false;
     v.offsetNoteLead = " ";
-    v.offsetNoteMessage = 229;
-    v.statusHelpMessage = 182;
+    v.offsetNoteMessage = msg::kOffsetNote;
+    v.statusHelpMessage = msg::kStatusHelpClosed;
     v.unusedNumberHelp = "";
     v.readNumbersKey = true;
-    v.readNumbersNoReply = 194;
+    v.readNumbersNoReply = msg::kNumbersNoReply;
     v.ibiGbiEven = false;
     v.pabxCheckBoxOffset = 1;
     v.baudMistakeTail = "";

@@ -1,5 +1,7 @@
 #include "fleet/list-screens.h"
 
+#include "frame/message-ids.h"
+
 namespace vtr::fleet {
 
 namespace {
@@ -11,7 +13,7 @@ void ShowListFileStatus(frame::Kit& kit, bool existed, const std::string& betwee
     kit.PrintAt(18, 1, 1, std::string(79, '-'));
     kit.Locate(18, 28);
     kit.Screen().SetForeground(kPlainGreen);
-    std::string status = existed ? kit.Msg(187) + "    " : kit.Msg(188);
+    std::string status = existed ? kit.Msg(msg::kExistingFile) + "    " : kit.Msg(msg::kNewFile);
     kit.Print(status + between + fileName);
     kit.Foreground(7);
 }

@@ -6,6 +6,7 @@
 #include "fleet/fleet-session.h"
 #include "fleet/payloads.h"
 #include "frame/menu-letters.h"
+#include "frame/message-ids.h"
 #include "link/link.h"
 
 namespace vtr::fleet {
@@ -19,13 +20,14 @@ struct Failure {
 
 std::optional<Failure> FirstFailedCheck(FleetSession& s) {
     const FleetRecord& f = s.fleet;
-    if (f.Value(fv::kIdent) < f.Value(fv::kIbi)) return Failure{s.Msg(153), fv::kIbi};
+    if (f.Value(fv::kIdent) < f.Value(fv::kIbi))
+        return Failure{s.Msg(msg::kIbiAboveIdent), fv::kIbi};
     if (s.variant.ibiGbiEven && f.Value(fv::kIbi) % 2 != 0)
         return Failure{"IBI must be even", fv::kIbi};
     if (s.variant.ibiGbiEven && f.Value(fv::kGbi) % 2 != 0)
         return Failure{"GBI must be even", fv::kGbi};
     if (f.Value(fv::kNoDirMenu) <= 0 && f.Value(fv::DirIdent(1)) <= 0)
-        return Failure{s.Msg(154), fv::DirPrefix(1)};
+        return Failure{s.Msg(msg::kNoBox1Ident), fv::DirPrefix(1)};
     int tooLong = 0;
     for (int n = kNumberTexts; n >= 1; --n) {
         if (f.Value(fv::Kind(n)) != 1) continue;
@@ -34,7 +36,8 @@ std::optional<Failure> FirstFailedCheck(FleetSession& s) {
             if (static_cast<unsigned char>(c) > 47) ++digits;
         if (digits > 9) tooLong = n;
     }
-    if (tooLong) return Failure{s.Msg(155), fv::Kind(tooLong) + s.variant.pabxCheckBoxOffset};
+    if (tooLong)
+        return Failure{s.Msg(msg::kPabxTooLong), fv::Kind(tooLong) + s.variant.pabxCheckBoxOffset};
     return std::nullopt;
 }
 
@@ -51,7 +54,7 @@ bool Write(FleetSession& s, char command, const std::string& payload) {
     std::string status = link::ReplyStatus(Exchange(s, command, payload, true));
     if (status == "7") return true;
     s.kit.ShowMistake(status.empty()
-                          ? s.Msg(167)
+                          ? s.Msg(msg::kNoReply)
                           : link::StatusText(s.prog, status, link::StatusTexts::kProgramming));
     return false;
 }
@@ -61,22 +64,23 @@ bool ProgrammingRun(FleetSession& s) {
     frame::Kit& kit = s.kit;
     kit.Colour(14, 0);
     kit.Locate(23, 1);
-    kit.Print(s.Msg(106));
+    kit.Print(s.Msg(msg::kInterrogating));
     kit.Colour(7, 0);
     std::string reply = Exchange(s, s.variant.interrogation, "", false);
     if (reply.empty()) {
-        kit.ShowMistake(s.Msg(167));
+        kit.ShowMistake(s.Msg(msg::kNoReply));
         return false;
     }
     RadioIdentity& radio = s.Memory().radio;
     radio = s.variant.readIdentity(reply, radio);
     kit.Pause(0.1);
-    kit.PrintAt(20, 48, 2, s.Msg(157) + radio.serial);
+    kit.PrintAt(20, 48, 2, s.Msg(msg::kSerialLead) + radio.serial);
     kit.Colour(14, 0);
     kit.Locate(23, 1);
     const std::string& version =
         s.variant.radioTellsVersion ? radio.version : s.prog.profile.version;
-    kit.Print(s.Msg(158) + version + s.Msg(159) + radio.serial + s.Msg(160));
+    kit.Print(s.Msg(msg::kProgrammingLead) + version + s.Msg(msg::kProgrammingSerial) +
+              radio.serial + s.Msg(msg::kPleaseWait));
     kit.Colour(7, 0);
 
     std::optional<SerialTail> tail;
@@ -98,19 +102,20 @@ Next CheckAndProgram(FleetSession& s) {
             return Next::kBoxLoop;
         }
         kit.Colour(7, 0);
-        std::string answer = kit.EditLine(s.Msg(156), 1, frame::kModeYesNo);
+        std::string answer = kit.EditLine(s.Msg(msg::kOkToProgram), 1, frame::kModeYesNo);
         if (frame::IsAnswerLetter(answer, kit.no)) return Next::kBoxScreen;
         if (!frame::IsAnswerLetter(answer, kit.yes)) continue;
 
         while (!ProgrammingRun(s)) {
-            if (!frame::IsAnswerLetter(kit.EditLine(s.Msg(165), 1, frame::kModeYesNo), kit.yes))
+            if (!frame::IsAnswerLetter(kit.EditLine(s.Msg(msg::kTryAgain), 1, frame::kModeYesNo),
+                                       kit.yes))
                 return Next::kBoxScreenFromHelp;
         }
         for (;;) {
-            answer = kit.EditLine(s.Msg(166), 1, frame::kModeUpper);
+            answer = kit.EditLine(s.Msg(msg::kProgramAnother), 1, frame::kModeUpper);
             if (frame::IsAnswerLetter(answer, kit.yes)) return Next::kBoxLoopFromDashes;
             if (frame::IsAnswerLetter(answer, kit.no)) return Next::kEndOption;
-            if (frame::IsAnswerLetter(answer, kit.messages.Letter(212))) break;
+            if (frame::IsAnswerLetter(answer, kit.messages.Letter(msg::kConsecutiveLetter))) break;
         }
         // The next consecutive ident, with no range test; the value stays within 16 bits.
         int& ident = s.fleet.Value(fv::kIdent);
@@ -132,15 +137,17 @@ Next ProgramDispatcher(FleetSession& s) {
     ShowBox(s, s.box, false);
     ProgrammingMemory& memory = s.Memory();
     if (memory.dispatcherProgrammed &&
-        !frame::IsAnswerLetter(kit.EditLine(s.Msg(149), 1, frame::kModeYesNo), kit.yes))
+        !frame::IsAnswerLetter(kit.EditLine(s.Msg(msg::kDispatcherAgain), 1, frame::kModeYesNo),
+                               kit.yes))
         return Next::kBoxScreen;
     const int data = s.fleet.Value(fv::kData);
     if (data <= 0) {
-        kit.ShowMistake(s.Msg(150) + s.variant.baudMistakeTail);
+        kit.ShowMistake(s.Msg(msg::kSetBaudRate) + s.variant.baudMistakeTail);
         s.box = fv::kData;
         return Next::kBoxLoop;
     }
-    const std::string question = s.Msg(151) + (data == 1 ? "1200" : "9600") + s.Msg(152);
+    const std::string question = s.Msg(msg::kDispatcherQuestion) + (data == 1 ? "1200" : "9600") +
+                                 s.Msg(msg::kDispatcherQuestionTail);
     if (!frame::IsAnswerLetter(kit.EditLine(question, 1, frame::kModeYesNo), kit.yes))
         return Next::kBoxScreen;
     memory.dispatcherProgrammed = true;

@@ -5,6 +5,7 @@
 #include "frame/format.h"
 #include "frame/list-file.h"
 #include "frame/menu-letters.h"
+#include "frame/message-ids.h"
 #include "frame/save-question.h"
 #include "link/link.h"
 #include "platform/files.h"
@@ -32,7 +33,7 @@ class QuickdialOption {
     void Run() {
         for (;;) {
             kit_.ClearRows(4, 24);
-            kit_.PrintAt(3, 30, 14, Msg(250) + " ");
+            kit_.PrintAt(3, 30, 14, Msg(msg::kQuickdialTitle) + " ");
             kit_.PrintAt(20, 1, 1, std::string(79, '-'));
             kit_.Foreground(7);
             kit_.ListFiles("qdl");
@@ -90,8 +91,9 @@ class QuickdialOption {
     // False to leave the option, true to choose another file.
     bool Menu() {
         for (;;) {
-            kit_.ShowMenuLines({Msg(241), Msg(242) + "     ", "", ""});
-            std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
+            kit_.ShowMenuLines(
+                {Msg(msg::kQuickdialMenu1), Msg(msg::kQuickdialMenu2) + "     ", "", ""});
+            std::string answer = kit_.EditLine(Msg(msg::kEnterOption), 1, frame::kModeUpper);
             if (frame::Escaped(answer)) {
                 if (!OfferSave()) continue;
                 return false;
@@ -139,8 +141,9 @@ class QuickdialOption {
         for (;;) {
             int n = page_ * kLinesPerPage + line;
             ShowEntry(line, true);
-            std::string answer = kit_.EditLine(Msg(118) + frame::SpacePad(n, 2) + Msg(119),
-                                               kQuickdialLength, frame::kModeDial);
+            std::string answer = kit_.EditLine(
+                Msg(msg::kQuickdialPrompt) + frame::SpacePad(n, 2) + Msg(msg::kQuickdialPromptTail),
+                kQuickdialLength, frame::kModeDial);
             bool back = frame::Escaped(answer);
             if (answer == "0")
                 list_.Entry(n).clear();
@@ -165,11 +168,12 @@ class QuickdialOption {
         kit_.Locate(23, 1);
         kit_.Print(std::string(40, ' '));
         for (int n = 1; n <= kQuickdialEntries; ++n) {
-            kit_.PrintAt(23, 1, 7, Msg(229) + " " + frame::NumText(n) + " " + "     ");
+            kit_.PrintAt(23, 1, 7,
+                         Msg(msg::kReadingQuickdial) + " " + frame::NumText(n) + " " + "     ");
             std::string reply = link.Exchange('V', QuickdialReadPayload(n));
             if (link::ReplyStatus(reply).empty()) {
                 link.Close();
-                kit_.ShowMistake(Msg(167));
+                kit_.ShowMistake(Msg(msg::kNoReply));
                 DrawPage();  // what was read so far
                 return;
             }
@@ -183,7 +187,8 @@ class QuickdialOption {
     void Download() {
         for (;;) {
             if (!DownloadOnce()) return;
-            std::string answer = kit_.EditLine(Msg(214) + "  ", 1, frame::kModeYesNo);
+            std::string answer =
+                kit_.EditLine(Msg(msg::kQuickdialAgain) + "  ", 1, frame::kModeYesNo);
             kit_.ClearRows(23, 23);
             if (answer != std::string(1, kit_.yes)) return;
         }
@@ -193,15 +198,16 @@ class QuickdialOption {
     bool DownloadOnce() {
         link::Link link(prog_);
         for (int n = 1; n <= kQuickdialEntries; ++n) {
-            kit_.PrintAt(23, 1, 7, Msg(230) + " " + frame::ZeroPad(n, 2) + "   ");
+            kit_.PrintAt(23, 1, 7,
+                         Msg(msg::kDownloadingQuickdial) + " " + frame::ZeroPad(n, 2) + "   ");
             std::string reply = link.Exchange('U', QuickdialWritePayload(n, list_.Entry(n)));
             std::string status = link::ReplyStatus(reply);
             if (status == "7") continue;
             link.Close();
             if (status.empty())
-                kit_.ShowMistake(Msg(167) + "  ");
+                kit_.ShowMistake(Msg(msg::kNoReply) + "  ");
             else if (status == "4")
-                kit_.ShowMistake(Msg(162) + " ");
+                kit_.ShowMistake(Msg(msg::kProgrammingError) + " ");
             else
                 kit_.ShowMistake(
                     link::StatusText(prog_, status, link::StatusTexts::kDirectoryText));
@@ -213,8 +219,8 @@ class QuickdialOption {
 
     // False when the operator kept a file that another program changed.
     bool Save() {
-        const bool saved =
-            frame::SaveListFile(kit_, Msg(68) + fileName_, fileName_, FormatQuickdialFile(list_));
+        const bool saved = frame::SaveListFile(kit_, Msg(msg::kSavingQuickdial) + fileName_,
+                                               fileName_, FormatQuickdialFile(list_));
         if (saved) onDisk_.Take(list_);
         DrawScreen();
         return saved;

@@ -2,6 +2,7 @@
 
 #include "fleet/fleet-session.h"
 #include "frame/format.h"
+#include "frame/message-ids.h"
 #include "link/link.h"
 #include "link/reply-fields.h"
 
@@ -62,7 +63,7 @@ Next ReadNumbers(FleetSession& s) {
         port.SendFrame('A', "");
         kit.Colour(14, 0);
         kit.Locate(23, 1);
-        kit.Print(s.Msg(106));
+        kit.Print(s.Msg(msg::kInterrogating));
         kit.Colour(7, 0);
         reply = port.ReadReply();
         port.Close();
@@ -72,7 +73,7 @@ Next ReadNumbers(FleetSession& s) {
         return Next::kBoxScreenFromHelp;
     }
     if (reply.size() == kUnformattedLength) {
-        kit.ShowMistake(s.Msg(170));
+        kit.ShowMistake(s.Msg(msg::kNumbersUnformatted));
         return Next::kBoxScreenFromHelp;
     }
     DecodeNumbers(reply, s.fleet);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frame/message-ids.h"
 #include "platform/errors.h"
 
 namespace vtr::frame {
@@ -158,7 +159,7 @@ std::string MistakeLine(const std::string& head, const std::string& text, const 
 }
 
 void Kit::ShowMistake(const std::string& text) {
-    ShowMistakeBox(Msg(171), text, Msg(172), 31, 1);
+    ShowMistakeBox(Msg(msg::kMistakeLead), text, Msg(msg::kMistakeTail), 31, 1);
 }
 
 void Kit::ShowMistakeBox(const std::string& head, const std::string& text, const std::string& tail,

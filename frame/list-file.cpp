@@ -1,13 +1,10 @@
 // The file name prompt and the save with its saving line.
 #include "frame/list-file.h"
 
+#include "frame/message-ids.h"
 #include "platform/files.h"
 
 namespace vtr::frame {
-
-namespace {
-constexpr int kFileNamePrompt = 226;  // "Enter filename"
-}  // namespace
 
 std::optional<std::string> AskListFileName(Kit& kit, const std::string& extension,
                                            const std::string& prompt) {
@@ -18,7 +15,7 @@ std::optional<std::string> AskListFileName(Kit& kit, const std::string& extensio
 }
 
 std::optional<std::string> AskListFileName(Kit& kit, const std::string& extension) {
-    return AskListFileName(kit, extension, kit.Msg(kFileNamePrompt));
+    return AskListFileName(kit, extension, kit.Msg(msg::kFileNamePrompt));
 }
 
 bool SaveListFile(Kit& kit, const std::string& savingLine, const std::string& fileName,

@@ -3,6 +3,7 @@
 
 #include "frame/link-port.h"
 #include "frame/menu-letters.h"
+#include "frame/message-ids.h"
 #include "frame/program.h"
 #include "frame/replace-question.h"
 
@@ -20,7 +21,7 @@ void DrawMainScreen(Program& prog) {
     if (prog.profile.onMainScreen) prog.profile.onMainScreen(prog);
     kit.Colour(7, 0);
     kit.AtColour(1, 1, 14);
-    kit.Print(kit.Msg(195));
+    kit.Print(kit.Msg(msg::kDate));
     platform::LocalTime t = kit.Platform().clock.Now();
     char date[8];
     std::snprintf(date, sizeof date, "%02d", t.day % 100);
@@ -29,14 +30,14 @@ void DrawMainScreen(Program& prog) {
     kit.Foreground(7);
     kit.Print(std::string(date) + " " + kit.months[(t.month - 1) % 12] + " " + year);
     kit.Foreground(14);
-    kit.PrintLine(kit.Msg(50) + std::string(11, ' '));
+    kit.PrintLine(kit.Msg(msg::kMainHeading) + std::string(11, ' '));
     kit.Foreground(7);
     kit.ShowClock();
     kit.ClearRows(19, 24);
     kit.ClearRows(3, 17);
     kit.Locate(25, 1);
     kit.Print(std::string(79, ' '));
-    kit.PrintAt(25, 10, 5, kit.Msg(2) + prog.profile.version + " ** ");
+    kit.PrintAt(25, 10, 5, kit.Msg(msg::kVersionFooter) + prog.profile.version + " ** ");
     kit.Foreground(7);
     kit.Foreground(1);
     kit.Locate(18, 1);
@@ -45,11 +46,11 @@ void DrawMainScreen(Program& prog) {
     kit.Print(std::string(79, '-'));
     kit.Foreground(2);
     kit.Locate(4, 1);
-    for (int m = 52; m <= 68; ++m) kit.PrintLine(kit.Msg(m));
+    for (int m = msg::kHelpFirst; m <= msg::kHelpLast; ++m) kit.PrintLine(kit.Msg(m));
     kit.PrintAt(9, 13, 2, std::string(1, static_cast<char>(27)));
     kit.PrintAt(13, 21, 2, std::string(1, static_cast<char>(24)));
     kit.Foreground(3);
-    kit.ShowMenuLinesMain({kit.Msg(3), kit.Msg(4), "", ""});
+    kit.ShowMenuLinesMain({kit.Msg(msg::kMainMenuLine1), kit.Msg(msg::kMainMenuLine2), "", ""});
     kit.Foreground(7);
 }
 
@@ -66,8 +67,8 @@ void ExitProgram(Program& prog, std::string& farewell) {
     }
     kit.Colour(7, 0);
     kit.ClearScreen();
-    kit.PrintLine(kit.Msg(110));
-    farewell = kit.Msg(110);
+    kit.PrintLine(kit.Msg(msg::kEndOfProgram));
+    farewell = kit.Msg(msg::kEndOfProgram);
     prog.State<ExitRequest>().requested = true;
 }
 
@@ -77,9 +78,10 @@ void HandleRunError(Program& prog, const RunError& e) {
     if (e.number() == kDeviceTimeout)
         text = kit.Msg(prog.profile.cableMessage);
     else if (e.duringReply())
-        text = kit.Msg(174);
+        text = kit.Msg(msg::kFramingError);
     else
-        text = kit.Msg(175) + std::to_string(e.number()) + "/" + std::to_string(prog.place);
+        text = kit.Msg(msg::kErrorNumber) + std::to_string(e.number()) + "/" +
+               std::to_string(prog.place);
     kit.ShowMistake(text);
 }
 
@@ -91,7 +93,7 @@ void MainMenu(Program& prog, std::string& farewell) {
             prog.place = 0;
             DrawMainScreen(prog);
             for (;;) {
-                std::string answer = kit.EditLine(kit.Msg(186), 1, kModeUpper);
+                std::string answer = kit.EditLine(kit.Msg(msg::kEnterOption), 1, kModeUpper);
                 const MenuOption* chosen = FindMenuKey(kit.messages, answer, prog.profile.options);
                 if (!chosen) continue;
                 prog.place = chosen->place;

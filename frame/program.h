@@ -14,6 +14,7 @@
 
 #include "frame/config-record.h"
 #include "frame/kit.h"
+#include "frame/message-ids.h"
 #include "frame/messages.h"
 #include "frame/site-settings.h"
 #include "frame/variant.h"
@@ -52,7 +53,7 @@ struct Profile {
     std::string overrideFile;  // "pstring2.txt"
     TitleLayout title;
     // Message texts of the general error handler: the cable time-out text and the reply text.
-    int cableMessage = 173;
+    int cableMessage = msg::kCableNotConnected;
     // The frame checksum starting value of this kind of radio, from the site settings.
     std::function<int(const SiteSettings&)> checksumStart;
     // The options in the order the answer is compared with them.

@@ -1,16 +1,14 @@
 // The save question of the editors that leave with their data changed.
 #include "frame/save-question.h"
 
-namespace vtr::frame {
+#include "frame/message-ids.h"
 
-namespace {
-constexpr int kSaveQuestion = 168;  // "Do you want to save this list back to disk (Y/N)"
-}  // namespace
+namespace vtr::frame {
 
 bool AskToSaveChanges(Kit& kit, bool changed) {
     if (!changed) return false;
     kit.Colour(7, 0);
-    return kit.EditLine(kit.Msg(kSaveQuestion), 1, kModeYesNo) == std::string(1, kit.yes);
+    return kit.EditLine(kit.Msg(msg::kSaveQuestion), 1, kModeYesNo) == std::string(1, kit.yes);
 }
 
 }  // namespace vtr::frame

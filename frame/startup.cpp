@@ -1,6 +1,7 @@
 // Start-up of portprog and mobprog, from the first clear screen to the first main screen.
 #include "frame/colours.h"
 #include "frame/link-port.h"
+#include "frame/message-ids.h"
 #include "frame/program.h"
 
 namespace vtr::frame {
@@ -23,8 +24,8 @@ void LoadMessages(Program& prog) {
             ApplyOverride(kit.Platform().files.Read(pf.overrideFile), kit.months, kit.messages);
     } catch (const RunError&) {
     }
-    kit.yes = kit.Msg(201).empty() ? 'Y' : kit.Msg(201)[0];
-    kit.no = kit.Msg(202).empty() ? 'N' : kit.Msg(202)[0];
+    kit.yes = kit.Msg(msg::kYesLetter).empty() ? 'Y' : kit.Msg(msg::kYesLetter)[0];
+    kit.no = kit.Msg(msg::kNoLetter).empty() ? 'N' : kit.Msg(msg::kNoLetter)[0];
 }
 
 void LoadColours(Kit& kit) {
@@ -40,9 +41,9 @@ void TitleScreen(Program& prog) {
     Kit& kit = prog.kit;
     const TitleLayout& t = prog.profile.title;
     kit.DrawBox(t.boxCol, t.boxRow, 62, 10, 1, 0, 1);
-    kit.PrintAt(t.line46Row, t.line46Col, 7, kit.Msg(46));
-    kit.PrintAt(t.line47Row, t.line47Col, 7, kit.Msg(47));
-    kit.PrintAt(t.line48Row, t.line48Col, 14, kit.Msg(48) + prog.profile.version);
+    kit.PrintAt(t.line46Row, t.line46Col, 7, kit.Msg(msg::kTitleLicence));
+    kit.PrintAt(t.line47Row, t.line47Col, 7, kit.Msg(msg::kTitleCopying));
+    kit.PrintAt(t.line48Row, t.line48Col, 14, kit.Msg(msg::kTitleVersion) + prog.profile.version);
     for (int i = 0; i < 5; ++i) kit.PrintAt(t.firmRow, 24 + i, 14, std::string(1, kFirmName[i]));
     kit.Foreground(7);
     if (t.pauseAfter > 0) kit.Pause(t.pauseAfter);
@@ -65,14 +66,15 @@ bool StartUp(Program& prog) {
     if (present) record = DecodeConfigRecord(files.Read("config.vtr"));
     if (!record) {
         // Missing, or too short to hold the record: the program cannot run without it.
-        kit.ShowMistake(present ? "CONFIG VTR is damaged - run VTRPASS again " : kit.Msg(49));
+        kit.ShowMistake(present ? "CONFIG VTR is damaged - run VTRPASS again "
+                                : kit.Msg(msg::kConfigMissing));
         return false;
     }
     prog.config = *record;
 
     int port = prog.config.port;
     bool known = port >= 0 && port <= 4;
-    kit.PrintAt(16, 25, 14, kit.Msg(51) + (known ? kPortNames[port] : ""));
+    kit.PrintAt(16, 25, 14, kit.Msg(msg::kPortNumber) + (known ? kPortNames[port] : ""));
     kit.Pause(2);
     if (port < 1 || port > 4) port = 1;
     prog.comOptions = std::string(kPortNames[port]) + prog.profile.serialOptions;
@@ -94,7 +96,7 @@ bool StartUp(Program& prog) {
 bool CheckPassword(Program& prog) {
     Kit& kit = prog.kit;
     kit.Foreground(3);
-    std::string typed = kit.EditLine(kit.Msg(69), 6, kModePassword);
+    std::string typed = kit.EditLine(kit.Msg(msg::kEnterPassword), 6, kModePassword);
     if (typed.size() != 6) return false;
     std::string scrambled = ScramblePassword(typed, prog.site.passwordScramble);
     return std::equal(scrambled.begin(), scrambled.end(), prog.config.password.begin(),

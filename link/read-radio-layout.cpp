@@ -1,6 +1,7 @@
 #include "link/read-radio-layout.h"
 
 #include "frame/format.h"
+#include "frame/message-ids.h"
 
 namespace vtr::link {
 
@@ -18,13 +19,20 @@ struct Shared {
 };
 
 std::vector<ScreenLabel> Labels(const Shared& s, std::vector<ScreenLabel> own) {
-    std::vector<ScreenLabel> l = {{4, 1, 3, 88, ""},  {4, 25, 3, 89, ""}, {4, 50, 3, 90, ""},
-                                  {6, 5, 4, 92, ""},  {6, 27, 4, 93, ""}, {6, 50, 4, 94, ""},
-                                  {8, 43, 4, 95, ""}, s.directory,        s.ibiGbi};
+    std::vector<ScreenLabel> l = {{4, 1, 3, msg::kSoftwareLabel, ""},
+                                  {4, 25, 3, msg::kCategoryLabel, ""},
+                                  {4, 50, 3, msg::kSerialLabel, ""},
+                                  {6, 5, 4, msg::kPrefixLabel, ""},
+                                  {6, 27, 4, msg::kIdentLabel, ""},
+                                  {6, 50, 4, msg::kAuxLabel, ""},
+                                  {8, 43, 4, msg::kGroupsLabel, ""},
+                                  s.directory,
+                                  s.ibiGbi};
     for (int n = 1; n <= 4; ++n) l.push_back({9, 7 + 15 * n, 4, 0, NumberLabel(n)});
     for (int n = 1; n <= 20; ++n)
         l.push_back({12 + (n - 1) / 4, 19 + 15 * ((n - 1) % 4), 4, 0, NumberLabel(n)});
-    for (int m = 100; m <= 105; ++m) l.push_back({m - 84, 2, 4, m, ""});
+    for (int m = msg::kAutoAckbLabel; m <= msg::kSdm2Label; ++m)
+        l.push_back({16 + m - msg::kAutoAckbLabel, 2, 4, m, ""});
     for (int n = 1; n <= 4; ++n) {
         int row = 20 + (n - 1) / 2, col = (n % 2) ? 20 : 53;
         // "Tel " (or its message), then n and " -" straight after it.
@@ -74,13 +82,15 @@ const ReadLayout& ReadLayoutOf(frame::Variant variant) {
                 Labels({{11, 38, 4, 0, "DIRECTORY IDENTS"},
                         {18, 25, 4, 0, "IBI -              GBI -"},
                         0},
-                       {{8, 4, 3, 256, ""}, {10, 4, 3, 257, ""}, {12, 4, 3, 258, ""}}),
+                       {{8, 4, 3, msg::kStandardLabel, ""},
+                        {10, 4, 3, msg::kChannelsLabel, ""},
+                        {12, 4, 3, msg::kNetworkTextLabel, ""}}),
                 {{4, 66, 5, 6, ValueKind::kSerialHex},
                  {9, 5, 11, 8, ValueKind::kText},
                  {11, 5, 19, 8, ValueKind::kText},
                  {13, 5, 27, 8, ValueKind::kText}},
                 ImageValues({}),
-                167,
+                msg::kNoReply,
                 false,
             },
         .mobile =
@@ -88,13 +98,17 @@ const ReadLayout& ReadLayoutOf(frame::Variant variant) {
                 'A',
                 false,
                 {1, 8, 12, 4},
-                Labels({{11, 38, 4, 96, ""}, {18, 25, 4, 97, ""}, 192},
-                       {{9, 4, 3, 91, ""}, {14, 2, 4, 98, ""}, {15, 2, 4, 99, ""}}),
+                Labels({{11, 38, 4, msg::kDirectoryLabel, ""},
+                        {18, 25, 4, msg::kIbiGbiLabel, ""},
+                        msg::kTelLabel},
+                       {{9, 4, 3, msg::kNetworkLabel, ""},
+                        {14, 2, 4, msg::kBaudLabel, ""},
+                        {15, 2, 4, msg::kDataLabel, ""}}),
                 {},
                 ImageValues({{4, 66, 254, 6, ValueKind::kText},
                              {11, 3, 232, 16, ValueKind::kHexChars},
                              {14, 13, kFlagsPos, 2, ValueKind::kDataSpeed}}),
-                109,
+                msg::kReadNoReply,
                 true,
             },
     };

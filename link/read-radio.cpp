@@ -3,6 +3,7 @@
 #include "link/read-radio.h"
 
 #include "frame/format.h"
+#include "frame/message-ids.h"
 #include "link/link.h"
 #include "link/read-radio-layout.h"
 #include "link/reply-fields.h"
@@ -94,7 +95,7 @@ void ShowValues(frame::Kit& kit, const std::vector<ValueField>& fields, const st
 
 void DrawScreen(frame::Kit& kit, const ReadLayout& layout) {
     kit.ClearRows(4, 24);
-    kit.PrintAt(3, 30, 14, kit.Msg(87));
+    kit.PrintAt(3, 30, 14, kit.Msg(msg::kReadTitle));
     kit.Foreground(7);
     const Box& b = layout.box;
     kit.DrawBox(b.col, b.row, b.width, b.height, 2, 0, 0);
@@ -102,7 +103,7 @@ void DrawScreen(frame::Kit& kit, const ReadLayout& layout) {
         kit.PrintAt(l.row, l.col, l.colour, LabelText(kit, l));
     kit.Colour(14, 0);
     kit.Locate(23, 1);
-    kit.Print(kit.Msg(106));
+    kit.Print(kit.Msg(msg::kInterrogating));
     kit.Colour(7, 0);
 }
 
@@ -135,11 +136,11 @@ void ReadRadio(frame::Program& program) {
         return;
     }
     if (layout.checksUnformatted && image.size() == 5) {
-        kit.ShowMistake(kit.Msg(107));
+        kit.ShowMistake(kit.Msg(msg::kReadUnformatted));
         return;
     }
     ShowValues(kit, layout.imageValues, image);
-    while (kit.EditLine(kit.Msg(108), 1, frame::kModeUpper) != "R") {
+    while (kit.EditLine(kit.Msg(msg::kReadReturn), 1, frame::kModeUpper) != "R") {
     }
 }
 

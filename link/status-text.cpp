@@ -2,6 +2,7 @@
 // texts of the program, some are messages (and follow the override file).
 #include <array>
 
+#include "frame/message-ids.h"
 #include "frame/variant.h"
 #include "link/link.h"
 
@@ -25,7 +26,7 @@ const StatusTable kPortableProgramming = {{
     {0, "bad eerom blow"},
     {0, "illegal or faulty eerom"},
     {0, "indeterminate error"},
-    {167, ""},
+    {msg::kNoReply, ""},
 }};
 
 const StatusTable kPortableDirectoryText = {{
@@ -36,18 +37,18 @@ const StatusTable kPortableDirectoryText = {{
     {0, "bad eerom blow"},
     {0, "illegal or faulty eerom"},
     {0, "indeterminate error"},
-    {167, ""},
+    {msg::kNoReply, ""},
 }};
 
 const StatusTable kMobileProgramming = {{
-    {185, ""},
-    {161, " - 1"},
-    {161, " - 2"},
-    {161, " - 3"},
-    {162, ""},
-    {163, ""},
-    {164, ""},
-    {167, ""},
+    {msg::kUnknownCommand, ""},
+    {msg::kContactMaker, " - 1"},
+    {msg::kContactMaker, " - 2"},
+    {msg::kContactMaker, " - 3"},
+    {msg::kProgrammingError, ""},
+    {msg::kFaultyEerom, ""},
+    {msg::kIndeterminateError, ""},
+    {msg::kNoReply, ""},
 }};
 
 // The texts of one variant: those of programming a radio and those of the list downloads

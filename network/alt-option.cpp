@@ -4,6 +4,7 @@
 #include "frame/format.h"
 #include "frame/list-file.h"
 #include "frame/menu-letters.h"
+#include "frame/message-ids.h"
 #include "frame/save-question.h"
 #include "link/link.h"
 #include "network/alt-table.h"
@@ -36,7 +37,7 @@ class AltOption {
     void DrawFrame() {
         kit_.ClearRows(4, 23);
         DrawRule();
-        kit_.PrintAt(3, 26, 14, Msg(215));
+        kit_.PrintAt(3, 26, 14, Msg(msg::kAltTitle));
         kit_.Foreground(7);
     }
 
@@ -50,7 +51,7 @@ class AltOption {
         for (;;) {
             kit_.ClearRows(4, 17);
             kit_.ListFiles("ATL");
-            auto fileName = frame::AskListFileName(kit_, ".ATL", Msg(226) + " - ");
+            auto fileName = frame::AskListFileName(kit_, ".ATL", Msg(msg::kFileNamePrompt) + " - ");
             if (!fileName) {
                 if (v_.leaveOnEmptyName) return false;
                 continue;
@@ -71,7 +72,7 @@ class AltOption {
 
     void DrawStatus() {
         DrawRule();
-        kit_.PrintAt(18, 28, 2, Msg(existed_ ? 187 : 188) + fileName_);
+        kit_.PrintAt(18, 28, 2, Msg(existed_ ? msg::kExistingFile : msg::kNewFile) + fileName_);
         kit_.Foreground(7);
     }
 
@@ -79,7 +80,7 @@ class AltOption {
         DrawStatus();
         kit_.PrintAt(6, 22, 3, kColumnHeader);
         for (int n = kAltFirstNetwork; n <= kAltLastNetwork; ++n)
-            kit_.PrintAt(n + 6, 4, 3, Msg(225) + " " + frame::NumText(n) + " ");
+            kit_.PrintAt(n + 6, 4, 3, Msg(msg::kNetworkNo) + " " + frame::NumText(n) + " ");
         DrawEntries();
     }
 
@@ -96,7 +97,7 @@ class AltOption {
     }
 
     // Message 213 is line 2 of the menu table, at row 20.
-    void DrawMenu() { kit_.ShowMenuLinesMain({"", Msg(213), "", ""}); }
+    void DrawMenu() { kit_.ShowMenuLinesMain({"", Msg(msg::kAltMenu), "", ""}); }
 
     // The option menu; false to leave the option, true to choose another file.
     bool Menu() {
@@ -104,7 +105,7 @@ class AltOption {
         for (;;) {
             if (drawMenu) DrawMenu();
             drawMenu = true;
-            std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
+            std::string answer = kit_.EditLine(Msg(msg::kEnterOption), 1, frame::kModeUpper);
             if (frame::Escaped(answer)) {
                 if (!OfferSave()) continue;
                 return false;
@@ -147,8 +148,8 @@ class AltOption {
     std::string Prompt(int k) const {
         const AltEntryLayout& e = AltLayout()[k];
         int max = AltEntryMaximum(table_, k);
-        std::string p = Msg(225) + " " + frame::NumText(AltTable::NetworkOf(k)) + "  " + Msg(72) +
-                        " " + Msg(218 + e.field);
+        std::string p = Msg(msg::kNetworkNo) + " " + frame::NumText(AltTable::NetworkOf(k)) + "  " +
+                        Msg(msg::kEnter) + " " + Msg(msg::kAltNationalLabel - 1 + e.field);
         if (e.kind == AltKind::kHex)
             p += " (0 - " + frame::Hex2(max) + ")";
         else
@@ -182,18 +183,18 @@ class AltOption {
 
     void Write() {
         if (AltMissingNetOpid(table_)) {
-            kit_.ShowMistake(Msg(223));
+            kit_.ShowMistake(Msg(msg::kMissingNetOpid));
             Edit();
             return;
         }
-        kit_.PrintAt(23, 2, 14, Msg(AltAllZero(table_) ? 216 : 217));
+        kit_.PrintAt(23, 2, 14, Msg(AltAllZero(table_) ? msg::kDeletingAlt : msg::kDownloadingAlt));
         kit_.Foreground(7);
         link::Link link(prog_);
         std::string reply =
             link.Exchange(v_.writeLetter, AltWritePayload(table_, prog_.site.tableMarker));
         link.Close();
         if (link::ReplyStatus(reply) != "7")
-            kit_.ShowMistake(Msg(164));
+            kit_.ShowMistake(Msg(msg::kIndeterminateError));
         else
             kit_.Pause(2);
     }
@@ -215,7 +216,7 @@ class AltOption {
 
     // False when the operator kept a file that another program changed.
     bool Save() {
-        std::string line = Msg(224);
+        std::string line = Msg(msg::kSavingBanner);
         if (v_.saveShowsName) line += " " + fileName_;
         if (!frame::SaveListFile(kit_, line, fileName_, FormatAltFile(table_), 2)) return false;
         onDisk_.Take(table_);

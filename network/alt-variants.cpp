@@ -1,4 +1,5 @@
 // The alternative networks option as each programmer has it.
+#include "frame/message-ids.h"
 #include "network/alt-option.h"
 
 namespace vtr::network {
@@ -9,13 +10,13 @@ const AltVariant& AltVariantOf(frame::Variant variant) {
             {
                 'W',
                 true,
-                {{199, 0, AltAction::kChooseFile},
-                 {197, 0, AltAction::kWrite},
-                 {196, 0, AltAction::kRead},
-                 {198, 0, AltAction::kEdit},
-                 {210, 0, AltAction::kSave},
-                 {199, 1, AltAction::kSaveAs}},
-                167,
+                {{msg::kFileLetters, 0, AltAction::kChooseFile},
+                 {msg::kDownloadLetter, 0, AltAction::kWrite},
+                 {msg::kUploadLetter, 0, AltAction::kRead},
+                 {msg::kEditLetter, 0, AltAction::kEdit},
+                 {msg::kSaveLetter, 0, AltAction::kSave},
+                 {msg::kFileLetters, 1, AltAction::kSaveAs}},
+                msg::kNoReply,
                 "",
                 true,
                 true,
@@ -25,11 +26,11 @@ const AltVariant& AltVariantOf(frame::Variant variant) {
             {
                 'K',
                 false,
-                {{203, 0, AltAction::kChooseFileThenEdit},
-                 {197, 0, AltAction::kWrite},
-                 {196, 0, AltAction::kRead},
-                 {198, 0, AltAction::kEdit},
-                 {210, 0, AltAction::kSave}},
+                {{msg::kReadLetter, 0, AltAction::kChooseFileThenEdit},
+                 {msg::kDownloadLetter, 0, AltAction::kWrite},
+                 {msg::kUploadLetter, 0, AltAction::kRead},
+                 {msg::kEditLetter, 0, AltAction::kEdit},
+                 {msg::kSaveLetter, 0, AltAction::kSave}},
                 0,
                 "Mobile did not reply",
                 false,

@@ -2,6 +2,7 @@
 
 #include "frame/bracket-value.h"
 #include "frame/format.h"
+#include "frame/message-ids.h"
 
 namespace vtr::network {
 
@@ -25,18 +26,19 @@ void DrawChannelScreen(frame::Kit& kit, const NetworkTexts& texts, const Network
                        const std::string& fileName, bool existed) {
     kit.ClearRows(3, 24);
     kit.PrintAt(20, 1, 1, std::string(79, '-'));
-    kit.PrintAt(3, 30, 14, kit.Msg(78));
+    kit.PrintAt(3, 30, 14, kit.Msg(msg::kChannelsTitle));
     kit.ClearRows(4, 17);
     kit.PrintAt(20, 28, 2,
                 kit.Msg(existed ? texts.channelExistingMessage : texts.channelNewMessage) +
                     texts.statusJoin + fileName);
     for (int k = 1; k <= kChannelWords; ++k) {
         Place p = ChannelPlace(k);
-        kit.PrintAt(p.row, p.col, 3, kit.Msg(81) + " - " + frame::SpacePad(k, 2) + "  [");
+        kit.PrintAt(p.row, p.col, 3,
+                    kit.Msg(msg::kSearchChannel) + " - " + frame::SpacePad(k, 2) + "  [");
         ShowChannel(kit, record, k, false);
     }
-    kit.PrintAt(21, 5, 2, kit.Msg(82));
-    kit.PrintAt(22, 5, 2, kit.Msg(83));
+    kit.PrintAt(21, 5, 2, kit.Msg(msg::kTimeSharedNote));
+    kit.PrintAt(22, 5, 2, kit.Msg(msg::kChannelEntryHelp));
 }
 
 void ShowChannel(frame::Kit& kit, const NetworkRecord& record, int k, bool current) {
@@ -51,7 +53,7 @@ std::string ChannelPrompt(const frame::Kit& kit, const NetworkTexts& texts, int 
     std::string tail = texts.promptTail;
     if (texts.promptTailMessage) tail += kit.Msg(texts.promptTailMessage);
     // Numbers in the prompt keep the blank of their sign position.
-    return kit.Msg(84) + " " + " " + std::to_string(k) + " (" + " 0" + " -" + " " +
+    return kit.Msg(msg::kEnterChannel) + " " + " " + std::to_string(k) + " (" + " 0" + " -" + " " +
            std::to_string(kLastChannelNumber) + tail;
 }
 

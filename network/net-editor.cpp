@@ -2,6 +2,7 @@
 
 #include "frame/bracket-value.h"
 #include "frame/format.h"
+#include "frame/message-ids.h"
 #include "network/net-fields.h"
 #include "network/net-limits.h"
 
@@ -16,7 +17,7 @@ void DrawParameterFrame(frame::Kit& kit, const NetworkTexts& texts) {
 void DrawParameterScreen(frame::Kit& kit, const NetworkTexts& texts, const NetworkRecord& record,
                          const std::string& fileName, bool existed) {
     DrawParameterFrame(kit, texts);
-    kit.PrintAt(21, 28, 2, kit.Msg(existed ? 187 : 188) + fileName);
+    kit.PrintAt(21, 28, 2, kit.Msg(existed ? msg::kExistingFile : msg::kNewFile) + fileName);
     for (int n = 1; n <= kNetworkValues; ++n) ShowValue(kit, record, n, false);
 }
 
@@ -37,12 +38,12 @@ std::string ValuePrompt(const frame::MessageTable& messages, const NetworkRecord
     if (f.promptMessage)
         prompt = messages[f.promptMessage];
     else if (f.kind == EntryKind::kHex)
-        prompt = messages[72] + " " + messages[LabelMessage(n)] + " (" + messages[73] + " " +
-                 FieldText(l.max, f);
+        prompt = messages[msg::kEnter] + " " + messages[LabelMessage(n)] + " (" +
+                 messages[msg::kMax] + " " + FieldText(l.max, f);
     else
-        prompt = messages[72] + " " + messages[LabelMessage(n)] + " (" + std::to_string(l.min) +
-                 "-" + std::to_string(l.max);
-    return prompt + ") " + messages[76];
+        prompt = messages[msg::kEnter] + " " + messages[LabelMessage(n)] + " (" +
+                 std::to_string(l.min) + "-" + std::to_string(l.max);
+    return prompt + ") " + messages[msg::kKeepOldValue];
 }
 
 namespace {
@@ -73,7 +74,7 @@ EditEnd EditParameters(frame::Kit& kit, NetworkRecord& record, int first) {
         ShowValue(kit, record, n, false);
         ++n;
     }
-    kit.EditLine(kit.Msg(77), 1, frame::kModePassword);
+    kit.EditLine(kit.Msg(msg::kAnyKeySiteInfo), 1, frame::kModePassword);
     return EditEnd::kForwards;
 }
 

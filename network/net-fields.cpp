@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "frame/format.h"
+#include "frame/message-ids.h"
 #include "network/network-record.h"
 
 namespace vtr::network {
@@ -11,19 +12,21 @@ namespace {
 
 constexpr EntryKind D = EntryKind::kDecimal;
 constexpr EntryKind H = EntryKind::kHex;
+constexpr int AA = msg::kAccessDataPrompt;
+constexpr int CT = msg::kCallTimePrompt;
 
 // width, min, max, kind, column, row, own prompt; index 0 is unused.
 // clang-format off
 constexpr std::array<FieldDef, 42> kFields = {{
     {0, 0, 0, D, 0, 0},
-    {4, 0, 16383, H, 3, 4, 74},   // 1-8 access authorisation data
-    {4, 0, 16383, H, 3, 5, 74},
-    {4, 0, 16383, H, 3, 6, 74},
-    {4, 0, 16383, H, 3, 7, 74},
-    {4, 0, 16383, H, 3, 8, 74},
-    {4, 0, 16383, H, 3, 9, 74},
-    {4, 0, 16383, H, 3, 10, 74},
-    {4, 0, 16383, H, 3, 11, 74},
+    {4, 0, 16383, H, 3, 4, AA},   // 1-8 access authorisation data
+    {4, 0, 16383, H, 3, 5, AA},
+    {4, 0, 16383, H, 3, 6, AA},
+    {4, 0, 16383, H, 3, 7, AA},
+    {4, 0, 16383, H, 3, 8, AA},
+    {4, 0, 16383, H, 3, 9, AA},
+    {4, 0, 16383, H, 3, 10, AA},
+    {4, 0, 16383, H, 3, 11, AA},
     {1, 0, 1, D, 3, 12},          // 9 national network
     {1, 0, 9, D, 3, 13},          // 10 LZ
     {1, 0, 9, D, 3, 14},          // 11 LA
@@ -49,7 +52,7 @@ constexpr std::array<FieldDef, 42> kFields = {{
     {1, 1, 5, D, 42, 11},         // 31 PONs
     {1, 1, 5, D, 55, 11},         // 32 POFs
     {3, 10, 101, D, 42, 12},      // 33 carrier sample
-    {3, 1, 255, D, 42, 13, 75},   // 34 traffic channel timeout (call time)
+    {3, 1, 255, D, 42, 13, CT},   // 34 traffic channel timeout (call time)
     {2, 10, 60, D, 42, 14},       // 35 TJ
     {2, 3, 10, D, 42, 15},        // 36 TN
     {3, 2, 255, D, 42, 16},       // 37 TS

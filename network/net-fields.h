@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "frame/message-ids.h"
+
 namespace vtr::network {
 
 enum class EntryKind { kDecimal, kHex };
@@ -23,7 +25,7 @@ struct FieldDef {
 const FieldDef& Field(int n);
 // Message number of the label of value n.
 constexpr int LabelMessage(int n) {
-    return 4 + n;
+    return msg::kNetworkValueLabel1 - 1 + n;
 }
 
 // 2^n - 1 for the bit lengths n = 0 to 9.

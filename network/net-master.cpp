@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "frame/format.h"
+#include "frame/message-ids.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -40,23 +41,24 @@ bool MasterChannelStep(frame::Kit& kit, NetworkRecord& record) {
     const platform::Files& files = kit.Platform().files;
     kit.ClearRows(4, 24);
     if (files.List("cln").empty()) {
-        kit.ShowMistake(kit.Msg(189));
+        kit.ShowMistake(kit.Msg(msg::kNoChannelFiles));
         return false;
     }
     kit.Foreground(7);
     kit.ListFiles("cln");
     std::string name;
     for (;;) {
-        const std::string entry = kit.EditLine(kit.Msg(190), 8, frame::kModeUpper);
+        const std::string entry =
+            kit.EditLine(kit.Msg(msg::kMasterChannelPrompt), 8, frame::kModeUpper);
         if (frame::Escaped(entry)) return false;
         if (entry.empty()) continue;
         platform::CheckOperatorName(entry);
         name = entry + ".CLN";
         if (files.Exists(name)) break;
-        kit.ShowMistake(kit.Msg(191));
+        kit.ShowMistake(kit.Msg(msg::kMasterNotFound));
     }
     ApplyMasterAttributes(record, MasterFirstLine(files.Read(name)));
-    kit.EditLine(kit.Msg(85), 1, frame::kModePassword);
+    kit.EditLine(kit.Msg(msg::kAnyKeySave), 1, frame::kModePassword);
     return true;
 }
 

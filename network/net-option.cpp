@@ -1,6 +1,7 @@
 #include "network/net-option.h"
 
 #include "frame/list-file.h"
+#include "frame/message-ids.h"
 #include "frame/save-question.h"
 #include "network/net-channels.h"
 #include "network/net-editor.h"
@@ -54,9 +55,9 @@ bool EditNetwork(frame::Kit& kit, const NetworkTexts& texts, NetworkRecord& reco
                     stage = Stage::kParameters;
                     break;
                 }
-                kit.EditLine(kit.Msg(85), 1, frame::kModePassword);
+                kit.EditLine(kit.Msg(msg::kAnyKeySave), 1, frame::kModePassword);
                 if (record.Channel(1) != 0) return true;
-                kit.ShowMistake(kit.Msg(86));
+                kit.ShowMistake(kit.Msg(msg::kChannel1Needed));
                 stage = Stage::kChannels;
                 break;
         }
@@ -73,7 +74,8 @@ void GenerateNetwork(frame::Program& program, const NetworkTexts& texts) {
     if (!frame::CheckPassword(program)) return;
     kit.Foreground(7);
     kit.ListFiles("net");
-    const std::optional<std::string> chosen = frame::AskListFileName(kit, ".NET", kit.Msg(70));
+    const std::optional<std::string> chosen =
+        frame::AskListFileName(kit, ".NET", kit.Msg(msg::kNetworkFilePrompt));
     if (!chosen) return;
     const std::string name = *chosen;
     kit.ClearRows(4, 17);

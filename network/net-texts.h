@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/kit.h"
+#include "frame/message-ids.h"
 
 namespace vtr::network {
 
@@ -12,8 +13,8 @@ struct NetworkTexts {
     int titleMessage = 0;
     std::string title;
     // File status of the channel screen: one of the two messages, `statusJoin`, the file name.
-    int channelExistingMessage = 187;
-    int channelNewMessage = 188;
+    int channelExistingMessage = msg::kExistingFile;
+    int channelNewMessage = msg::kNewFile;
     std::string statusJoin;
     // End of the channel prompt after "1023": `promptTail`, then message `promptTailMessage`
     // when it is not 0.

@@ -4,6 +4,7 @@
 #include "frame/format.h"
 #include "frame/list-file.h"
 #include "frame/menu-letters.h"
+#include "frame/message-ids.h"
 #include "frame/save-question.h"
 #include "link/link.h"
 #include "network/opc-record.h"
@@ -25,10 +26,10 @@ struct OpcMenuKey {
 
 // Compared in this order.
 constexpr OpcMenuKey kMenuKeys[] = {
-    {198, 0, OpcAction::kEdit},
-    {197, 0, OpcAction::kProgram},
-    {210, 0, OpcAction::kSave},
-    {199, 1, OpcAction::kSaveAs},
+    {msg::kEditLetter, 0, OpcAction::kEdit},
+    {msg::kDownloadLetter, 0, OpcAction::kProgram},
+    {msg::kSaveLetter, 0, OpcAction::kSave},
+    {msg::kFileLetters, 1, OpcAction::kSaveAs},
 };
 
 class OpcOption {
@@ -39,12 +40,12 @@ class OpcOption {
         kit_.ClearRows(4, 24);
         kit_.ClearRows(4, 18);
         DrawRule();
-        kit_.PrintAt(3, 26, 14, Msg(251));
+        kit_.PrintAt(3, 26, 14, Msg(msg::kOpcTitle));
         kit_.Foreground(7);
         if (!frame::CheckPassword(prog_)) return;
         kit_.Foreground(7);
         kit_.ListFiles("opc");
-        auto name = frame::AskListFileName(kit_, ".OPC", Msg(243));
+        auto name = frame::AskListFileName(kit_, ".OPC", Msg(msg::kOpcFilePrompt));
         if (!name) return;
         fileName_ = *name;
         kit_.ClearRows(4, 15);
@@ -71,15 +72,15 @@ class OpcOption {
 
     void DrawStatus() {
         DrawRule();
-        kit_.PrintAt(18, 28, 2, Msg(existed_ ? 187 : 188) + fileName_);
+        kit_.PrintAt(18, 28, 2, Msg(existed_ ? msg::kExistingFile : msg::kNewFile) + fileName_);
         kit_.Foreground(7);
     }
 
     void DrawRecord() {
         kit_.PrintAt(5, 18, 7, kIfHeader);
-        kit_.PrintAt(7, 26, 3, Msg(244));
+        kit_.PrintAt(7, 26, 3, Msg(msg::kOpcHeader));
         for (int c = 1; c <= kOpenChannels; ++c)
-            kit_.PrintAt(7 + c, 1, 3, Msg(245) + frame::SpacePad(c, 2));
+            kit_.PrintAt(7 + c, 1, 3, Msg(msg::kOpenChannelLabel) + frame::SpacePad(c, 2));
         for (int n = 1; n <= kOpcNumbers; ++n) {
             const OpcPlace& at = OpcPlaces()[n];
             kit_.PrintAt(at.row, at.column, 3, "[");
@@ -96,8 +97,8 @@ class OpcOption {
 
     void Menu() {
         for (;;) {
-            kit_.ShowMenuLineAt(Msg(232), 20);
-            std::string answer = kit_.EditLine(Msg(186), 1, frame::kModeUpper);
+            kit_.ShowMenuLineAt(Msg(msg::kOpcMenu), 20);
+            std::string answer = kit_.EditLine(Msg(msg::kEnterOption), 1, frame::kModeUpper);
             if (frame::Escaped(answer)) {
                 // Kept when the operator would not replace a file changed on disk.
                 if (frame::AskToSaveChanges(kit_, onDisk_.Differs(record_)) && !Save()) continue;
@@ -131,15 +132,15 @@ class OpcOption {
     Question QuestionFor(int n) const {
         switch (KindOf(n)) {
             case OpcKind::kIf:
-                return {Msg(233) + "45.05 ", 6, frame::kModeAny};
+                return {Msg(msg::kIfPrompt) + "45.05 ", 6, frame::kModeAny};
             case OpcKind::kSteps:
-                return {Msg(234) + " (6.25 or 12.5) ", 4, frame::kModeAny};
+                return {Msg(msg::kVcoStepsPrompt) + " (6.25 or 12.5) ", 4, frame::kModeAny};
             case OpcKind::kDisplay:
-                return {Msg(246), 1, frame::kModeUpper};
+                return {Msg(msg::kDisplayPrompt), 1, frame::kModeUpper};
             default:
-                return {
-                    Msg(236) + " " + frame::NumText(ChannelOf(n)) + " (100MHz-600MHz) " + Msg(237),
-                    8, frame::kModeAny};
+                return {Msg(msg::kOpenChannelPrompt) + " " + frame::NumText(ChannelOf(n)) +
+                            " (100MHz-600MHz) " + Msg(msg::kOpcKeepOldValue),
+                        8, frame::kModeAny};
         }
     }
 
@@ -171,7 +172,7 @@ class OpcOption {
     }
 
     void Program() {
-        kit_.PrintAt(23, 1, 14, Msg(248));
+        kit_.PrintAt(23, 1, 14, Msg(msg::kProgrammingOpc));
         kit_.Foreground(7);
         std::string payload = OpenChannelPayload(record_);
         link::Link link(prog_);
@@ -180,16 +181,17 @@ class OpcOption {
         std::string status = link::ReplyStatus(reply);
         if (status == "7") return;
         if (status.empty())
-            kit_.ShowMistake(Msg(167));
+            kit_.ShowMistake(Msg(msg::kNoReply));
         else if (status == "4")
-            kit_.ShowMistake(Msg(162));
+            kit_.ShowMistake(Msg(msg::kProgrammingError));
         else
-            kit_.ShowMistake(Msg(164));
+            kit_.ShowMistake(Msg(msg::kIndeterminateError));
     }
 
     // False when the operator kept a file that another program changed.
     bool Save() {
-        if (!frame::SaveListFile(kit_, Msg(247) + fileName_, fileName_, FormatOpcFile(record_)))
+        if (!frame::SaveListFile(kit_, Msg(msg::kSavingOpc) + fileName_, fileName_,
+                                 FormatOpcFile(record_)))
             return false;
         onDisk_.Take(record_);
         DrawStatus();

@@ -1,10 +1,12 @@
 #pragma once
 // The state of one run of the fleet option (P), and what the programming keeps between runs.
+#include <optional>
 #include <string>
 
 #include "fleet/fleet-record.h"
 #include "fleet/fleet-variant.h"
 #include "fleet/interrogation.h"
+#include "fleet/verify.h"
 #include "frame/program.h"
 #include "frame/save-question.h"
 #include "network/network-record.h"
@@ -33,9 +35,10 @@ struct FleetSession {
     bool saved = false;  // the saved mark: set by [S], holds while the record is as [S] wrote it
     frame::DiskCopy<FleetRecord> savedFleet;  // the record [S] wrote
     FleetRecord fleet;
-    int box = 1;                  // the current box of the box screen
-    bool boxScreenShown = false;  // the flag screen came again (mobprog's [R]) after it
-    bool dispatcher = false;      // the dispatcher mode of this programming run
+    int box = 1;                         // the current box of the box screen
+    bool boxScreenShown = false;         // the flag screen came again (mobprog's [R]) after it
+    bool dispatcher = false;             // the dispatcher mode of this programming run
+    std::optional<VerifyResult> verify;  // the read-back of this run, once it got there
 
     const std::string& Msg(int n) const { return kit.Msg(n); }
     ProgrammingMemory& Memory() { return prog.State<ProgrammingMemory>(); }

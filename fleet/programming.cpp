@@ -5,6 +5,7 @@
 #include "fleet/box-layout.h"
 #include "fleet/fleet-session.h"
 #include "fleet/payloads.h"
+#include "fleet/verify.h"
 #include "frame/menu-letters.h"
 #include "frame/message-ids.h"
 #include "link/link.h"
@@ -59,9 +60,11 @@ bool Write(FleetSession& s, char command, const std::string& payload) {
     return false;
 }
 
-// Interrogation, "B" and "D"; false when one of them failed (the operator has been told).
+// Interrogation, "B", "D" and the read-back; false when one of them failed (the operator has
+// been told).
 bool ProgrammingRun(FleetSession& s) {
     frame::Kit& kit = s.kit;
+    s.verify.reset();
     kit.Colour(14, 0);
     kit.Locate(23, 1);
     kit.Print(s.Msg(msg::kInterrogating));
@@ -85,11 +88,27 @@ bool ProgrammingRun(FleetSession& s) {
 
     std::optional<SerialTail> tail;
     if (s.variant.serialInFleetBlock) tail = SerialTail{radio.checkByte, radio.serial};
-    if (!Write(s, 'B', FleetBlock(s.fleet, s.net, s.networkName, tail))) return false;
+    const std::string block = FleetBlock(s.fleet, s.net, s.networkName, tail);
+    if (!Write(s, 'B', block)) return false;
     kit.Pause(0.1);
     const NetworkRules rules{s.variant.ponPofCarryDataFeatures,
                              s.variant.callDiversionGatesFeature41};
-    return Write(s, 'D', NetworkBlock(s.net, s.fleet, s.prog.config, s.dispatcher, rules));
+    if (!Write(s, 'D', NetworkBlock(s.net, s.fleet, s.prog.config, s.dispatcher, rules)))
+        return false;
+    if (!s.prog.site.verify) return true;
+    kit.Pause(0.1);
+    s.verify = ReadBack(s.prog, block, s.variant.serialInFleetBlock);
+    switch (s.verify->outcome) {
+        case VerifyOutcome::kEqual:
+            return true;
+        case VerifyOutcome::kNoReply:
+            kit.ShowMistake(s.Msg(msg::kNoReply));
+            return false;
+        case VerifyOutcome::kDiffers:
+            kit.ShowMistake(ReadBackDiffersText(*s.verify));
+            return false;
+    }
+    return false;
 }
 
 // The checks, the confirmation and the runs, until the operator goes back to the box screen.

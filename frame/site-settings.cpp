@@ -79,6 +79,9 @@ SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileN
         } else if (key == "trace") {
             s.trace = value;
             s.traceOrigin = fileName + ":" + std::to_string(lineNo);
+        } else if (key == "verify") {
+            if (value != "on" && value != "off") throw bad("on or off is needed");
+            s.verify = value == "on";
         } else {
             throw SiteError(fileName, lineNo, "unknown key '" + key + "'");
         }

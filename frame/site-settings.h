@@ -18,6 +18,7 @@ struct SiteSettings {
     int tableMarker = 0x5AA5;
     std::string trace;        // empty: no trace
     std::string traceOrigin;  // where `trace` was set: "site.cfg:4" or "VTR_TRACE"
+    bool verify = true;       // read the fleet block back with A after programming
 };
 
 // A site.cfg line that does not parse: the file, the line number and why.

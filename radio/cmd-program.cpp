@@ -29,11 +29,14 @@ std::optional<std::string> FleetBlock(Radio& radio, const Frame& frame) {
     const char status = CheckWrite(radio, frame.payload);
     if (status != '7') return StatusReply(status);
     RadioState& s = radio.State();
+    std::string kept = frame.payload.substr(0, kPayloadDigits);
+    if (const size_t d = radio.faults.changeDigit; d >= 1 && d <= kPayloadDigits)
+        kept[d - 1] = "0123456789ABCDEF"[(HexValue(kept.substr(d - 1, 1)) + 1) % 16];
     const size_t blockDigits = kPayloadDigits - kSerialDigits;
-    s.block = Bytes(frame.payload.substr(0, blockDigits));
+    s.block = Bytes(kept.substr(0, blockDigits));
     // A mobile keeps the serial text that ends the block; a portable's is "000000" and its own
     // serial number (told by R) stays.
-    if (s.kind == Kind::kMobile) s.serial = frame.payload.substr(blockDigits, kSerialDigits);
+    if (s.kind == Kind::kMobile) s.serial = kept.substr(blockDigits, kSerialDigits);
     s.unformatted = false;
     radio.Changed();
     return StatusReply('7');

@@ -94,5 +94,40 @@ TEST(RadioProgram, StoresTheBlocksAndReportsThem) {
     EXPECT_EQ(again.block, mobile.State().block);
 }
 
+// The fault radio accepts B and keeps one chosen digit changed; D is stored as sent.
+TEST(RadioProgram, KeepsAChangedDigitWhenTold) {
+    const std::string block = Digits(248, "0504D2") + "00004F";
+    struct Case {
+        Kind kind;
+        size_t digit;
+        std::string kept;  // the A image from position 6 on, where it differs from the block
+    };
+    const Case cases[] = {
+        {Kind::kPortable, 1, "1504D2"},  // the prefix
+        {Kind::kPortable, 6, "0504D3"},  // the ident
+        {Kind::kMobile, 5, "0504E2"},
+        {Kind::kMobile, 254, "000040"},  // the serial text: F wraps to 0
+    };
+    for (const Case& c : cases) {
+        Radio radio(c.kind);
+        radio.faults.changeDigit = c.digit;
+        const int start = DefaultChecksumStart(c.kind);
+        EXPECT_EQ(Status(radio, 'B', Checked(block, start)),
+                  "\x02"
+                  "7\x03");
+        EXPECT_EQ(Status(radio, 'D', Checked(Digits(254, "0065"), start)),
+                  "\x02"
+                  "7\x03");
+        EXPECT_EQ(radio.State().network[1], 0x65);
+        std::string image = radio.Answer(Frame{'A', ""})->substr(5, 254);
+        std::string expected = c.kind == Kind::kMobile ? block : block.substr(0, 248) + "000000";
+        if (c.digit <= 6)
+            expected.replace(0, 6, c.kept);
+        else
+            expected.replace(248, 6, c.kept);
+        EXPECT_EQ(image, expected) << c.digit;
+    }
+}
+
 }  // namespace
 }  // namespace vtr::radio

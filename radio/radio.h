@@ -71,6 +71,9 @@ struct Faults {
     std::string alternate;           // of these, only the 1st, 3rd, 5th ... frame is answered
     std::string hangup;              // half the reply, then the line goes (a cable pulled out)
     double delay = 0;                // seconds before every reply
+    // B is answered "7" but stored with this payload digit (1-254) changed to the next hex digit
+    // (0: stored as sent).
+    size_t changeDigit = 0;
 
     static bool Has(const std::string& letters, char c);
     template <class V>

@@ -54,6 +54,8 @@ const char kUsage[] =
     "  --hangup LETTERS      send half of the reply, then close the line and end (a cable\n"
     "                        pulled out in the middle of a reply)\n"
     "  --delay SECONDS       wait this long before every reply\n"
+    "  --change-digit N      accept B but keep its payload digit N (1-254) changed to the\n"
+    "                        next hex digit (a block read back different from the one sent)\n"
     "  --help            this text\n"
     "  --version         the version\n"
     "The checksum starting values come from site.cfg in the current directory.\n";
@@ -131,6 +133,8 @@ Options Parse(int argc, char** argv) {
             o.faults.hangup += v;
         } else if (a == "--delay") {
             o.faults.delay = Number(a, v, 0, 3600);
+        } else if (a == "--change-digit") {
+            o.faults.changeDigit = static_cast<size_t>(Number(a, v, 1, 254));
         } else {
             Usage("unknown option " + a);
         }

@@ -85,6 +85,17 @@ check "paced reply whole" "${mobile}" "${reply}"
 check "paced reply takes the line's time" yes "$( ((took >= 1080000000)) && echo yes || echo no)"
 kill -TERM "$last"
 
+# The fault radio accepts B and keeps its digit 3 changed: A reads back "0514D2...".
+start COM5 --kind portable --change-digit 3
+block="0504D2$(printf '0%.0s' $(seq 248))"
+sum=$((0x55 + 0x05 + 0x04 + 0xD2))
+check "changed digit: B accepted" "^B7^C" "$(exchange "$work/COM5" "\002B${block}$(printf '%02X' $((sum & 255)))\003" 3)"
+image=$(exchange "$work/COM5" '\002A\003' 260)
+check "changed digit kept" "^B02070514D2000000" "${image:0:18}"
+kill -TERM "$last"
+"$bin/radiosim" --kind portable --change-digit 255 >/dev/null 2>&1
+check "changed digit beyond the block refused" 2 $?
+
 "$bin/radiosim" --kind pager >/dev/null 2>&1
 check "bad kind refused" 2 $?
 echo "kind = mobile" >mobile.state

@@ -21,8 +21,9 @@ TEST(FleetProgram, PortprogProgramsAndReadsBack) {
     b.WriteFleet(SampleFleet());
     // Program, leave without saving, then read the radio with R.
     b.s.Run(kToBoxes + "PY" + "N" + "N" + "R");
-    EXPECT_EQ(b.Letters(), "RBDRA");
-    EXPECT_EQ(b.s.serial.OpenCount(), 1 + 3 + 1);  // start-up; R, B and D each alone; the read
+    EXPECT_EQ(b.Letters(), "RBDARA");
+    // Start-up; R, B, D and the read-back A each alone; the read.
+    EXPECT_EQ(b.s.serial.OpenCount(), 1 + 4 + 1);
     EXPECT_TRUE(b.s.Seen(23, 2, "OK to Program (Y/N)  ["));
     EXPECT_TRUE(b.s.Seen(20, 48, "Ser No - 123456"));
     EXPECT_TRUE(b.s.Seen(
@@ -64,7 +65,7 @@ TEST(FleetProgram, MobprogSendsSerialAndCheckBits) {
     FleetFixture b(true);
     b.WriteFleet(SampleFleet());
     b.s.Run(kToBoxes + "PY" + "N" + "N" + "R");
-    EXPECT_EQ(b.Letters(), "ABDA");
+    EXPECT_EQ(b.Letters(), "ABDAA");
     EXPECT_TRUE(b.s.Seen(20, 48, "Ser No - 654321"));
     EXPECT_TRUE(b.s.Seen(
         23, 1, "  ********** PROGRAMMING - Ver - 0112  Serial No 654321 please wait **********"));
@@ -230,16 +231,16 @@ TEST(FleetProgram, DispatcherQuestionsTwiceInOneSession) {
     EXPECT_TRUE(
         b.s.Seen(23, 2, "You have programmed a dispatcher in this session-Are you sure (Y/N) ["));
     EXPECT_EQ(b.Letters(),
-              "RBD"
-              "RBD"
-              "RBD");
+              "RBDA"
+              "RBDA"
+              "RBDA");
     const auto& frames = b.radio.frames;
     auto callFeatures = [&](size_t d) {
         return std::stoi(frames[d].payload.substr(2 * kNetCallFeatures, 2), nullptr, 16);
     };
     EXPECT_EQ(callFeatures(2) & 32, 32);
-    EXPECT_EQ(callFeatures(5) & 32, 0);
-    EXPECT_EQ(callFeatures(8) & 32, 32);
+    EXPECT_EQ(callFeatures(6) & 32, 0);
+    EXPECT_EQ(callFeatures(10) & 32, 32);
     // Back from the main menu the mark is gone: straight to the baud question.
     EXPECT_EQ(b.s.Text(23, 2, 48), "This will program a P-C connected dispatcher at ")
         << b.s.Dump();
@@ -271,10 +272,10 @@ TEST(FleetProgram, ConsecutiveIdentsBeyondTheBoxLimit) {
     b.WriteFleet(f);
     b.s.Run(kToBoxes + "PY" + "CY" + "C");
     EXPECT_EQ(b.Letters(),
-              "ABD"
-              "ABD");
+              "ABDA"
+              "ABDA");
     EXPECT_EQ(b.radio.frames[1].payload.substr(2, 4), "1FA4");  // 8100
-    EXPECT_EQ(b.radio.frames[4].payload.substr(2, 4), "1FA5");  // 8101
+    EXPECT_EQ(b.radio.frames[5].payload.substr(2, 4), "1FA5");  // 8101
     EXPECT_EQ(Word(b.radio.State().block, 1), 8101);
     EXPECT_EQ(b.s.Text(4, 32, 4), "8102");
     EXPECT_EQ(b.s.Text(23, 2, 20), "OK to Program (Y/N) ");

@@ -413,7 +413,7 @@ TEST(ReadNumbers, ErasedFieldsSaveAndOpenAgain) {
     EXPECT_EQ(f.Value(9), -1);
     EXPECT_EQ(f.Value(49), -1);
     // The fleet read back and opened again programs the same bytes.
-    ASSERT_EQ(b.Letters(), "AABD");
+    ASSERT_EQ(b.Letters(), "AABDA");
     EXPECT_EQ(b.radio.frames[2].payload.substr(22, 4), "FFFF");
     EXPECT_EQ(b.radio.frames[2].payload.substr(142, 4), "FFFF");
 }

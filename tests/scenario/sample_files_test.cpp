@@ -17,7 +17,7 @@ TEST(SampleFiles, ProgramTheRadioAtOnce) {
         b.s.Run("PDEMO\rDEMO\rN" + std::string("PY") + "N" + "N");
         EXPECT_TRUE(b.s.Seen(20, 18, "Existing Parameters - DEMO")) << mobile;
         EXPECT_FALSE(b.s.Seen(24, 1, "MISTAKE")) << mobile << "\n" << b.s.Dump();
-        EXPECT_EQ(b.Letters(), mobile ? "ABD" : "RBD");
+        EXPECT_EQ(b.Letters(), mobile ? "ABDA" : "RBDA");
         EXPECT_TRUE(b.s.Seen(23, 2, "That sent O-K - Program Another [Y/N]")) << b.s.Dump();
         // The radio holds the sample fleet (prefix 20, ident 101) and the sample network.
         const auto& block = b.radio.State().block;

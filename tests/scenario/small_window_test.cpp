@@ -98,7 +98,7 @@ TEST(SmallWindowDuringReply, ProgrammingARadio) {
         ShrinkWhileAnswering shrink(b.s, b.radio, 5, FramesOf(c.letters));
         b.s.Run(kToBoxes + "PY" + "N" + "N");
         EXPECT_EQ(b.s.recorder.holds, static_cast<int>(c.letters.size()));
-        EXPECT_EQ(b.Letters(), c.mobile ? "ABD" : "RBD");
+        EXPECT_EQ(b.Letters(), c.mobile ? "ABDA" : "RBDA");
         EXPECT_FALSE(MistakeSeen(b.s)) << b.s.Dump();
         EXPECT_TRUE(b.s.Seen(23, 2, c.done)) << b.s.Dump();
         EXPECT_EQ(b.radio.State().network.size(), 127u);

@@ -1,7 +1,7 @@
-// Benchmark: programming runs (interrogation, "B", "D" and their replies) of portprog and
-// mobprog against radiosim --pace 9600 on a pseudo-terminal, through the real serial port
-// code and the real clock. Each run's wall time is set beside the line time of the bytes it
-// exchanged plus its two 0.1-second pauses. Prints figures; it never fails a build.
+// Benchmark: programming runs (interrogation, "B", "D", the read-back "A" and their replies)
+// of portprog and mobprog against radiosim --pace 9600 on a pseudo-terminal, through the real
+// serial port code and the real clock. Each run's wall time is set beside the line time of the
+// bytes it exchanged plus its three 0.1-second pauses. Prints figures; it never fails a build.
 // Target: each run within 10 ms of that sum.
 #include <signal.h>
 #include <stdlib.h>
@@ -32,7 +32,7 @@ using namespace vtr;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBaud = 9600;
-constexpr double kPauses = 0.2;  // the run's two 0.1-second waits
+constexpr double kPauses = 0.3;  // the run's three 0.1-second waits, the read-back's included
 constexpr int kRuns = 5;
 
 // Counts the bytes both ways on the ports it opens.
@@ -182,7 +182,7 @@ void Bench(const std::string& radiosim, const std::string& dir, const frame::Pro
         const double line = static_cast<double>(r.bytes) * 10 / kBaud;
         const double over = (r.seconds - line - kPauses) * 1000;
         std::printf(
-            "%-8s run %zu  %zu bytes  line %.1f ms + pauses 200 ms = %.1f ms  wall %.1f ms  "
+            "%-8s run %zu  %zu bytes  line %.1f ms + pauses 300 ms = %.1f ms  wall %.1f ms  "
             "over %+.1f ms  %s\n",
             profile.name.c_str(), i + 1, r.bytes, line * 1000, (line + kPauses) * 1000,
             r.seconds * 1000, over,

@@ -46,5 +46,6 @@ class Store {
 // The SQLite register in `file` (created with its schema when missing). StoreError when it
 // cannot be opened, is damaged, or has a schema newer than this program knows.
 std::unique_ptr<Store> OpenSqlite(const std::string& file);
+std::unique_ptr<Store> OpenPostgres(const std::string& url);
 
 }  // namespace vtr::reg

@@ -1,0 +1,425 @@
+// The PostgreSQL register: one server shared by the benches of a workshop. Every statement goes
+// through PQexecParams with its values as parameters. One connection per store; a connection the
+// server dropped is opened again once before a statement is given up.
+#include <libpq-fe.h>
+
+#include <array>
+#include <charconv>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "register/store.h"
+
+namespace vtr::reg {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+// Parameter types (the server's type OIDs), so that no statement depends on type inference.
+constexpr Oid kText = 25;
+constexpr Oid kInt4 = 23;
+constexpr Oid kInt8 = 20;
+
+struct ResultFree {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultFree>;
+
+struct ConnFree {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+using Conn = std::unique_ptr<PGconn, ConnFree>;
+
+struct OptionsFree {
+    void operator()(PQconninfoOption* o) const { PQconninfoFree(o); }
+};
+using Options = std::unique_ptr<PQconninfoOption, OptionsFree>;
+
+// One statement parameter: a text value, or NULL.
+struct Param {
+    Oid type;
+    std::optional<std::string> value;
+};
+
+Param Text(const std::string& s) {
+    return {kText, s};
+}
+Param Int4(std::optional<int> v) {
+    return {kInt4, v ? std::optional<std::string>(std::to_string(*v)) : std::nullopt};
+}
+Param Int8(int64_t v) {
+    return {kInt8, std::to_string(v)};
+}
+
+// Every value a URL can carry that must never be shown: the password in the user part, and the
+// values of the password keywords, as written and percent-decoded. Found by hand as well as by
+// libpq, because a URL libpq cannot parse must not show its password either.
+std::vector<std::string> SecretsOf(const std::string& url) {
+    std::vector<std::string> secrets;
+    auto decode = [](std::string_view s) {
+        std::string out;
+        for (size_t i = 0; i < s.size(); ++i) {
+            int v = 0;
+            if (s[i] == '%' && i + 2 < s.size() &&
+                std::from_chars(s.data() + i + 1, s.data() + i + 3, v, 16).ptr ==
+                    s.data() + i + 3) {
+                out += static_cast<char>(v);
+                i += 2;
+            } else {
+                out += s[i];
+            }
+        }
+        return out;
+    };
+    auto add = [&](std::string_view s) {
+        if (s.empty()) return;
+        secrets.emplace_back(s);
+        secrets.push_back(decode(s));
+    };
+    const std::string_view u = url;
+    if (const size_t scheme = u.find("://"); scheme != std::string_view::npos) {
+        const std::string_view rest = u.substr(scheme + 3);
+        const std::string_view authority = rest.substr(0, rest.find_first_of("/?"));
+        if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
+            const std::string_view userinfo = authority.substr(0, at);
+            if (const size_t colon = userinfo.find(':'); colon != std::string_view::npos)
+                add(userinfo.substr(colon + 1));
+        }
+    }
+    // password=... and sslpassword=... in a query string or a key=value list.
+    for (const std::string_view key : {"password", "sslpassword"}) {
+        for (size_t at = u.find(key); at != std::string_view::npos; at = u.find(key, at + 1)) {
+            size_t v = at + key.size();
+            while (v < u.size() && u[v] == ' ') ++v;
+            if (v >= u.size() || u[v] != '=') continue;
+            ++v;
+            while (v < u.size() && u[v] == ' ') ++v;
+            std::string_view value = u.substr(v);
+            if (!value.empty() && value[0] == '\'') {
+                value = value.substr(1, value.find('\'', 1) - 1);
+            } else {
+                value = value.substr(0, value.find_first_of("& "));
+            }
+            add(value);
+        }
+    }
+    Options parsed(PQconninfoParse(url.c_str(), nullptr));
+    for (const PQconninfoOption* o = parsed.get(); o && o->keyword; ++o) {
+        if (o->val && (std::string_view(o->keyword) == "password" ||
+                       std::string_view(o->keyword) == "sslpassword"))
+            add(o->val);
+    }
+    return secrets;
+}
+
+// A message from libpq on one line, with every secret blanked out.
+std::string Clean(std::string text, const std::vector<std::string>& secrets) {
+    for (const std::string& s : secrets) {
+        for (size_t at = text.find(s); at != std::string::npos; at = text.find(s, at + 3))
+            text.replace(at, s.size(), "***");
+    }
+    std::string out;
+    for (const char c : text) {
+        const bool space = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+        if (space) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// "PostgreSQL database D on HOST:PORT as USER", each part only when known.
+std::string Describe(const std::string& db, const std::string& host, const std::string& port,
+                     const std::string& user) {
+    std::string where = "PostgreSQL";
+    if (!db.empty()) where += " database " + db;
+    where += " on " + (host.empty() ? std::string("the local socket") : host);
+    if (!port.empty()) where += ":" + port;
+    if (!user.empty()) where += " as " + user;
+    return where;
+}
+
+std::string DescribeUrl(const std::string& url) {
+    Options parsed(PQconninfoParse(url.c_str(), nullptr));
+    if (!parsed) return "PostgreSQL server (URL not readable)";
+    std::string db, host, port, user;
+    for (const PQconninfoOption* o = parsed.get(); o->keyword; ++o) {
+        if (!o->val) continue;
+        const std::string_view k = o->keyword;
+        if (k == "dbname") db = o->val;
+        if (k == "host") host = o->val;
+        if (k == "hostaddr" && host.empty()) host = o->val;
+        if (k == "port") port = o->val;
+        if (k == "user") user = o->val;
+    }
+    return Describe(db, host, port, user);
+}
+
+constexpr const char* kColumns =
+    "uuid, time_ms, bench, program, version, port, device, operation, serial, radio_version, "
+    "prefix, ident, network_name, fleet_file, fleet_sha256, network_file, network_sha256, "
+    "payloads, backup, verify, result, shown";
+
+constexpr std::array<const char*, 6> kCreate = {
+    "CREATE TABLE schema_version (version integer NOT NULL)",
+    "CREATE TABLE records ("
+    " id bigserial PRIMARY KEY,"
+    " uuid text NOT NULL UNIQUE,"
+    " time_ms bigint NOT NULL,"
+    " bench text NOT NULL, program text NOT NULL, version text NOT NULL,"
+    " port text NOT NULL, device text NOT NULL, operation text NOT NULL,"
+    " serial text NOT NULL, radio_version text NOT NULL,"
+    " prefix integer, ident integer, network_name text NOT NULL,"
+    " fleet_file text NOT NULL, fleet_sha256 text NOT NULL,"
+    " network_file text NOT NULL, network_sha256 text NOT NULL,"
+    " payloads text NOT NULL, backup text NOT NULL, verify text NOT NULL,"
+    " result text NOT NULL, shown text NOT NULL)",
+    "CREATE INDEX records_time ON records (time_ms, id)",
+    "CREATE INDEX records_serial ON records (serial, time_ms, id)",
+    "CREATE INDEX records_ident ON records (prefix, ident, time_ms, id)",
+    "CREATE INDEX records_held ON records (network_name, prefix, ident)",
+};
+
+class PgStore : public Store {
+  public:
+    explicit PgStore(const std::string& url) : secrets_(SecretsOf(url)), where_(DescribeUrl(url)) {
+        char* error = nullptr;
+        if (!Options(PQconninfoParse(url.c_str(), &error))) {
+            const std::string why = error ? Clean(error, secrets_) : "out of memory";
+            PQfreemem(error);
+            throw StoreError(where_ + ": the URL does not parse: " + why);
+        }
+        // Defaults first, the URL after: whatever the URL says wins (expand_dbname).
+        const char* keys[] = {"connect_timeout", "client_encoding", "dbname", nullptr};
+        const char* values[] = {"2", "UTF8", url.c_str(), nullptr};
+        conn_.reset(PQconnectdbParams(keys, values, 1));
+        if (!conn_) throw StoreError(where_ + ": out of memory");
+        if (PQstatus(conn_.get()) != CONNECTION_OK)
+            throw StoreError(where_ + ": cannot connect: " + ConnError());
+        // A notice (a server's warning) would go to standard error, over the screen.
+        PQsetNoticeProcessor(
+            conn_.get(), [](void*, const char*) {}, nullptr);
+        where_ = Describe(PQdb(conn_.get()), PQhost(conn_.get()), PQport(conn_.get()),
+                          PQuser(conn_.get()));
+        Prepare();
+    }
+
+    void Write(const Record& r) override {
+        std::string sql = std::string("INSERT INTO records (") + kColumns +
+                          ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, "
+                          "$15, $16, $17, $18, $19, $20, $21, $22) ON CONFLICT (uuid) DO NOTHING";
+        Exec("writing a record", sql,
+             {Text(r.uuid),          Int8(r.timeMs),       Text(r.bench),       Text(r.program),
+              Text(r.version),       Text(r.port),         Text(r.device),      Text(r.operation),
+              Text(r.serial),        Text(r.radioVersion), Int4(r.prefix),      Int4(r.ident),
+              Text(r.networkName),   Text(r.fleetFile),    Text(r.fleetSha256), Text(r.networkFile),
+              Text(r.networkSha256), Text(r.payloads),     Text(r.backup),      Text(r.verify),
+              Text(r.result),        Text(r.shown)});
+    }
+
+    std::vector<Record> Newest(int limit) override {
+        if (limit <= 0) return {};
+        return Records("reading the newest records",
+                       std::string("SELECT ") + kColumns +
+                           " FROM records ORDER BY time_ms DESC, id DESC LIMIT $1",
+                       {Int4(limit)});
+    }
+
+    std::vector<Record> BySerial(const std::string& serial) override {
+        return Records("reading the history of serial " + serial,
+                       std::string("SELECT ") + kColumns +
+                           " FROM records WHERE serial = $1 ORDER BY time_ms DESC, id DESC",
+                       {Text(serial)});
+    }
+
+    std::vector<Record> ByIdent(int prefix, int ident) override {
+        return Records("reading the history of an ident",
+                       std::string("SELECT ") + kColumns +
+                           " FROM records WHERE prefix = $1 AND ident = $2"
+                           " ORDER BY time_ms DESC, id DESC",
+                       {Int4(prefix), Int4(ident)});
+    }
+
+    std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
+        // The serials that ever had it from an accepted run; of those, the ones whose newest
+        // accepted run still has it; of those, the newest. It is held since the first of the
+        // serial's accepted runs after its last accepted run with anything else.
+        static constexpr const char* kSql =
+            "WITH cand AS ("
+            "  SELECT DISTINCT serial FROM records"
+            "  WHERE operation = 'program' AND result = 'ok' AND serial <> ''"
+            "    AND network_name = $1 AND prefix = $2 AND ident = $3),"
+            " held AS ("
+            "  SELECT c.serial, n.time_ms, n.id FROM cand c CROSS JOIN LATERAL ("
+            "    SELECT r.time_ms, r.id, r.network_name, r.prefix, r.ident FROM records r"
+            "    WHERE r.serial = c.serial AND r.operation = 'program' AND r.result = 'ok'"
+            "    ORDER BY r.time_ms DESC, r.id DESC LIMIT 1) n"
+            "  WHERE n.network_name = $1 AND n.prefix = $2 AND n.ident = $3"
+            "  ORDER BY n.time_ms DESC, n.id DESC LIMIT 1)"
+            " SELECT h.serial, ("
+            "  SELECT min(a.time_ms) FROM records a"
+            "  WHERE a.serial = h.serial AND a.operation = 'program' AND a.result = 'ok'"
+            "    AND a.network_name = $1 AND a.prefix = $2 AND a.ident = $3"
+            "    AND NOT EXISTS ("
+            "      SELECT 1 FROM records o"
+            "      WHERE o.serial = h.serial AND o.operation = 'program' AND o.result = 'ok'"
+            "        AND NOT (o.network_name = $1 AND o.prefix IS NOT DISTINCT FROM $2"
+            "                 AND o.ident IS NOT DISTINCT FROM $3)"
+            "        AND (o.time_ms, o.id) > (a.time_ms, a.id)))"
+            " FROM held h";
+        Result res = Exec("looking up the holder of an ident", kSql,
+                          {Text(networkName), Int4(prefix), Int4(ident)});
+        if (PQntuples(res.get()) == 0) return std::nullopt;
+        return Holder{PQgetvalue(res.get(), 0, 0), ToInt64(PQgetvalue(res.get(), 0, 1))};
+    }
+
+    std::string Where() const override { return where_; }
+
+  private:
+    std::string ConnError() const { return Clean(PQerrorMessage(conn_.get()), secrets_); }
+
+    [[noreturn]] void Fail(const std::string& what, const PGresult* res) const {
+        const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        throw StoreError(where_ + ": " + what + ": " +
+                         (primary ? Clean(primary, secrets_) : ConnError()));
+    }
+
+    Result Run(const std::string& sql, const std::vector<Param>& params) {
+        std::vector<Oid> types;
+        std::vector<const char*> values;
+        for (const Param& p : params) {
+            types.push_back(p.type);
+            values.push_back(p.value ? p.value->c_str() : nullptr);
+        }
+        return Result(PQexecParams(conn_.get(), sql.c_str(), static_cast<int>(params.size()),
+                                   types.data(), values.data(), nullptr, nullptr, 0));
+    }
+
+    static bool Ok(const PGresult* res) {
+        const ExecStatusType s = PQresultStatus(res);
+        return res && (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK);
+    }
+
+    // One statement. Outside a transaction, when the connection was lost (the server restarted,
+    // an idle connection cut), it is opened again and the statement sent once more: every
+    // statement here may be repeated without harm. Inside one, a lost connection is a failure.
+    Result Exec(const std::string& what, const std::string& sql,
+                const std::vector<Param>& params = {}) {
+        if (!inTransaction_ && PQstatus(conn_.get()) != CONNECTION_OK) Reconnect(what);
+        Result res = Run(sql, params);
+        if (!inTransaction_ && !Ok(res.get()) && PQstatus(conn_.get()) != CONNECTION_OK) {
+            Reconnect(what);
+            res = Run(sql, params);
+        }
+        if (!Ok(res.get())) Fail(what, res.get());
+        return res;
+    }
+
+    void Reconnect(const std::string& what) {
+        PQreset(conn_.get());
+        if (PQstatus(conn_.get()) != CONNECTION_OK)
+            throw StoreError(where_ + ": " + what + ": cannot connect: " + ConnError());
+    }
+
+    // Creates the schema on first use, in one transaction, and refuses one this program does
+    // not know. The advisory lock keeps two programs starting on an empty database at once from
+    // both creating it.
+    void Prepare() {
+        const std::string what = "preparing the register";
+        Exec(what, "BEGIN");
+        inTransaction_ = true;
+        try {
+            Exec(what, "SELECT pg_advisory_xact_lock(7410523)");
+            Result exists = Exec(what, "SELECT to_regclass('schema_version') IS NOT NULL");
+            if (std::string_view(PQgetvalue(exists.get(), 0, 0)) == "t") {
+                Result v = Exec(what, "SELECT max(version) FROM schema_version");
+                if (PQgetisnull(v.get(), 0, 0))
+                    throw StoreError(where_ + ": the schema_version table is empty");
+                const int64_t version = ToInt64(PQgetvalue(v.get(), 0, 0));
+                if (version > kSchemaVersion)
+                    throw StoreError(where_ + ": the register has schema version " +
+                                     std::to_string(version) + ", newer than this program knows (" +
+                                     std::to_string(kSchemaVersion) + ")");
+                if (version < kSchemaVersion)
+                    throw StoreError(where_ + ": the register has schema version " +
+                                     std::to_string(version) +
+                                     ", which this program does not know");
+            } else {
+                for (const char* sql : kCreate) Exec(what, sql);
+                Exec(what, "INSERT INTO schema_version (version) VALUES ($1)",
+                     {Int4(kSchemaVersion)});
+            }
+            Exec(what, "COMMIT");
+            inTransaction_ = false;
+        } catch (...) {
+            Result(PQexec(conn_.get(), "ROLLBACK"));
+            inTransaction_ = false;
+            throw;
+        }
+    }
+
+    static int64_t ToInt64(const char* s) {
+        int64_t v = 0;
+        std::from_chars(s, s + std::char_traits<char>::length(s), v);
+        return v;
+    }
+
+    std::vector<Record> Records(const std::string& what, const std::string& sql,
+                                const std::vector<Param>& params) {
+        Result res = Exec(what, sql, params);
+        const PGresult* r = res.get();
+        std::vector<Record> out;
+        for (int row = 0; row < PQntuples(r); ++row) {
+            int col = 0;
+            auto text = [&] { return std::string(PQgetvalue(r, row, col++)); };
+            auto number = [&]() -> std::optional<int> {
+                const int c = col++;
+                if (PQgetisnull(r, row, c)) return std::nullopt;
+                return static_cast<int>(ToInt64(PQgetvalue(r, row, c)));
+            };
+            Record rec;
+            rec.uuid = text();
+            rec.timeMs = ToInt64(PQgetvalue(r, row, col++));
+            rec.bench = text();
+            rec.program = text();
+            rec.version = text();
+            rec.port = text();
+            rec.device = text();
+            rec.operation = text();
+            rec.serial = text();
+            rec.radioVersion = text();
+            rec.prefix = number();
+            rec.ident = number();
+            rec.networkName = text();
+            rec.fleetFile = text();
+            rec.fleetSha256 = text();
+            rec.networkFile = text();
+            rec.networkSha256 = text();
+            rec.payloads = text();
+            rec.backup = text();
+            rec.verify = text();
+            rec.result = text();
+            rec.shown = text();
+            out.push_back(std::move(rec));
+        }
+        return out;
+    }
+
+    std::vector<std::string> secrets_;
+    std::string where_;
+    Conn conn_;
+    bool inTransaction_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenPostgres(const std::string& url) {
+    return std::make_unique<PgStore>(url);
+}
+
+}  // namespace vtr::reg

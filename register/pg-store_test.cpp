@@ -1,0 +1,442 @@
+// The PostgreSQL register against a real server, started for the test run (the pg fixture,
+// scripts/pg-test-server.sh), whose URL stands in the file $VTR_PG_URL_FILE. Each test works in
+// a schema of its own (search_path through the URL's options), made fresh in SetUp.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <latch>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "register/store.h"
+
+namespace vtr::reg {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ServerUrl() {
+    const char* file = std::getenv("VTR_PG_URL_FILE");
+    if (!file) return {};
+    std::ifstream in(file);
+    std::string url;
+    std::getline(in, url);
+    return url;
+}
+
+// A connection of the test's own, to look at and change what the store left on the server.
+class Admin {
+  public:
+    explicit Admin(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
+    }
+    ~Admin() { PQfinish(conn_); }
+    bool Ok() const { return PQstatus(conn_) == CONNECTION_OK; }
+    std::string Error() const { return PQerrorMessage(conn_); }
+    std::string Ident(const std::string& name) const {
+        char* q = PQescapeIdentifier(conn_, name.c_str(), name.size());
+        std::string s = q;
+        PQfreemem(q);
+        return s;
+    }
+    // The first column of the first row, or "" when there is none; a failed statement fails
+    // the test.
+    std::string Query(const std::string& sql) {
+        PGresult* r = PQexec(conn_, sql.c_str());
+        const ExecStatusType s = PQresultStatus(r);
+        EXPECT_TRUE(s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK)
+            << sql << ": " << PQresultErrorMessage(r);
+        std::string v = (s == PGRES_TUPLES_OK && PQntuples(r) > 0) ? PQgetvalue(r, 0, 0) : "";
+        PQclear(r);
+        return v;
+    }
+
+  private:
+    PGconn* conn_;
+};
+
+Record Rec(int n, int64_t timeMs, const std::string& serial = "100001",
+           const std::string& operation = "program", const std::string& result = "ok",
+           const std::string& network = "NETWORK1", std::optional<int> prefix = 100,
+           std::optional<int> ident = 1234) {
+    Record r;
+    char uuid[40];
+    std::snprintf(uuid, sizeof uuid, "00000000-0000-4000-8000-%012d", n);
+    r.uuid = uuid;
+    r.timeMs = timeMs;
+    r.bench = "bench-1";
+    r.program = "mobprog";
+    r.version = "1.0";
+    r.port = "COM1";
+    r.device = "/dev/ttyUSB0";
+    r.operation = operation;
+    r.serial = serial;
+    r.radioVersion = "V2.13";
+    r.prefix = prefix;
+    r.ident = ident;
+    r.networkName = network;
+    r.fleetFile = "FLEET.FLT";
+    r.fleetSha256 = std::string(64, 'a');
+    r.networkFile = "NET.NET";
+    r.networkSha256 = std::string(64, 'b');
+    r.payloads = "B0123\nD4567";
+    r.backup = "A-before";
+    r.verify = "A-after";
+    r.result = result;
+    r.shown = "That sent O-K";
+    return r;
+}
+
+std::vector<std::string> Uuids(const std::vector<Record>& records) {
+    std::vector<std::string> out;
+    for (const Record& r : records) out.push_back(r.uuid.substr(24));
+    return out;
+}
+
+std::string Id(int n) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%012d", n);
+    return s;
+}
+
+class PgStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        base_ = ServerUrl();
+        ASSERT_FALSE(base_.empty())
+            << "no PostgreSQL test server: $VTR_PG_URL_FILE unset or empty (the pg_server_start "
+               "test starts one; run through ctest)";
+        admin_ = std::make_unique<Admin>(base_);
+        ASSERT_TRUE(admin_->Ok()) << admin_->Error();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        for (const char c : std::string(info->name()))
+            schema_ += std::isalnum(static_cast<unsigned char>(c))
+                           ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                           : '_';
+        schema_ = "t_" + schema_;
+        admin_->Query("DROP SCHEMA IF EXISTS " + admin_->Ident(schema_) + " CASCADE");
+        admin_->Query("CREATE SCHEMA " + admin_->Ident(schema_));
+        url_ = base_ + "&options=-csearch_path%3D" + schema_ + "&application_name=" + schema_;
+    }
+    void TearDown() override {
+        if (admin_ && admin_->Ok())
+            admin_->Query("DROP SCHEMA IF EXISTS " + admin_->Ident(schema_) + " CASCADE");
+    }
+    std::string Table(const std::string& name) const { return admin_->Ident(schema_) + "." + name; }
+
+    std::string base_, url_, schema_;
+    std::unique_ptr<Admin> admin_;
+};
+
+TEST_F(PgStore, RecordsKeepEveryFieldAndAUuidOnlyOnce) {
+    auto store = OpenPostgres(url_);
+    Record full = Rec(1, 1'700'000'000'123);
+    Record bare = Rec(2, 1'700'000'000'000, "", "read", "no-reply", "", std::nullopt, std::nullopt);
+    store->Write(full);
+    store->Write(bare);
+    store->Write(full);  // a spool replayed after a crash
+    Record changed = full;
+    changed.result = "status 3";
+    store->Write(changed);  // the UUID decides, not the contents
+
+    EXPECT_EQ(admin_->Query("SELECT count(*) FROM " + Table("records")), "2");
+    const std::vector<Record> got = store->Newest(10);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], full);
+    EXPECT_EQ(got[1], bare);
+    // And a second connection reads the same.
+    EXPECT_EQ(OpenPostgres(url_)->Newest(10), got);
+}
+
+TEST_F(PgStore, ValuesAreStoredAsTheyAre) {
+    const std::vector<std::string> values = {
+        "O'Brien",
+        "'); DROP TABLE records; --",
+        "\"quoted\" and 'single'",
+        "back\\slash \\x41 E'\\n'",
+        "$1 $2 ? %s",
+        "line one\nline two\ttab",
+        "Gr\xc3\xb6\xc3\x9f"
+        "e \xe2\x9c\x93",
+        "",
+    };
+    auto store = OpenPostgres(url_);
+    for (size_t i = 0; i < values.size(); ++i) {
+        Record r = Rec(static_cast<int>(i), 1000 + static_cast<int64_t>(i));
+        r.serial = "S" + std::to_string(i) + values[i];
+        r.shown = values[i];
+        r.fleetFile = values[i];
+        r.networkName = values[i];
+        store->Write(r);
+        const std::vector<Record> back = store->BySerial(r.serial);
+        ASSERT_EQ(back.size(), 1u) << values[i];
+        EXPECT_EQ(back[0], r) << values[i];
+    }
+    EXPECT_EQ(admin_->Query("SELECT count(*) FROM " + Table("records")),
+              std::to_string(values.size()));
+}
+
+TEST_F(PgStore, NewestFirstAtMostTheLimit) {
+    auto store = OpenPostgres(url_);
+    // Written out of time order, two in the same millisecond (the later written is newer).
+    for (const auto& [n, t] :
+         std::vector<std::pair<int, int64_t>>{{1, 3000}, {2, 1000}, {3, 2000}, {4, 2000}, {5, 500}})
+        store->Write(Rec(n, t));
+    EXPECT_EQ(Uuids(store->Newest(3)), (std::vector<std::string>{Id(1), Id(4), Id(3)}));
+    EXPECT_EQ(Uuids(store->Newest(10)),
+              (std::vector<std::string>{Id(1), Id(4), Id(3), Id(2), Id(5)}));
+    EXPECT_EQ(Uuids(store->Newest(1)), (std::vector<std::string>{Id(1)}));
+    EXPECT_TRUE(store->Newest(0).empty());
+}
+
+TEST_F(PgStore, HistoryBySerialAndByIdent) {
+    auto store = OpenPostgres(url_);
+    store->Write(Rec(1, 1000, "111111", "read", "ok", "NETWORK1", 100, 1234));
+    store->Write(Rec(2, 3000, "111111", "program", "ok", "NETWORK1", 100, 1235));
+    store->Write(Rec(3, 2000, "222222", "program", "ok", "NETWORK1", 100, 1234));
+    store->Write(Rec(4, 4000, "333333", "program", "ok", "NETWORK1", 101, 1234));
+    store->Write(Rec(5, 5000, "", "read", "no-reply", "", std::nullopt, std::nullopt));
+    store->Write(Rec(6, 500, "222222", "program", "status 3", "NETWORK1", 100, 1234));
+
+    EXPECT_EQ(Uuids(store->BySerial("111111")), (std::vector<std::string>{Id(2), Id(1)}));
+    EXPECT_EQ(Uuids(store->BySerial("222222")), (std::vector<std::string>{Id(3), Id(6)}));
+    EXPECT_TRUE(store->BySerial("999999").empty());
+    EXPECT_EQ(Uuids(store->ByIdent(100, 1234)), (std::vector<std::string>{Id(3), Id(1), Id(6)}));
+    EXPECT_EQ(Uuids(store->ByIdent(101, 1234)), (std::vector<std::string>{Id(4)}));
+    EXPECT_TRUE(store->ByIdent(100, 9999).empty());
+}
+
+// One run in a history: serial, operation, result, network name, prefix, ident, time.
+struct HistoryRun {
+    std::string serial, operation, result, network;
+    int prefix, ident;
+    int64_t timeMs;
+};
+
+struct HolderCase {
+    const char* name;
+    std::vector<HistoryRun> history;
+    std::optional<Holder> expected;  // of NETWORK1 100/1234
+};
+
+TEST_F(PgStore, HolderIsTheNewestAcceptedRunThatStillHasTheIdent) {
+    const std::string N = "NETWORK1";
+    const std::vector<HolderCase> cases = {
+        {"nobody", {}, std::nullopt},
+        {"one accepted run", {{"A", "program", "ok", N, 100, 1234, 10}}, Holder{"A", 10}},
+        {"a run that failed", {{"A", "program", "no-reply", N, 100, 1234, 10}}, std::nullopt},
+        {"a read is no run", {{"A", "read", "ok", N, 100, 1234, 10}}, std::nullopt},
+        {"another network", {{"A", "program", "ok", "NETWORK2", 100, 1234, 10}}, std::nullopt},
+        {"another prefix", {{"A", "program", "ok", N, 101, 1234, 10}}, std::nullopt},
+        {"no serial known", {{"", "program", "ok", N, 100, 1234, 10}}, std::nullopt},
+        {"given something else since",
+         {{"A", "program", "ok", N, 100, 1234, 10}, {"A", "program", "ok", N, 100, 1235, 20}},
+         std::nullopt},
+        {"a later failed run changes nothing",
+         {{"A", "program", "ok", N, 100, 1234, 10},
+          {"A", "program", "verify-differs", N, 100, 1235, 20},
+          {"A", "program", "status 3", N, 100, 1236, 30}},
+         Holder{"A", 10}},
+        {"given it back",
+         {{"A", "program", "ok", N, 100, 1234, 10},
+          {"A", "program", "ok", N, 100, 1235, 20},
+          {"A", "program", "ok", N, 100, 1234, 30}},
+         Holder{"A", 30}},
+        {"programmed again with it: held since the first",
+         {{"A", "program", "ok", N, 100, 1234, 10}, {"A", "program", "ok", N, 100, 1234, 20}},
+         Holder{"A", 10}},
+        {"two radios: the newer",
+         {{"A", "program", "ok", N, 100, 1234, 10}, {"B", "program", "ok", N, 100, 1234, 20}},
+         Holder{"B", 20}},
+        {"the newer moved on: the older still has it",
+         {{"A", "program", "ok", N, 100, 1234, 10},
+          {"B", "program", "ok", N, 100, 1234, 20},
+          {"B", "program", "ok", N, 100, 1235, 30}},
+         Holder{"A", 10}},
+        {"both moved on",
+         {{"A", "program", "ok", N, 100, 1234, 10},
+          {"B", "program", "ok", N, 100, 1234, 20},
+          {"A", "program", "ok", N, 100, 1299, 25},
+          {"B", "program", "ok", "NETWORK2", 100, 1234, 30}},
+         std::nullopt},
+        {"written out of time order",
+         {{"A", "program", "ok", N, 100, 1235, 30}, {"A", "program", "ok", N, 100, 1234, 10}},
+         std::nullopt},
+    };
+    for (const HolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        admin_->Query("DROP TABLE IF EXISTS " + Table("records") + ", " + Table("schema_version"));
+        auto store = OpenPostgres(url_);
+        int n = 0;
+        for (const HistoryRun& r : c.history)
+            store->Write(
+                Rec(++n, r.timeMs, r.serial, r.operation, r.result, r.network, r.prefix, r.ident));
+        const std::optional<Holder> got = store->HolderOf(N, 100, 1234);
+        ASSERT_EQ(got.has_value(), c.expected.has_value());
+        if (got) {
+            EXPECT_EQ(got->serial, c.expected->serial);
+            EXPECT_EQ(got->sinceMs, c.expected->sinceMs);
+        }
+    }
+}
+
+TEST_F(PgStore, SchemaIsVersionedAndANewerOneRefused) {
+    OpenPostgres(url_)->Write(Rec(1, 1000));
+    EXPECT_EQ(
+        admin_->Query("SELECT string_agg(version::text, ',') FROM " + Table("schema_version")),
+        "1");
+    // Opening again keeps the schema and the records.
+    auto again = OpenPostgres(url_);
+    EXPECT_EQ(again->Newest(5).size(), 1u);
+    EXPECT_EQ(admin_->Query("SELECT count(*) FROM " + Table("schema_version")), "1");
+    again.reset();
+
+    admin_->Query("UPDATE " + Table("schema_version") + " SET version = 2");
+    try {
+        OpenPostgres(url_);
+        FAIL() << "a newer schema was opened";
+    } catch (const StoreError& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("newer"), std::string::npos) << text;
+        EXPECT_NE(text.find("vtr_test"), std::string::npos) << text;  // the database
+        EXPECT_NE(text.find("version 2"), std::string::npos) << text;
+    }
+    // Refused, not changed.
+    EXPECT_EQ(admin_->Query("SELECT version FROM " + Table("schema_version")), "2");
+    EXPECT_EQ(admin_->Query("SELECT count(*) FROM " + Table("records")), "1");
+}
+
+TEST_F(PgStore, WhereNamesTheServerWithoutThePassword) {
+    auto store = OpenPostgres(url_ + "&password=secret");
+    const std::string where = store->Where();
+    EXPECT_EQ(where.find("secret"), std::string::npos) << where;
+    EXPECT_NE(where.find("vtr_test"), std::string::npos) << where;
+    EXPECT_NE(where.find("/tmp/vtr-pg."), std::string::npos) << where;  // the socket directory
+}
+
+// A directory for a Unix socket, removed at the end.
+struct SocketDir {
+    SocketDir() {
+        char tmpl[] = "/tmp/vtr-pgtest.XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~SocketDir() { std::filesystem::remove_all(path); }
+    std::string path;
+};
+
+TEST(PgStoreDown, NoServerIsAQuickErrorWithoutThePassword) {
+    SocketDir dir;  // no server in it
+    const std::vector<std::string> urls = {
+        "postgresql:///vtr?host=" + dir.path + "&user=vtr&password=secret",
+        "postgresql://vtr:secret@/vtr?host=" + dir.path,
+        "postgresql://vtr:s%65cret@/vtr?host=" + dir.path,
+        "host=" + dir.path + " dbname=vtr user=vtr password=secret",
+        "host=" + dir.path + " dbname=vtr password='secret' user=vtr",
+        "postgresql:///vtr?host=" + dir.path + "&sslpassword=secret",
+        // Not parsed by libpq, which echoes the URL.
+        "postgresql://vtr:secret@[::1/vtr",
+        "postgresql:///vtr?host=" + dir.path + "&password=secret&nonsense=1",
+    };
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        const auto start = Clock::now();
+        try {
+            OpenPostgres(url);
+            ADD_FAILURE() << "opened";
+        } catch (const StoreError& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+            EXPECT_NE(text.find("PostgreSQL"), std::string::npos) << text;
+        }
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    }
+}
+
+TEST(PgStoreDown, AServerThatNeverAnswersTimesOut) {
+    // A socket that takes the connection and never replies: without a time-out libpq waits
+    // for ever.
+    SocketDir dir;
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock = dir.path + "/.s.PGSQL.5432";
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(fd, 8), 0);
+
+    struct Case {
+        std::string query;
+        double atLeast, below;  // seconds
+    };
+    for (const Case& c : std::vector<Case>{{"", 1.5, 4.0}, {"&connect_timeout=4", 3.5, 6.0}}) {
+        SCOPED_TRACE(c.query);
+        const auto start = Clock::now();
+        EXPECT_THROW(OpenPostgres("postgresql:///vtr?host=" + dir.path + "&user=vtr" + c.query),
+                     StoreError);
+        const std::chrono::duration<double> took = Clock::now() - start;
+        EXPECT_GE(took.count(), c.atLeast);
+        EXPECT_LT(took.count(), c.below);
+    }
+    close(fd);
+}
+
+TEST_F(PgStore, TwoClientsAtOnceBothGetTheirRows) {
+    // Both start on the empty schema at the same moment, so both also create it at once.
+    constexpr int kOwn = 40, kShared = 10;
+    std::latch go(2);
+    std::vector<std::string> errors(2);
+    auto client = [&](int which) {
+        go.arrive_and_wait();
+        try {
+            auto store = OpenPostgres(url_);
+            for (int i = 0; i < kOwn + kShared; ++i) {
+                // The shared ones, the same UUIDs from both, are written by both in turn.
+                const int n = i < kShared ? i : 1000 * (which + 1) + i;
+                store->Write(Rec(n, 1000 + i, "S" + std::to_string(which)));
+            }
+        } catch (const StoreError& e) {
+            errors[which] = e.what();
+        }
+    };
+    std::thread a(client, 0), b(client, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(errors[0], "");
+    EXPECT_EQ(errors[1], "");
+    auto store = OpenPostgres(url_);
+    std::set<std::string> seen;
+    for (const Record& r : store->Newest(1000)) seen.insert(r.uuid.substr(24));
+    EXPECT_EQ(seen.size(), static_cast<size_t>(2 * kOwn + kShared));
+    for (int which = 0; which < 2; ++which)
+        for (int i = kShared; i < kOwn + kShared; ++i)
+            EXPECT_TRUE(seen.count(Id(1000 * (which + 1) + i))) << which << " " << i;
+    EXPECT_EQ(admin_->Query("SELECT count(*) FROM " + Table("schema_version")), "1");
+}
+
+TEST_F(PgStore, AConnectionTheServerDroppedIsOpenedAgain) {
+    auto store = OpenPostgres(url_);
+    store->Write(Rec(1, 1000));
+    // The backend of the store ends, as when the server restarts or cuts an idle connection.
+    EXPECT_EQ(admin_->Query("SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+                            "WHERE application_name = '" +
+                            schema_ + "'"),
+              "1");
+    store->Write(Rec(2, 2000));
+    EXPECT_EQ(store->Newest(10).size(), 2u);
+}
+
+}  // namespace
+}  // namespace vtr::reg

@@ -1,8 +1,11 @@
 #include "frame/site-settings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <sstream>
+
+#include "platform/host.h"
 
 namespace vtr::frame {
 
@@ -24,6 +27,42 @@ std::optional<int> ParseInt(const std::string& s, long lo, long hi) {
     if (*end != '\0' || v < lo || v > hi) return std::nullopt;
     return static_cast<int>(v);
 }
+
+bool HasControl(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+bool StartsWithNoCase(const std::string& s, const std::string& head) {
+    if (s.size() < head.size()) return false;
+    for (size_t i = 0; i < head.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != head[i]) return false;
+    return true;
+}
+
+// `register`: off, a postgresql:// (or postgres://) URL, or the name of an SQLite file.
+// Nothing else with "://" in it: a URL of another kind is a mistake, not a file name.
+std::optional<std::string> ParseRegister(const std::string& value, RegisterSetting& out) {
+    if (value.empty()) return "a file name, a postgresql:// URL or off is needed";
+    if (HasControl(value)) return "a control character is not allowed";
+    if (value.size() == 3 && StartsWithNoCase(value, "off")) {
+        out = {RegisterSetting::Kind::kOff, ""};
+    } else if (StartsWithNoCase(value, "postgresql://") || StartsWithNoCase(value, "postgres://")) {
+        out = {RegisterSetting::Kind::kPostgres, value};
+    } else if (size_t scheme = value.find("://"); scheme != std::string::npos) {
+        return "'" + value.substr(0, scheme) +
+               "://' is no kind of register known here; a file name, a postgresql:// URL or off "
+               "is needed";
+    } else if (value.back() == '/') {
+        return "a file name is needed, not a directory";
+    } else {
+        out = {RegisterSetting::Kind::kSqlite, value};
+    }
+    return std::nullopt;
+}
+
+constexpr size_t kBenchMax = 64;
 
 }  // namespace
 
@@ -82,12 +121,20 @@ SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileN
         } else if (key == "verify") {
             if (value != "on" && value != "off") throw bad("on or off is needed");
             s.verify = value == "on";
+        } else if (key == "register") {
+            if (auto why = ParseRegister(value, s.registerAt)) throw bad(*why);
+        } else if (key == "bench") {
+            if (value.empty() || value.size() > kBenchMax || HasControl(value))
+                throw bad("a name of 1-" + std::to_string(kBenchMax) +
+                          " characters without control characters is needed");
+            s.bench = value;
         } else {
             throw SiteError(fileName, lineNo, "unknown key '" + key + "'");
         }
     }
     for (int i = 0; i < 4; ++i)
         if (auto v = env("VTR_COM" + std::to_string(i + 1)); v && !v->empty()) s.com[i] = *v;
+    if (s.bench.empty()) s.bench = platform::HostName();
     if (auto v = env("VTR_TRACE")) {
         s.trace = *v;
         s.traceOrigin = "VTR_TRACE";

@@ -10,6 +10,16 @@
 
 namespace vtr::frame {
 
+// Where the radio register is kept (site.cfg `register`): an SQLite file (register.db in the
+// working directory unless another file is named), a PostgreSQL server by its URL, kept as
+// written for the client library, or nowhere.
+struct RegisterSetting {
+    enum class Kind { kSqlite, kPostgres, kOff };
+    Kind kind = Kind::kSqlite;
+    std::string target = "register.db";  // the file, or the postgresql:// URL; empty when off
+    bool operator==(const RegisterSetting&) const = default;
+};
+
 struct SiteSettings {
     std::array<std::string, 4> com = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
     std::array<int, 6> passwordScramble = {3, 5, 7, 11, 13, 17};
@@ -19,6 +29,8 @@ struct SiteSettings {
     std::string trace;        // empty: no trace
     std::string traceOrigin;  // where `trace` was set: "site.cfg:4" or "VTR_TRACE"
     bool verify = true;       // read the fleet block back with A after programming
+    RegisterSetting registerAt;
+    std::string bench;  // the name records give this bench; the host name unless set
 };
 
 // A site.cfg line that does not parse: the file, the line number and why.

@@ -35,22 +35,6 @@ std::vector<std::string> DirectoryNames(const std::string& dir) {
     return names;
 }
 
-// While it lives, a write past the file-size limit (ulimit -f) fails with EFBIG, as on a full
-// disk, instead of ending the process with SIGXFSZ (which would leave the terminal raw).
-class FileSizeSignalIgnored {
-  public:
-    FileSizeSignalIgnored() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGXFSZ, &ignore, &old_);
-    }
-    ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &old_, nullptr); }
-
-  private:
-    struct sigaction old_ {};
-};
-
 // An open file read through its descriptor, closed with the reader.
 class DescriptorReader : public FileReader {
   public:
@@ -106,6 +90,21 @@ constexpr char kTemporaryMark[] = ".save-";
 constexpr char kTemporaryEnd[] = ".tmp";
 
 }  // namespace
+
+struct FileSizeSignalIgnored::Saved {
+    struct sigaction action {};
+};
+
+FileSizeSignalIgnored::FileSizeSignalIgnored() : saved_(std::make_unique<Saved>()) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &saved_->action);
+}
+
+FileSizeSignalIgnored::~FileSizeSignalIgnored() {
+    ::sigaction(SIGXFSZ, &saved_->action, nullptr);
+}
 
 Files::Files(std::string directory) : dir_(std::move(directory)) {}
 
@@ -204,6 +203,40 @@ bool Files::Save(const std::string& name, const std::string& contents) const {
     }
     Remember(name, StampOf(written));
     return true;
+}
+
+void Files::Append(const std::string& name, const std::string& contents) const {
+    FileSizeSignalIgnored fileSizeLimitIsAnError;
+    int fd =
+        ::open(PathOf(name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) throw RunError(kPathAccessError, name + ": " + std::strerror(errno));
+    struct stat st {};
+    size_t done = 0;
+    int err = 0;
+    off_t start = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    while (done < contents.size() && err == 0) {
+        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            err = n < 0 ? errno : ENOSPC;
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    // A part written before the failure is cut off again, so the file never ends in half a
+    // piece.
+    if (err != 0 && start >= 0) {
+        int cut = ::ftruncate(fd, start);  // at best: the failure reported is the write's
+        (void)cut;
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) throw RunError(kDeviceIoError, name + ": " + std::strerror(err));
+}
+
+bool Files::Remove(const std::string& name) const {
+    if (::unlink(PathOf(name).c_str()) == 0) return true;
+    if (errno == ENOENT) return false;
+    throw RunError(kPathAccessError, name + ": " + std::strerror(errno));
 }
 
 // A temporary file whose process is gone was left by a save that was killed: it is removed.

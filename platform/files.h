@@ -17,6 +17,21 @@
 
 namespace vtr::platform {
 
+// While it lives, a write past the file-size limit (ulimit -f) fails with EFBIG, as on a full
+// disk, instead of ending the process with SIGXFSZ (which would leave the terminal raw). Every
+// write of a file (saves, appends, the register's database) stands inside one.
+class FileSizeSignalIgnored {
+  public:
+    FileSizeSignalIgnored();
+    ~FileSizeSignalIgnored();
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+  private:
+    struct Saved;  // the handler it replaced
+    std::unique_ptr<Saved> saved_;
+};
+
 // A file read piece by piece, for files that may be larger than is wise to hold whole.
 class FileReader {
   public:
@@ -55,6 +70,13 @@ class Files {
     // question is asked first; false means the operator kept the file on disk and nothing was
     // written. Stale temporary files of killed saves are removed from the directory on the way.
     bool Save(const std::string& name, const std::string& contents) const;
+    // Adds `contents` to the end of the file `name` (created with 0666 less the umask when
+    // missing) and flushes it to disk. Error 75 when it cannot be opened, 57 when the write or
+    // the flush fails (a full disk, the file-size limit); a part written before such a failure
+    // is cut off again.
+    void Append(const std::string& name, const std::string& contents) const;
+    // Removes the file; false when there was none, error 75 when it cannot be removed.
+    bool Remove(const std::string& name) const;
     // Base names (without ".ext") of ordinary files whose extension matches `ext` ignoring case,
     // in ascending character order.
     std::vector<std::string> List(const std::string& ext) const;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -271,6 +272,35 @@ TEST(FilesSave, WithoutAQuestionAChangedFileIsReplaced) {
     Write(path, "changed by another");
     EXPECT_TRUE(files.Save("config.vtr", "new"));
     EXPECT_EQ(Contents(path), "new");
+}
+
+TEST(FilesAppend, AddsWholePiecesAndCutsOffOneThatDoesNotFit) {
+    test::TempDir dir;
+    Files files(dir.Path());
+    files.Append("log.txt", "first\n");
+    files.Append("log.txt", "second\n");
+    EXPECT_EQ(Contents(dir.Path() + "/log.txt"), "first\nsecond\n");
+
+    // Past the file-size limit, as on a full disk: an error, not the end of the process, and
+    // no half piece left behind.
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    int number = 0;
+    try {
+        files.Append("log.txt", "a third line, too long\n");
+    } catch (const RunError& e) {
+        number = e.number();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(number, kDeviceIoError);
+    EXPECT_EQ(Contents(dir.Path() + "/log.txt"), "first\nsecond\n");
+
+    EXPECT_TRUE(files.Remove("log.txt"));
+    EXPECT_FALSE(files.Remove("log.txt"));
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{});
 }
 
 TEST(CheckOperatorName, RefusesWhatIsNotAPlainVisibleName) {

@@ -14,6 +14,12 @@ LocalTime SystemClock::Now() const {
                      tm.tm_hour,        tm.tm_min,     tm.tm_sec};
 }
 
+int64_t SystemClock::UtcMillis() const {
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
 double SystemClock::Elapsed() const {
     struct timespec ts {};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -7,6 +7,7 @@ namespace vtr::platform {
 class SystemClock : public Clock {
   public:
     LocalTime Now() const override;
+    int64_t UtcMillis() const override;
     double Elapsed() const override;
     void Sleep(double seconds) override;
 };

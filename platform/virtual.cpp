@@ -20,6 +20,17 @@ LocalTime VirtualClock::Now() const {
                      tm.tm_hour,        tm.tm_min,     tm.tm_sec};
 }
 
+int64_t VirtualClock::UtcMillis() const {
+    std::tm tm{};
+    tm.tm_year = start_.year - 1900;
+    tm.tm_mon = start_.month - 1;
+    tm.tm_mday = start_.day;
+    tm.tm_hour = start_.hour;
+    tm.tm_min = start_.minute;
+    tm.tm_sec = start_.second;
+    return static_cast<int64_t>(timegm(&tm)) * 1000 + static_cast<int64_t>(elapsed_ * 1000);
+}
+
 void ScriptedKeyboard::Type(std::string_view text) {
     static const std::map<std::string, Key, std::less<>> names = {
         {"ESC", Key::Char(keycode::kEscape)},

@@ -18,6 +18,8 @@ class VirtualClock : public Clock {
   public:
     explicit VirtualClock(LocalTime start = LocalTime{2026, 12, 22, 10, 30, 0}) : start_(start) {}
     LocalTime Now() const override;
+    // The start taken as UTC, plus the virtual time gone by.
+    int64_t UtcMillis() const override;
     double Elapsed() const override { return elapsed_; }
     void Sleep(double seconds) override {
         if (seconds > 0) elapsed_ += seconds;

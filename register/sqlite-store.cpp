@@ -1,0 +1,252 @@
+// The SQLite register: one file (register.db in the working directory by default) that the
+// programs of one machine share. WAL mode lets one program read while another writes; a busy
+// time-out makes a writer wait for another's transaction instead of failing at once. The schema
+// is created in one transaction on first use; a file with a newer schema, or one that is no
+// database, is refused with its name. Every statement is prepared and bound.
+#include <sqlite3.h>
+
+#include <string>
+
+#include "platform/files.h"
+#include "register/schema.h"
+#include "register/store.h"
+
+namespace vtr::reg {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+// A prepared statement, finalised with its scope.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* text, const std::string& where) : db_(db), where_(where) {
+        if (sqlite3_prepare_v2(db, text, -1, &stmt_, nullptr) != SQLITE_OK) Fail();
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void Bind(int index, const std::string& value) {
+        Check(sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
+                                SQLITE_TRANSIENT));
+    }
+    void Bind(int index, int64_t value) { Check(sqlite3_bind_int64(stmt_, index, value)); }
+    void Bind(int index, const std::optional<int>& value) {
+        Check(value ? sqlite3_bind_int64(stmt_, index, *value) : sqlite3_bind_null(stmt_, index));
+    }
+    // True while there is a row.
+    bool Step() {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) Fail();
+        return false;
+    }
+    void Run() {
+        while (Step()) {
+        }
+    }
+    std::string Text(int column) const {
+        const auto* p = sqlite3_column_text(stmt_, column);
+        return p ? std::string(reinterpret_cast<const char*>(p),
+                               static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+                 : std::string();
+    }
+    int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    std::optional<int> OptionalInt(int column) const {
+        if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
+        return static_cast<int>(sqlite3_column_int64(stmt_, column));
+    }
+
+  private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK) Fail();
+    }
+    [[noreturn]] void Fail() { throw StoreError(where_ + ": " + sqlite3_errmsg(db_)); }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    const std::string& where_;
+};
+
+Record ReadRecord(const Statement& s) {
+    Record r;
+    int c = 0;
+    r.uuid = s.Text(c++);
+    r.timeMs = s.Int(c++);
+    for (std::string* field : {&r.bench, &r.program, &r.version, &r.port, &r.device, &r.operation,
+                               &r.serial, &r.radioVersion})
+        *field = s.Text(c++);
+    r.prefix = s.OptionalInt(c++);
+    r.ident = s.OptionalInt(c++);
+    for (std::string* field :
+         {&r.networkName, &r.fleetFile, &r.fleetSha256, &r.networkFile, &r.networkSha256,
+          &r.payloads, &r.backup, &r.verify, &r.result, &r.shown})
+        *field = s.Text(c++);
+    return r;
+}
+
+class SqliteStore : public Store {
+  public:
+    explicit SqliteStore(const std::string& file) : file_(file) {
+        platform::FileSizeSignalIgnored fileSizeLimitIsAnError;
+        int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        if (rc != SQLITE_OK) {
+            std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            sqlite3_close(db_);
+            throw StoreError(file + ": " + why);
+        }
+        try {
+            sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+            Exec("PRAGMA foreign_keys = ON");
+            // Also the first read of the file: one that is no database fails here.
+            Exec("PRAGMA journal_mode = WAL");
+            CreateSchema();
+        } catch (...) {
+            sqlite3_close(db_);
+            throw;
+        }
+    }
+    ~SqliteStore() override { sqlite3_close(db_); }
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    void Write(const Record& r) override {
+        platform::FileSizeSignalIgnored fileSizeLimitIsAnError;
+        Transaction t(*this);
+        Statement s(db_, sql::kInsert, file_);
+        int c = 1;
+        s.Bind(c++, r.uuid);
+        s.Bind(c++, r.timeMs);
+        for (const std::string* field : {&r.bench, &r.program, &r.version, &r.port, &r.device,
+                                         &r.operation, &r.serial, &r.radioVersion})
+            s.Bind(c++, *field);
+        s.Bind(c++, r.prefix);
+        s.Bind(c++, r.ident);
+        for (const std::string* field :
+             {&r.networkName, &r.fleetFile, &r.fleetSha256, &r.networkFile, &r.networkSha256,
+              &r.payloads, &r.backup, &r.verify, &r.result, &r.shown})
+            s.Bind(c++, *field);
+        s.Run();
+        t.Commit();
+    }
+
+    std::vector<Record> Newest(int limit) override {
+        Statement s(db_, sql::kNewest, file_);
+        s.Bind(1, static_cast<int64_t>(limit < 0 ? 0 : limit));
+        return All(s);
+    }
+
+    std::vector<Record> BySerial(const std::string& serial) override {
+        Statement s(db_, sql::kBySerial, file_);
+        s.Bind(1, serial);
+        return All(s);
+    }
+
+    std::vector<Record> ByIdent(int prefix, int ident) override {
+        Statement s(db_, sql::kByIdent, file_);
+        s.Bind(1, static_cast<int64_t>(prefix));
+        s.Bind(2, static_cast<int64_t>(ident));
+        return All(s);
+    }
+
+    std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
+        // One read transaction, so that a run written between the two queries cannot mix them.
+        Transaction t(*this, "BEGIN");
+        std::string serial;
+        {
+            Statement s(db_, sql::kLastSetter, file_);
+            s.Bind(1, networkName);
+            s.Bind(2, static_cast<int64_t>(prefix));
+            s.Bind(3, static_cast<int64_t>(ident));
+            if (!s.Step()) return std::nullopt;
+            serial = s.Text(0);
+        }
+        Statement runs(db_, sql::kSerialRuns, file_);
+        runs.Bind(1, serial);
+        std::optional<Holder> holder;
+        while (runs.Step()) {
+            if (runs.Text(0) != networkName || runs.OptionalInt(1) != prefix ||
+                runs.OptionalInt(2) != ident)
+                break;
+            holder = Holder{serial, runs.Int(3)};
+        }
+        t.Commit();
+        return holder;
+    }
+
+    std::string Where() const override { return file_; }
+
+  private:
+    // A transaction rolled back unless committed. A write takes the write lock at once
+    // (IMMEDIATE), so that waiting for another writer is the busy time-out's, never a
+    // dead end between two readers that both want to write.
+    class Transaction {
+      public:
+        explicit Transaction(SqliteStore& store, const char* begin = "BEGIN IMMEDIATE")
+            : store_(store) {
+            store_.Exec(begin);
+        }
+        ~Transaction() {
+            if (!done_) sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void Commit() {
+            store_.Exec("COMMIT");
+            done_ = true;
+        }
+
+      private:
+        SqliteStore& store_;
+        bool done_ = false;
+    };
+
+    void Exec(const char* text) {
+        Statement s(db_, text, file_);
+        s.Run();
+    }
+
+    std::vector<Record> All(Statement& s) {
+        std::vector<Record> out;
+        while (s.Step()) out.push_back(ReadRecord(s));
+        return out;
+    }
+
+    void CreateSchema() {
+        platform::FileSizeSignalIgnored fileSizeLimitIsAnError;
+        Transaction t(*this);
+        Exec(sql::kVersionTable);
+        int64_t version = 0;
+        {
+            Statement s(db_, sql::kReadVersion, file_);
+            if (s.Step()) version = s.Int(0);
+        }
+        if (version > sql::kSchemaVersion)
+            throw StoreError(file_ + ": register schema version " + std::to_string(version) +
+                             " is newer than this program knows (" +
+                             std::to_string(sql::kSchemaVersion) + "); use a newer program");
+        if (version == 0) {
+            std::string table = sql::kRecordsTable;
+            table.replace(table.find("%ID%"), 4, "INTEGER PRIMARY KEY");
+            Exec(table.c_str());
+            for (const char* index : sql::kIndexes) Exec(index);
+            Statement s(db_, sql::kSetVersion, file_);
+            s.Bind(1, static_cast<int64_t>(sql::kSchemaVersion));
+            s.Run();
+        }
+        t.Commit();
+    }
+
+    std::string file_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqlite(const std::string& file) {
+    return std::make_unique<SqliteStore>(file);
+}
+
+}  // namespace vtr::reg

@@ -1,0 +1,44 @@
+#pragma once
+// The behaviour every register backend shares, as one parameterised test suite
+// (store-contract_test.cpp). A backend's own test file instantiates it with a StoreBackend:
+//   INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract, testing::Values(SqliteBackend()),
+//                            [](const auto& info) { return info.param.name; });
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "register/store.h"
+
+namespace vtr::reg {
+
+// One empty register made for one test, gone with it; Open gives a connection to it (called
+// more than once for two connections to the one register).
+class TestRegister {
+  public:
+    virtual ~TestRegister() = default;
+    virtual std::unique_ptr<Store> Open() = 0;
+};
+
+struct StoreBackend {
+    std::string name;
+    std::function<std::unique_ptr<TestRegister>()> make;
+};
+
+inline void PrintTo(const StoreBackend& backend, std::ostream* out) {
+    *out << backend.name;
+}
+
+class StoreContract : public testing::TestWithParam<StoreBackend> {
+  protected:
+    void SetUp() override {
+        reg_ = GetParam().make();
+        store_ = reg_->Open();
+    }
+    std::unique_ptr<TestRegister> reg_;
+    std::unique_ptr<Store> store_;
+};
+
+}  // namespace vtr::reg

@@ -4,8 +4,6 @@
 #include "register/spool.h"
 
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include <sstream>
 
 #include "register/uuid.h"
+#include "tests/scenario/file-faults.h"
 #include "tests/scenario/harness.h"
 
 namespace vtr::reg {
@@ -200,40 +199,9 @@ TEST(Register, SpoolsWhileTheStoreIsDownAndCatchesUpWhenItReturns) {
     EXPECT_EQ(reg.Close(), "");
 }
 
-// The working directory read-only for the life of the object. Root passes directory
-// permissions, so as root the process also acts as an ordinary user (nobody) meanwhile.
-class ReadOnlyDirectory {
-  public:
-    explicit ReadOnlyDirectory(const std::string& dir) : dir_(dir) {
-        ::chmod(dir_.c_str(), 0555);
-        if (::geteuid() == 0) asUser_ = ::seteuid(65534) == 0;
-    }
-    ~ReadOnlyDirectory() {
-        if (asUser_) {
-            [[maybe_unused]] int ok = ::seteuid(0);
-            ::prctl(PR_SET_DUMPABLE, 1);
-        }
-        ::chmod(dir_.c_str(), 0700);
-    }
-
-  private:
-    std::string dir_;
-    bool asUser_ = false;
-};
-
-// A file-size limit of nothing, as a full disk, for the life of the object.
-class FullDisk {
-  public:
-    FullDisk() {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit none = old_;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~FullDisk() { ::setrlimit(RLIMIT_FSIZE, &old_); }
-
-  private:
-    rlimit old_{};
+// A file-size limit of nothing, as a full disk.
+struct FullDisk : test::FileSizeLimit {
+    FullDisk() : test::FileSizeLimit(0) {}
 };
 
 TEST(Register, NeitherStoreNorSpoolKeepsRecordsInMemoryUntilOneWorksOrTheEnd) {
@@ -246,10 +214,10 @@ TEST(Register, NeitherStoreNorSpoolKeepsRecordsInMemoryUntilOneWorksOrTheEnd) {
         Register reg(backend.Opener(), files);
         Record a = Sample(1), b = Sample(2), c = Sample(3);
         {
-            std::unique_ptr<ReadOnlyDirectory> ro;
+            std::unique_ptr<test::ReadOnlyDirectory> ro;
             std::unique_ptr<FullDisk> full;
             if (readOnly)
-                ro = std::make_unique<ReadOnlyDirectory>(work.Path());
+                ro = std::make_unique<test::ReadOnlyDirectory>(work.Path());
             else
                 full = std::make_unique<FullDisk>();
             auto outcome = reg.Write(a);

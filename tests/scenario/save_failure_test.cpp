@@ -2,12 +2,9 @@
 // permission) leaves the old file byte for byte and no temporary file; the operator sees the
 // general error handler's text and the program goes on at the main screen.
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "apps/profiles.h"
+#include "tests/scenario/file-faults.h"
 #include "tests/scenario/harness.h"
 #include "tests/scenario/network_helpers.h"
 
@@ -15,44 +12,6 @@ namespace vtr::test {
 namespace {
 
 using namespace net;
-
-// A file-size limit (ulimit -f) for the life of the object: a write past it fails as on a
-// full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit r = old_;
-        r.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
-
-  private:
-    rlimit old_{};
-};
-
-// The directory read-only for the life of the object. Root passes directory permissions, so
-// as root the process also acts as an ordinary user (nobody) meanwhile.
-class ReadOnlyDirectory {
-  public:
-    explicit ReadOnlyDirectory(const std::string& dir) : dir_(dir) {
-        ::chmod(dir_.c_str(), 0555);
-        if (::geteuid() == 0) asUser_ = ::seteuid(65534) == 0;
-    }
-    ~ReadOnlyDirectory() {
-        if (asUser_) {
-            [[maybe_unused]] int ok = ::seteuid(0);
-            ::prctl(PR_SET_DUMPABLE, 1);  // as it was before the change of user
-        }
-        ::chmod(dir_.c_str(), 0700);
-    }
-    bool Effective() const { return ::geteuid() != 0; }
-
-  private:
-    std::string dir_;
-    bool asUser_ = false;
-};
 
 // OLD.NET opened in the network option, value 13 changed, and the save asked for.
 const std::string kEditAndSave =

@@ -1,0 +1,54 @@
+#pragma once
+// Faults of the disk for tests, each for the life of an object: a file-size limit (ulimit -f; a
+// write past it fails as on a full disk) and a read-only directory.
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace vtr::test {
+
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+};
+
+// Root passes directory permissions, so as root the process also acts as an ordinary user
+// (nobody) meanwhile.
+class ReadOnlyDirectory {
+  public:
+    explicit ReadOnlyDirectory(const std::string& dir) : dir_(dir) {
+        ::chmod(dir_.c_str(), 0555);
+        if (::geteuid() == 0) asUser_ = ::seteuid(65534) == 0;
+    }
+    ~ReadOnlyDirectory() {
+        if (asUser_) {
+            [[maybe_unused]] int ok = ::seteuid(0);
+            ::prctl(PR_SET_DUMPABLE, 1);  // as it was before the change of user
+        }
+        ::chmod(dir_.c_str(), 0700);
+    }
+    ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
+    ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
+    // False when the fault cannot hold (root that could not become nobody).
+    bool Effective() const { return ::geteuid() != 0; }
+
+  private:
+    std::string dir_;
+    bool asUser_ = false;
+};
+
+}  // namespace vtr::test

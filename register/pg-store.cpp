@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "register/schema.h"
 #include "register/store.h"
 
 namespace vtr::reg {
@@ -246,36 +247,26 @@ class PgStore : public Store {
     }
 
     std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
-        // The serials that ever had it from an accepted run; of those, the ones whose newest
-        // accepted run still has it; of those, the newest. It is held since the first of the
-        // serial's accepted runs after its last accepted run with anything else.
-        static constexpr const char* kSql =
-            "WITH cand AS ("
-            "  SELECT DISTINCT serial FROM records"
-            "  WHERE operation = 'program' AND result = 'ok' AND serial <> ''"
-            "    AND network_name = $1 AND prefix = $2 AND ident = $3),"
-            " held AS ("
-            "  SELECT c.serial, n.time_ms, n.id FROM cand c CROSS JOIN LATERAL ("
-            "    SELECT r.time_ms, r.id, r.network_name, r.prefix, r.ident FROM records r"
-            "    WHERE r.serial = c.serial AND r.operation = 'program' AND r.result = 'ok'"
-            "    ORDER BY r.time_ms DESC, r.id DESC LIMIT 1) n"
-            "  WHERE n.network_name = $1 AND n.prefix = $2 AND n.ident = $3"
-            "  ORDER BY n.time_ms DESC, n.id DESC LIMIT 1)"
-            " SELECT h.serial, ("
-            "  SELECT min(a.time_ms) FROM records a"
-            "  WHERE a.serial = h.serial AND a.operation = 'program' AND a.result = 'ok'"
-            "    AND a.network_name = $1 AND a.prefix = $2 AND a.ident = $3"
-            "    AND NOT EXISTS ("
-            "      SELECT 1 FROM records o"
-            "      WHERE o.serial = h.serial AND o.operation = 'program' AND o.result = 'ok'"
-            "        AND NOT (o.network_name = $1 AND o.prefix IS NOT DISTINCT FROM $2"
-            "                 AND o.ident IS NOT DISTINCT FROM $3)"
-            "        AND (o.time_ms, o.id) > (a.time_ms, a.id)))"
-            " FROM held h";
-        Result res = Exec("looking up the holder of an ident", kSql,
-                          {Text(networkName), Int4(prefix), Int4(ident)});
-        if (PQntuples(res.get()) == 0) return std::nullopt;
-        return Holder{PQgetvalue(res.get(), 0, 0), ToInt64(PQgetvalue(res.get(), 0, 1))};
+        // The same two statements and the same rule as every backend (schema.h): the radio of
+        // the newest accepted run that set it, while its newest accepted runs still set it.
+        Result last = Exec("looking up the holder of an ident", sql::kLastSetter,
+                           {Text(networkName), Int4(prefix), Int4(ident)});
+        if (PQntuples(last.get()) == 0) return std::nullopt;
+        const std::string serial = PQgetvalue(last.get(), 0, 0);
+        Result runs = Exec("looking up the holder of an ident", sql::kSerialRuns, {Text(serial)});
+        const PGresult* r = runs.get();
+        auto number = [r](int row, int col) -> std::optional<int> {
+            if (PQgetisnull(r, row, col)) return std::nullopt;
+            return static_cast<int>(ToInt64(PQgetvalue(r, row, col)));
+        };
+        std::optional<Holder> holder;
+        for (int row = 0; row < PQntuples(r); ++row) {
+            if (PQgetvalue(r, row, 0) != networkName || number(row, 1) != prefix ||
+                number(row, 2) != ident)
+                break;
+            holder = Holder{serial, ToInt64(PQgetvalue(r, row, 3))};
+        }
+        return holder;
     }
 
     std::string Where() const override { return where_; }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "register/store-contract.h"
 #include "register/store.h"
 
 namespace vtr::reg {
@@ -140,6 +141,36 @@ class PgStore : public ::testing::Test {
     std::unique_ptr<Admin> admin_;
 };
 
+// The behaviour every backend shares, each case in a schema of its own on the test server.
+class PgRegister : public TestRegister {
+  public:
+    PgRegister() {
+        static int made = 0;
+        const std::string base = ServerUrl();
+        EXPECT_FALSE(base.empty()) << "no PostgreSQL test server: $VTR_PG_URL_FILE unset or empty";
+        admin_ = std::make_unique<Admin>(base);
+        EXPECT_TRUE(admin_->Ok()) << admin_->Error();
+        schema_ = "contract_" + std::to_string(::getpid()) + "_" + std::to_string(++made);
+        admin_->Query("DROP SCHEMA IF EXISTS " + admin_->Ident(schema_) + " CASCADE");
+        admin_->Query("CREATE SCHEMA " + admin_->Ident(schema_));
+        url_ = base + "&options=-csearch_path%3D" + schema_;
+    }
+    ~PgRegister() override {
+        if (admin_->Ok())
+            admin_->Query("DROP SCHEMA IF EXISTS " + admin_->Ident(schema_) + " CASCADE");
+    }
+    std::unique_ptr<Store> Open() override { return OpenPostgres(url_); }
+
+  private:
+    std::unique_ptr<Admin> admin_;
+    std::string schema_, url_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreContract,
+                         testing::Values(StoreBackend{
+                             "Postgres", [] { return std::make_unique<PgRegister>(); }}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST_F(PgStore, RecordsKeepEveryFieldAndAUuidOnlyOnce) {
     auto store = OpenPostgres(url_);
     Record full = Rec(1, 1'700'000'000'123);
@@ -219,79 +250,6 @@ TEST_F(PgStore, HistoryBySerialAndByIdent) {
 }
 
 // One run in a history: serial, operation, result, network name, prefix, ident, time.
-struct HistoryRun {
-    std::string serial, operation, result, network;
-    int prefix, ident;
-    int64_t timeMs;
-};
-
-struct HolderCase {
-    const char* name;
-    std::vector<HistoryRun> history;
-    std::optional<Holder> expected;  // of NETWORK1 100/1234
-};
-
-TEST_F(PgStore, HolderIsTheNewestAcceptedRunThatStillHasTheIdent) {
-    const std::string N = "NETWORK1";
-    const std::vector<HolderCase> cases = {
-        {"nobody", {}, std::nullopt},
-        {"one accepted run", {{"A", "program", "ok", N, 100, 1234, 10}}, Holder{"A", 10}},
-        {"a run that failed", {{"A", "program", "no-reply", N, 100, 1234, 10}}, std::nullopt},
-        {"a read is no run", {{"A", "read", "ok", N, 100, 1234, 10}}, std::nullopt},
-        {"another network", {{"A", "program", "ok", "NETWORK2", 100, 1234, 10}}, std::nullopt},
-        {"another prefix", {{"A", "program", "ok", N, 101, 1234, 10}}, std::nullopt},
-        {"no serial known", {{"", "program", "ok", N, 100, 1234, 10}}, std::nullopt},
-        {"given something else since",
-         {{"A", "program", "ok", N, 100, 1234, 10}, {"A", "program", "ok", N, 100, 1235, 20}},
-         std::nullopt},
-        {"a later failed run changes nothing",
-         {{"A", "program", "ok", N, 100, 1234, 10},
-          {"A", "program", "verify-differs", N, 100, 1235, 20},
-          {"A", "program", "status 3", N, 100, 1236, 30}},
-         Holder{"A", 10}},
-        {"given it back",
-         {{"A", "program", "ok", N, 100, 1234, 10},
-          {"A", "program", "ok", N, 100, 1235, 20},
-          {"A", "program", "ok", N, 100, 1234, 30}},
-         Holder{"A", 30}},
-        {"programmed again with it: held since the first",
-         {{"A", "program", "ok", N, 100, 1234, 10}, {"A", "program", "ok", N, 100, 1234, 20}},
-         Holder{"A", 10}},
-        {"two radios: the newer",
-         {{"A", "program", "ok", N, 100, 1234, 10}, {"B", "program", "ok", N, 100, 1234, 20}},
-         Holder{"B", 20}},
-        {"the newer moved on: the older still has it",
-         {{"A", "program", "ok", N, 100, 1234, 10},
-          {"B", "program", "ok", N, 100, 1234, 20},
-          {"B", "program", "ok", N, 100, 1235, 30}},
-         Holder{"A", 10}},
-        {"both moved on",
-         {{"A", "program", "ok", N, 100, 1234, 10},
-          {"B", "program", "ok", N, 100, 1234, 20},
-          {"A", "program", "ok", N, 100, 1299, 25},
-          {"B", "program", "ok", "NETWORK2", 100, 1234, 30}},
-         std::nullopt},
-        {"written out of time order",
-         {{"A", "program", "ok", N, 100, 1235, 30}, {"A", "program", "ok", N, 100, 1234, 10}},
-         std::nullopt},
-    };
-    for (const HolderCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        admin_->Query("DROP TABLE IF EXISTS " + Table("records") + ", " + Table("schema_version"));
-        auto store = OpenPostgres(url_);
-        int n = 0;
-        for (const HistoryRun& r : c.history)
-            store->Write(
-                Rec(++n, r.timeMs, r.serial, r.operation, r.result, r.network, r.prefix, r.ident));
-        const std::optional<Holder> got = store->HolderOf(N, 100, 1234);
-        ASSERT_EQ(got.has_value(), c.expected.has_value());
-        if (got) {
-            EXPECT_EQ(got->serial, c.expected->serial);
-            EXPECT_EQ(got->sinceMs, c.expected->sinceMs);
-        }
-    }
-}
-
 TEST_F(PgStore, SchemaIsVersionedAndANewerOneRefused) {
     OpenPostgres(url_)->Write(Rec(1, 1000));
     EXPECT_EQ(

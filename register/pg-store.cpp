@@ -16,8 +16,6 @@
 namespace vtr::reg {
 namespace {
 
-constexpr int kSchemaVersion = 1;
-
 // Parameter types (the server's type OIDs), so that no statement depends on type inference.
 constexpr Oid kText = 25;
 constexpr Oid kInt4 = 23;
@@ -161,31 +159,6 @@ std::string DescribeUrl(const std::string& url) {
     return Describe(db, host, port, user);
 }
 
-constexpr const char* kColumns =
-    "uuid, time_ms, bench, program, version, port, device, operation, serial, radio_version, "
-    "prefix, ident, network_name, fleet_file, fleet_sha256, network_file, network_sha256, "
-    "payloads, backup, verify, result, shown";
-
-constexpr std::array<const char*, 6> kCreate = {
-    "CREATE TABLE schema_version (version integer NOT NULL)",
-    "CREATE TABLE records ("
-    " id bigserial PRIMARY KEY,"
-    " uuid text NOT NULL UNIQUE,"
-    " time_ms bigint NOT NULL,"
-    " bench text NOT NULL, program text NOT NULL, version text NOT NULL,"
-    " port text NOT NULL, device text NOT NULL, operation text NOT NULL,"
-    " serial text NOT NULL, radio_version text NOT NULL,"
-    " prefix integer, ident integer, network_name text NOT NULL,"
-    " fleet_file text NOT NULL, fleet_sha256 text NOT NULL,"
-    " network_file text NOT NULL, network_sha256 text NOT NULL,"
-    " payloads text NOT NULL, backup text NOT NULL, verify text NOT NULL,"
-    " result text NOT NULL, shown text NOT NULL)",
-    "CREATE INDEX records_time ON records (time_ms, id)",
-    "CREATE INDEX records_serial ON records (serial, time_ms, id)",
-    "CREATE INDEX records_ident ON records (prefix, ident, time_ms, id)",
-    "CREATE INDEX records_held ON records (network_name, prefix, ident)",
-};
-
 class PgStore : public Store {
   public:
     explicit PgStore(const std::string& url) : secrets_(SecretsOf(url)), where_(DescribeUrl(url)) {
@@ -211,10 +184,7 @@ class PgStore : public Store {
     }
 
     void Write(const Record& r) override {
-        std::string sql = std::string("INSERT INTO records (") + kColumns +
-                          ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, "
-                          "$15, $16, $17, $18, $19, $20, $21, $22) ON CONFLICT (uuid) DO NOTHING";
-        Exec("writing a record", sql,
+        Exec("writing a record", sql::kInsert,
              {Text(r.uuid),          Int8(r.timeMs),       Text(r.bench),       Text(r.program),
               Text(r.version),       Text(r.port),         Text(r.device),      Text(r.operation),
               Text(r.serial),        Text(r.radioVersion), Int4(r.prefix),      Int4(r.ident),
@@ -225,24 +195,15 @@ class PgStore : public Store {
 
     std::vector<Record> Newest(int limit) override {
         if (limit <= 0) return {};
-        return Records("reading the newest records",
-                       std::string("SELECT ") + kColumns +
-                           " FROM records ORDER BY time_ms DESC, id DESC LIMIT $1",
-                       {Int4(limit)});
+        return Records("reading the newest records", sql::kNewest, {Int4(limit)});
     }
 
     std::vector<Record> BySerial(const std::string& serial) override {
-        return Records("reading the history of serial " + serial,
-                       std::string("SELECT ") + kColumns +
-                           " FROM records WHERE serial = $1 ORDER BY time_ms DESC, id DESC",
-                       {Text(serial)});
+        return Records("reading the history of serial " + serial, sql::kBySerial, {Text(serial)});
     }
 
     std::vector<Record> ByIdent(int prefix, int ident) override {
-        return Records("reading the history of an ident",
-                       std::string("SELECT ") + kColumns +
-                           " FROM records WHERE prefix = $1 AND ident = $2"
-                           " ORDER BY time_ms DESC, id DESC",
+        return Records("reading the history of an ident", sql::kByIdent,
                        {Int4(prefix), Int4(ident)});
     }
 
@@ -328,22 +289,25 @@ class PgStore : public Store {
             Exec(what, "SELECT pg_advisory_xact_lock(7410523)");
             Result exists = Exec(what, "SELECT to_regclass('schema_version') IS NOT NULL");
             if (std::string_view(PQgetvalue(exists.get(), 0, 0)) == "t") {
-                Result v = Exec(what, "SELECT max(version) FROM schema_version");
+                Result v = Exec(what, sql::kReadVersion);
                 if (PQgetisnull(v.get(), 0, 0))
                     throw StoreError(where_ + ": the schema_version table is empty");
                 const int64_t version = ToInt64(PQgetvalue(v.get(), 0, 0));
-                if (version > kSchemaVersion)
+                if (version > sql::kSchemaVersion)
                     throw StoreError(where_ + ": the register has schema version " +
                                      std::to_string(version) + ", newer than this program knows (" +
-                                     std::to_string(kSchemaVersion) + ")");
-                if (version < kSchemaVersion)
+                                     std::to_string(sql::kSchemaVersion) + ")");
+                if (version < sql::kSchemaVersion)
                     throw StoreError(where_ + ": the register has schema version " +
                                      std::to_string(version) +
                                      ", which this program does not know");
             } else {
-                for (const char* sql : kCreate) Exec(what, sql);
-                Exec(what, "INSERT INTO schema_version (version) VALUES ($1)",
-                     {Int4(kSchemaVersion)});
+                Exec(what, sql::kVersionTable);
+                std::string table = sql::kRecordsTable;
+                table.replace(table.find("%ID%"), 4, "BIGSERIAL PRIMARY KEY");
+                Exec(what, table);
+                for (const char* index : sql::kIndexes) Exec(what, index);
+                Exec(what, sql::kSetVersion, {Int4(sql::kSchemaVersion)});
             }
             Exec(what, "COMMIT");
             inTransaction_ = false;

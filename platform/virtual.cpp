@@ -7,27 +7,31 @@
 
 namespace vtr::platform {
 
-LocalTime VirtualClock::Now() const {
+namespace {
+
+// The fields of a local time, `extraSeconds` later, for timegm.
+std::tm FieldsOf(const LocalTime& t, int extraSeconds) {
     std::tm tm{};
-    tm.tm_year = start_.year - 1900;
-    tm.tm_mon = start_.month - 1;
-    tm.tm_mday = start_.day;
-    tm.tm_hour = start_.hour;
-    tm.tm_min = start_.minute;
-    tm.tm_sec = start_.second + static_cast<int>(elapsed_);
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second + extraSeconds;
+    return tm;
+}
+
+}  // namespace
+
+LocalTime VirtualClock::Now() const {
+    std::tm tm = FieldsOf(start_, static_cast<int>(elapsed_));
     timegm(&tm);  // normalises the fields
     return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                      tm.tm_hour,        tm.tm_min,     tm.tm_sec};
 }
 
 int64_t VirtualClock::UtcMillis() const {
-    std::tm tm{};
-    tm.tm_year = start_.year - 1900;
-    tm.tm_mon = start_.month - 1;
-    tm.tm_mday = start_.day;
-    tm.tm_hour = start_.hour;
-    tm.tm_min = start_.minute;
-    tm.tm_sec = start_.second;
+    std::tm tm = FieldsOf(start_, 0);
     return static_cast<int64_t>(timegm(&tm)) * 1000 + static_cast<int64_t>(elapsed_ * 1000);
 }
 

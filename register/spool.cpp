@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "frame/format.h"
 #include "platform/errors.h"
 #include "register/uuid.h"
 
@@ -193,20 +194,10 @@ class Reader {
   private:
     std::optional<uint32_t> Hex4() {
         if (i_ + 4 > s_.size()) return std::nullopt;
-        uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) {
-            char c = s_[i_++];
-            v <<= 4;
-            if (c >= '0' && c <= '9')
-                v |= static_cast<uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                v |= static_cast<uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                v |= static_cast<uint32_t>(c - 'A' + 10);
-            else
-                return std::nullopt;
-        }
-        return v;
+        const long v = frame::HexValue(s_.substr(i_, 4));
+        if (v < 0) return std::nullopt;
+        i_ += 4;
+        return static_cast<uint32_t>(v);
     }
     static void Utf8(std::string& out, uint32_t code) {
         if (code < 0x800) {

@@ -18,6 +18,7 @@
 #include "platform/system-clock.h"
 #include "platform/terminal.h"
 #include "platform/text-screen.h"
+#include "register/site-register.h"
 
 namespace vtr::apps {
 
@@ -32,8 +33,8 @@ struct Entry {
     std::string notes;     // more lines of the usage text
     bool takesTail;        // other arguments go to the program as its command tail
     // Runs the program on the machine; true when it ended through its exit.
-    std::function<bool(platform::Platform&, const frame::SiteSettings&, const std::string& tail,
-                       std::string& farewell)>
+    std::function<bool(platform::Platform&, const frame::SiteSettings&, frame::Recorder*,
+                       const std::string& tail, std::string& farewell)>
         run;
 };
 
@@ -65,6 +66,13 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     }
     // The faults of the program itself: to the trace at once, on standard error at the end.
     InternalFaults faults(trace.get());
+    // The register (none when site.cfg says off). A register that cannot be opened is told on
+    // the screen; records the register and its spool could not take are written on standard
+    // error once the terminal is given back, so that none is lost without a word.
+    std::unique_ptr<reg::SiteRegister> registry = reg::OpenSiteRegister(site.registerAt, files);
+    auto tellUnwritten = [&registry] {
+        if (registry) std::cerr << registry->Close();
+    };
     std::string farewell;
     bool exited = true;
     try {
@@ -72,24 +80,28 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
         screen.SetDisplay(&terminal);
         platform::Platform machine{screen, terminal, clock, files, *serial, &faults};
         try {
-            exited = entry.run(machine, site, tail, farewell);
+            exited = entry.run(machine, site, registry.get(), tail, farewell);
         } catch (const Terminated& t) {
             terminal.Restore();
             faults.Tell(std::cerr, entry.name);
+            tellUnwritten();
             return 128 + t.signal();
         } catch (const std::exception& e) {
             terminal.Restore();
             faults.Tell(std::cerr, entry.name);
+            tellUnwritten();
             std::cerr << entry.name << ": " << e.what() << "\n";
             return 1;
         }
         terminal.Restore();
     } catch (const std::exception& e) {  // the terminal could not be set up
         std::cerr << entry.name << ": " << e.what() << "\n";
+        tellUnwritten();
         return 1;
     }
     if (!farewell.empty()) std::cout << farewell << std::endl;
     faults.Tell(std::cerr, entry.name);
+    tellUnwritten();
     return exited ? 0 : 1;
 }
 
@@ -157,9 +169,10 @@ int RunMain(const frame::Profile& profile, int argc, char** argv) {
                 "",
                 false,
                 [&profile](platform::Platform& machine, const frame::SiteSettings& site,
-                           const std::string&, std::string& farewell) {
+                           frame::Recorder* recorder, const std::string&, std::string& farewell) {
                     frame::Kit kit(machine);
                     frame::Program program(kit, profile, site);
+                    program.records.recorder = recorder;
                     return frame::RunProgram(program, farewell) == frame::RunEnd::kExit;
                 }};
     return Main(entry, argc, argv);
@@ -172,10 +185,11 @@ int RunEngtermMain(int argc, char** argv) {
                 "config.vtr (the port number), site.cfg and the .SRF files are read there.",
                 "  /zeta      show each block's address and bytes in place of the progress bar\n",
                 true,
-                [](platform::Platform& machine, const frame::SiteSettings&, const std::string& tail,
-                   std::string& farewell) {
+                [](platform::Platform& machine, const frame::SiteSettings& site,
+                   frame::Recorder* recorder, const std::string& tail, std::string& farewell) {
                     frame::Kit kit(machine);
-                    return engterm::RunEngterm(kit, tail, farewell) == engterm::SessionEnd::kExit;
+                    return engterm::RunEngterm(kit, tail, farewell, site, recorder) ==
+                           engterm::SessionEnd::kExit;
                 }};
     return Main(entry, argc, argv);
 }

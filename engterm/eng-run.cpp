@@ -17,8 +17,15 @@ void Exit(Session& t, std::string& farewell) {
 
 }  // namespace
 
-SessionEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell) {
+SessionEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell,
+                      const frame::SiteSettings& site, frame::Recorder* recorder) {
     Session t(kit);
+    t.records.recorder = recorder;
+    t.records.program = "engterm";
+    t.records.version = kVersion;
+    t.records.bench = site.bench;
+    t.records.devices = site.com;
+    t.records.showMistake = [&t](const std::string& text) { ShowEngMistake(t, text); };
     t.diagnostic = DiagnosticSwitch(commandTail);
     try {
         StartUp(t);

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "frame/kit.h"
+#include "frame/recorder.h"
+#include "frame/site-settings.h"
 
 namespace vtr::engterm {
 
@@ -12,7 +14,9 @@ namespace vtr::engterm {
 enum class SessionEnd { kExit, kCableNotConnected };
 
 // `commandTail` is the command line after the program name; the text to print on the plain
-// terminal once the screen is given back ("End of Program") is left in `farewell`.
-SessionEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell);
+// terminal once the screen is given back ("End of Program") is left in `farewell`. The
+// downloads are recorded through `recorder` (none: nothing is recorded).
+SessionEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell,
+                      const frame::SiteSettings& site = {}, frame::Recorder* recorder = nullptr);
 
 }  // namespace vtr::engterm

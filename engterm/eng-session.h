@@ -8,6 +8,7 @@
 
 #include "engterm/srec-image.h"
 #include "frame/kit.h"
+#include "frame/recorder.h"
 #include "platform/errors.h"
 
 namespace vtr::engterm {
@@ -23,7 +24,8 @@ struct Session {
     int port = 1;
     std::string portOptions;  // "COM1:19200,n,8,1,rs,cs,ds,cd,dt"
     std::unique_ptr<DownloadImage> image = std::make_unique<DownloadImage>();
-    int spinner = 0;  // the line counter of the reading spinner, 0-15
+    int spinner = 0;            // the line counter of the reading spinner, 0-15
+    frame::RecordBook records;  // what the downloads record in the register
 
     platform::Platform& Platform() { return kit.Platform(); }
 };

@@ -42,6 +42,7 @@ void StartUp(Session& t) {
     kit.Foreground(7);
     kit.Pause(2);
     t.portOptions = name + kPortSettings;
+    frame::TellRegisterProblem(t.records);
 }
 
 }  // namespace vtr::engterm

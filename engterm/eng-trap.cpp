@@ -21,7 +21,9 @@ std::string TrapText(const RunError& e) {
 }
 
 void Trap(Session& t, const RunError& e) {
-    ShowEngMistake(t, TrapText(e));
+    const std::string text = TrapText(e);
+    ShowEngMistake(t, text);
+    frame::FinishInterrupted(t.records, e, text);
     if (e.number() == kDeviceTimeout) throw CableNotConnected{};
 }
 

@@ -83,6 +83,7 @@ void HandleRunError(Program& prog, const RunError& e) {
         text = kit.Msg(msg::kErrorNumber) + std::to_string(e.number()) + "/" +
                std::to_string(prog.place);
     kit.ShowMistake(text);
+    FinishInterrupted(prog.records, e, text);
 }
 
 void MainMenu(Program& prog, std::string& farewell) {

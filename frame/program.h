@@ -16,6 +16,7 @@
 #include "frame/kit.h"
 #include "frame/message-ids.h"
 #include "frame/messages.h"
+#include "frame/recorder.h"
 #include "frame/site-settings.h"
 #include "frame/variant.h"
 #include "platform/errors.h"
@@ -63,8 +64,7 @@ struct Profile {
 };
 
 struct Program {
-    Program(Kit& kit, const Profile& profile, SiteSettings site)
-        : kit(kit), profile(profile), site(std::move(site)) {}
+    Program(Kit& kit, const Profile& profile, SiteSettings site);
 
     Kit& kit;
     const Profile& profile;
@@ -73,6 +73,9 @@ struct Program {
     std::string comOptions;
     std::string comOptionsNoDtr;
     int place = 0;  // of the running operation, for the general error text
+    // What the operations record in the register (the recorder is set by whoever runs the
+    // program; none: nothing is recorded).
+    RecordBook records;
 
     platform::Platform& Platform() { return kit.Platform(); }
 

@@ -51,6 +51,15 @@ void TitleScreen(Program& prog) {
 
 }  // namespace
 
+Program::Program(Kit& kit, const Profile& profile, SiteSettings settings)
+    : kit(kit), profile(profile), site(std::move(settings)) {
+    records.program = profile.name;
+    records.version = profile.version;
+    records.bench = site.bench;
+    records.devices = site.com;
+    records.showMistake = [&kit](const std::string& text) { kit.ShowMistake(text); };
+}
+
 bool StartUp(Program& prog) {
     Kit& kit = prog.kit;
     kit.Colour(7, 0);
@@ -89,6 +98,7 @@ bool StartUp(Program& prog) {
             HandleRunError(prog, e);
         }
     }
+    TellRegisterProblem(prog.records);
     kit.StartClock();
     return true;
 }

@@ -10,6 +10,8 @@ source "$(dirname "$0")/lib/tmux.bash"
 
 e2e_start 80 25 "sleep 600"
 work="$(e2e_workdir "$bin" work "$(e2e_spare_tty)")"
+# The saves alone: the register's own faults are another test's.
+echo "register = off" >> "$work/site.cfg"
 enters() { local i; for ((i = 0; i < $1; i++)); do key Enter; done; }
 
 # The 73 lines of a network that passes every limit.

@@ -9,7 +9,8 @@ EngtermScenario::End EngtermScenario::Run(const std::string& script,
     keys.Type(script);
     kit = std::make_unique<frame::Kit>(platform);
     try {
-        return engterm::RunEngterm(*kit, commandTail, farewell) == engterm::SessionEnd::kExit
+        return engterm::RunEngterm(*kit, commandTail, farewell, site, OpenRegistry()) ==
+                       engterm::SessionEnd::kExit
                    ? End::kExit
                    : End::kCableNotConnected;
     } catch (const ScriptEnded&) {

@@ -68,10 +68,27 @@ void Rig::WriteConfig(const std::string& password, int port,
     WriteFile("config.vtr", frame::EncodeConfigRecord(r));
 }
 
+frame::Recorder* Rig::OpenRegistry() {
+    registry.reset();
+    registry = reg::OpenSiteRegister(site.registerAt, files);
+    return registry.get();
+}
+
+std::string Rig::CloseRegistry() {
+    return registry ? registry->Close() : "";
+}
+
+std::vector<reg::Record> Rig::RegisterRecords() const {
+    auto store = reg::OpenSiteStore(site.registerAt, files);
+    std::vector<reg::Record> records = store->Newest(1 << 20);
+    return {records.rbegin(), records.rend()};
+}
+
 frame::RunEnd Scenario::Run(const std::string& script) {
     keys.Type(script);
     kit = std::make_unique<frame::Kit>(platform);
     program = std::make_unique<frame::Program>(*kit, profile, site);
+    program->records.recorder = OpenRegistry();
     return frame::RunProgram(*program, farewell);
 }
 

@@ -9,6 +9,7 @@
 #include "frame/program.h"
 #include "platform/platform.h"
 #include "platform/virtual.h"
+#include "register/site-register.h"
 
 namespace vtr::test {
 
@@ -29,7 +30,11 @@ class TempDir {
 // working directory, with the helpers that read them back.
 class Rig {
   public:
-    Rig() { screen.SetDisplay(&recorder); }
+    // The register is off unless a test sets site.registerAt.
+    Rig() {
+        screen.SetDisplay(&recorder);
+        site.registerAt = {frame::RegisterSetting::Kind::kOff, ""};
+    }
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
 
@@ -71,6 +76,14 @@ class Rig {
     platform::Platform platform{screen, keys, clock, files, serial};
     frame::SiteSettings site;
     std::string farewell;
+
+    // The register as the site settings name it, opened afresh by each run as a program's
+    // start does (none when off); what the last one handed back unwritten at its close.
+    frame::Recorder* OpenRegistry();
+    std::string CloseRegistry();
+    std::unique_ptr<reg::SiteRegister> registry;
+    // The records of the SQLite register named by the site settings, oldest first.
+    std::vector<reg::Record> RegisterRecords() const;
 };
 
 // The text of an override file (pstring2.txt / mstring1.txt) for the profile: the twelve month

@@ -1,0 +1,85 @@
+#include "frame/recorder.h"
+
+#include <exception>
+
+namespace vtr::frame {
+
+namespace {
+
+// "COM2:9600,n,8,1" -> "COM2"; the number, 0 when there is none.
+int PortNumber(const std::string& options) {
+    if (options.size() >= 4 && options.compare(0, 3, "COM") == 0 && options[3] >= '1' &&
+        options[3] <= '4')
+        return options[3] - '0';
+    return 0;
+}
+
+}  // namespace
+
+RecordBook::~RecordBook() {
+    if (!recorder || !interrupted) return;
+    interrupted->result = "interrupted";
+    try {
+        recorder->Write(*interrupted);
+    } catch (const std::exception&) {
+        // The recorder keeps what it could not write and hands it back at exit.
+    }
+}
+
+Recording::Recording(RecordBook& book, const platform::Clock& clock, std::string operation,
+                     const std::string& portOptions)
+    : book_(book) {
+    if (!book.On()) return;
+    record.timeMs = clock.UtcMillis();
+    record.bench = book.bench;
+    record.program = book.program;
+    record.version = book.version;
+    if (int n = PortNumber(portOptions)) {
+        record.port = "COM" + std::to_string(n);
+        record.device = book.devices[n - 1];
+    }
+    record.operation = std::move(operation);
+}
+
+Recording::~Recording() {
+    if (!finished_ && On()) book_.interrupted = std::move(record);
+}
+
+std::string Recording::FinishQuietly(const std::string& result, const std::string& shown) {
+    finished_ = true;
+    if (!On()) return "";
+    record.result = result;
+    record.shown = shown;
+    return book_.recorder->Write(record);
+}
+
+void Recording::Finish(const std::string& result, const std::string& shown) {
+    std::string reason = FinishQuietly(result, shown);
+    if (!reason.empty() && book_.showMistake) book_.showMistake(RegisterNotWrittenText(reason));
+}
+
+std::string RegisterNotWrittenText(const std::string& reason) {
+    return "Register not written - " + reason;
+}
+
+std::string PortErrorResult(const RunError& error) {
+    return "port error " + std::to_string(error.number());
+}
+
+void FinishInterrupted(RecordBook& book, const RunError& error, const std::string& shown) {
+    if (!book.interrupted) return;
+    reg::Record record = std::move(*book.interrupted);
+    book.interrupted.reset();
+    if (!book.On()) return;
+    record.result = PortErrorResult(error);
+    record.shown = shown;
+    std::string reason = book.recorder->Write(record);
+    if (!reason.empty() && book.showMistake) book.showMistake(RegisterNotWrittenText(reason));
+}
+
+void TellRegisterProblem(RecordBook& book) {
+    if (!book.On() || book.recorder->Problem().empty() || !book.showMistake) return;
+    book.showMistake("Register not ready - " + book.recorder->Problem());
+}
+
+}  // namespace vtr::frame

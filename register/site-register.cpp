@@ -1,0 +1,29 @@
+#include "register/site-register.h"
+
+namespace vtr::reg {
+
+std::unique_ptr<Store> OpenSiteStore(const frame::RegisterSetting& setting,
+                                     const platform::Files& files) {
+    using Kind = frame::RegisterSetting::Kind;
+    if (setting.kind == Kind::kPostgres) return OpenPostgres(setting.target);
+    if (setting.kind == Kind::kOff)
+        throw StoreError("the register is off (site.cfg register = off)");
+    const std::string& file = setting.target;
+    return OpenSqlite(!file.empty() && file[0] == '/' ? file : files.PathOf(file));
+}
+
+SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files)
+    : register_([setting, &files] { return OpenSiteStore(setting, files); }, files) {}
+
+std::string SiteRegister::Write(const Record& record) {
+    Register::Outcome outcome = register_.Write(record);
+    return outcome.kept == Register::Kept::kStored ? "" : outcome.reason;
+}
+
+std::unique_ptr<SiteRegister> OpenSiteRegister(const frame::RegisterSetting& setting,
+                                               const platform::Files& files) {
+    if (setting.kind == frame::RegisterSetting::Kind::kOff) return nullptr;
+    return std::make_unique<SiteRegister>(setting, files);
+}
+
+}  // namespace vtr::reg

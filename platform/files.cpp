@@ -239,6 +239,12 @@ bool Files::Remove(const std::string& name) const {
     throw RunError(kPathAccessError, name + ": " + std::strerror(errno));
 }
 
+bool Files::Rename(const std::string& from, const std::string& to) const {
+    if (::rename(PathOf(from).c_str(), PathOf(to).c_str()) == 0) return true;
+    if (errno == ENOENT) return false;
+    throw RunError(kPathAccessError, from + ": " + std::strerror(errno));
+}
+
 // A temporary file whose process is gone was left by a save that was killed: it is removed.
 // One of a process that still runs (or may run: another user's) is kept, and so is every other
 // name.

@@ -77,6 +77,9 @@ class Files {
     void Append(const std::string& name, const std::string& contents) const;
     // Removes the file; false when there was none, error 75 when it cannot be removed.
     bool Remove(const std::string& name) const;
+    // Gives the file another name in the same directory (replacing a file of that name);
+    // false when there was none, error 75 when it cannot be renamed.
+    bool Rename(const std::string& from, const std::string& to) const;
     // Base names (without ".ext") of ordinary files whose extension matches `ext` ignoring case,
     // in ascending character order.
     std::vector<std::string> List(const std::string& ext) const;

@@ -302,24 +302,41 @@ bool Spool::Exists() const {
     return files_.Find(kSpoolFile) == std::string(kSpoolFile);
 }
 
+namespace {
+
+constexpr const char* kAsideHead = "register.spool-";
+constexpr const char* kAsideExtension = "replay";
+
+}  // namespace
+
 Spool::Replayed Spool::Replay(Store& store) const {
     Replayed done;
-    if (!Exists()) return done;
-    std::istringstream lines(files_.Read(kSpoolFile));
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        auto record = FromJsonLine(line);
-        if (!record) {
-            done.badLines.push_back(number);
-            continue;
+    if (Exists()) files_.Rename(kSpoolFile, kAsideHead + NewUuid() + "." + kAsideExtension);
+    for (const std::string& base : files_.List(kAsideExtension)) {
+        if (base.rfind(kAsideHead, 0) != 0) continue;
+        const std::string name = base + "." + kAsideExtension;
+        std::istringstream lines(files_.Read(name));
+        std::string line;
+        int number = 0;
+        std::vector<int> bad;
+        while (std::getline(lines, line)) {
+            ++number;
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            auto record = FromJsonLine(line);
+            if (!record) {
+                bad.push_back(number);
+                continue;
+            }
+            store.Write(*record);
+            ++done.records;
         }
-        store.Write(*record);
-        ++done.records;
+        if (bad.empty()) {
+            files_.Remove(name);
+        } else if (done.badLines.empty()) {
+            done.badLines = bad;
+            done.keptFile = name;
+        }
     }
-    if (done.badLines.empty()) files_.Remove(kSpoolFile);
     return done;
 }
 
@@ -378,8 +395,7 @@ void Register::Retry() {
             std::string lines;
             for (int n : replayed.badLines)
                 lines += (lines.empty() ? "" : ", ") + std::to_string(n);
-            problem_ =
-                std::string(kSpoolFile) + ": line " + lines + " is no record; the file is kept";
+            problem_ = replayed.keptFile + ": line " + lines + " is no record; the file is kept";
         }
     } catch (const StoreError& e) {
         problem_ = e.what();

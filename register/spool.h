@@ -40,10 +40,14 @@ class Spool {
     struct Replayed {
         int records = 0;            // the lines handed to the store
         std::vector<int> badLines;  // line numbers that are no record: the spool is kept for them
+        std::string keptFile;       // the file holding those lines
     };
     // Writes every spooled record to the store, then removes the spool, unless some line could
-    // not be read (it is kept whole, to be looked at). A StoreError from the store leaves the
-    // spool as it was.
+    // not be read (it is kept whole, to be looked at). The spool is first moved aside under a
+    // name of its own (register.spool-UUID.replay), so that a record another program in this
+    // directory spools meanwhile goes to a new spool and is not removed with this one; a file
+    // moved aside by a replay that did not end (a crash, the store gone meanwhile) is replayed
+    // too. A StoreError from the store leaves the files as they were.
     Replayed Replay(Store& store) const;
 
   private:

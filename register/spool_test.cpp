@@ -137,8 +137,56 @@ TEST(SpoolReplay, ALineCutShortIsKeptAndTheNextRecordStaysReadable) {
     auto replayed = spool.Replay(*store);
     EXPECT_EQ(replayed.records, 1);
     EXPECT_EQ(replayed.badLines, std::vector<int>{1});
-    EXPECT_TRUE(std::filesystem::exists(path));  // kept, for the line it could not read
+    // Kept, moved aside, for the line it could not read.
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_TRUE(std::filesystem::exists(work.Path() + "/" + replayed.keptFile));
+    EXPECT_EQ(Contents(work.Path() + "/" + replayed.keptFile).substr(0, cut.size() / 2),
+              cut.substr(0, cut.size() / 2));
     EXPECT_EQ(store->Newest(10), std::vector<Record>{second});
+}
+
+// Another program of the same directory spools a record while this one replays: it goes to a
+// new spool and stays there; a spool moved aside by a replay that never ended is replayed too.
+TEST(SpoolReplay, RecordSpooledMeanwhileIsKeptAndAnUnendedReplayIsFinished) {
+    test::TempDir work;
+    platform::Files files(work.Path());
+    Spool spool(files);
+    const Record first = Sample(1), meanwhile = Sample(2);
+    spool.Add(first);
+    struct Meanwhile : Store {
+        Meanwhile(std::unique_ptr<Store> inner, const Spool& other, Record late)
+            : inner(std::move(inner)), other(other), late(std::move(late)) {}
+        void Write(const Record& r) override {
+            if (!added) other.Add(late);
+            added = true;
+            inner->Write(r);
+        }
+        std::vector<Record> Newest(int limit) override { return inner->Newest(limit); }
+        std::vector<Record> BySerial(const std::string& s) override { return inner->BySerial(s); }
+        std::vector<Record> ByIdent(int p, int i) override { return inner->ByIdent(p, i); }
+        std::optional<Holder> HolderOf(const std::string& n, int p, int i) override {
+            return inner->HolderOf(n, p, i);
+        }
+        std::string Where() const override { return inner->Where(); }
+        std::unique_ptr<Store> inner;
+        const Spool& other;
+        Record late;
+        bool added = false;
+    };
+    SqliteAt db;
+    Meanwhile store(db.Open(), spool, meanwhile);
+    EXPECT_EQ(spool.Replay(store).records, 1);
+    ASSERT_TRUE(spool.Exists());
+    EXPECT_EQ(store.Newest(10), std::vector<Record>{first});
+
+    // The next replay takes the new record; a file moved aside earlier (a crash mid-replay) as
+    // well.
+    std::ofstream(work.Path() + "/register.spool-" + NewUuid() + ".replay", std::ios::binary)
+        << ToJsonLine(Sample(3)) << "\n";
+    EXPECT_EQ(spool.Replay(store).records, 2);
+    EXPECT_FALSE(spool.Exists());
+    EXPECT_EQ(store.Newest(10).size(), 3u);
+    for (const auto& name : work.Names()) EXPECT_EQ(name.find("spool"), std::string::npos) << name;
 }
 
 // A store that can be taken away and given back, as a locked file or a server that went down.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -14,6 +16,7 @@ namespace vtr::apps {
 const char* const kRegisterSwitches =
     "--register | --register-find SERIAL|PPP/IIII | --register-csv FILE";
 
+static_assert(kNewestShown == 50, "the usage text names the number");
 const char* const kRegisterUsage =
     "  --register the newest 50 records of the radio register (site.cfg register)\n"
     "  --register-find SERIAL | PPP/IIII\n"

@@ -34,9 +34,11 @@ std::string RecordTable(const std::vector<Record>& records);
 // comma, a quote, CR or LF is quoted, its quotes doubled. Every other byte goes as it is.
 std::string CsvField(const std::string& field);
 std::string CsvLine(const std::vector<std::string>& fields);
-// The column names: those of the register's records in their order, and time_utc (the time as
-// UtcTimeText) after time_ms (the number the register keeps). A missing prefix or ident is an
-// empty field.
+// The column names: those of the register's records in their order, and time_utc after
+// time_ms. time_ms is the number the register keeps (UTC milliseconds since 1970), exact for a
+// program that reads the file; time_utc is the same time as UtcTimeText, the ISO date and time
+// with a blank for the T, which spreadsheets take as a date and time. A missing prefix or
+// ident is an empty field.
 const std::vector<std::string>& CsvColumns();
 std::vector<std::string> CsvFields(const Record& record);
 // The heading line and one line a record, in the order given.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "apps/internal-faults.h"
+#include "apps/register-query.h"
 #include "engterm/eng-run.h"
 #include "engterm/eng-session.h"
 #include "frame/command-line.h"
@@ -41,13 +42,15 @@ struct Entry {
 frame::CommandInfo Info(const Entry& e) {
     return {
         e.name, e.version,
-        "Usage: " + e.name + " [" + e.switches + "--help | --version | --ports]\n" +
-            "Runs in the current directory: " + e.files + "\n" + e.notes +
+        "Usage: " + e.name + " [" + e.switches + "--help | --version | --ports]\n" + "       " +
+            e.name + " " + kRegisterSwitches + "\n" + "Runs in the current directory: " + e.files +
+            "\n" + e.notes +
             "  --help     this text\n"
             "  --version  the version\n"
             "  --ports    the devices behind COM1-COM4 (site.cfg com1..com4, "
             "VTR_COM1..VTR_COM4),\n"
-            "             the one config.vtr selects, and the serial devices of this machine\n"};
+            "             the one config.vtr selects, and the serial devices of this machine\n" +
+            kRegisterUsage};
 }
 
 int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std::string& tail) {
@@ -134,13 +137,17 @@ int Main(const Entry& entry, int argc, char** argv) {
     if (auto status = frame::AnswerHelpOrVersion(info, argc, argv, std::cout, std::cerr))
         return *status;
     std::string option = argc > 1 ? argv[1] : "";
-    bool known = option == "--ports";
+    std::optional<RegisterQuery> query;
+    if (std::string why; IsRegisterOption(option) && !(query = ParseRegisterQuery(argc, argv, why)))
+        return frame::RefuseCommandLine(info, why, std::cerr);
+    bool known = option == "--ports" || query;
     std::string tail;
     if (entry.takesTail && !known) {
         // The command tail as the program sees it: the arguments separated by blanks.
         for (int i = 1; i < argc; ++i) tail += (i > 1 ? " " : "") + std::string(argv[i]);
     }
-    if (argc > 2 && known) return frame::RefuseCommandLine(info, "one option at a time", std::cerr);
+    if (argc > 2 && known && !query)
+        return frame::RefuseCommandLine(info, "one option at a time", std::cerr);
     if (!known && argc > 1 && (!entry.takesTail || option.rfind("--", 0) == 0))
         return frame::RefuseCommandLine(info, "unknown argument '" + option + "'", std::cerr);
     frame::SiteSettings site;
@@ -150,6 +157,7 @@ int Main(const Entry& entry, int argc, char** argv) {
         std::cerr << e.what() << "\n";
         return 2;
     }
+    if (query) return RunRegisterQuery(entry.name, *query, site.registerAt, std::cout, std::cerr);
     if (option == "--ports") {
         auto [port, selection] = SelectedPort(entry);
         std::cout << platform::SerialPortsReport(site.com, port, selection);

@@ -12,4 +12,7 @@ PathKind KindOfPath(const std::string& path);
 // "a FIFO", "a directory", ...
 std::string PathKindName(PathKind kind);
 
+// True when both paths name one existing file (the same device and inode, through links).
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace vtr::platform

@@ -1,0 +1,42 @@
+#pragma once
+// Looking into the radio register from the command line, without the screen: --register shows
+// the newest records, --register-find the history of one radio or one ident, --register-csv
+// writes every record to a CSV file. The register is the one site.cfg names; a register file
+// that is not there is not created by looking. Exit status: 0 records shown or written, 1 none
+// (an empty register, no match, no register file), 2 a usage or register error.
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "frame/site-settings.h"
+#include "register/report.h"
+
+namespace vtr::apps {
+
+constexpr int kNewestShown = 50;
+
+struct RegisterQuery {
+    enum class Kind { kNewest, kFind, kCsv };
+    Kind kind = Kind::kNewest;
+    reg::FindKey key;  // kFind
+    std::string file;  // kCsv: the path as the operator gave it
+    bool operator==(const RegisterQuery&) const = default;
+};
+
+// The usage line of the options (after "Usage: NAME ") and their lines of the usage text.
+extern const char* const kRegisterSwitches;
+extern const char* const kRegisterUsage;
+
+// True for --register, --register-find and --register-csv.
+bool IsRegisterOption(const std::string& arg);
+
+// The query argv[1] (one of those options) and what follows it ask for; nothing, and `why` set,
+// for a usage error.
+std::optional<RegisterQuery> ParseRegisterQuery(int argc, char** argv, std::string& why);
+
+// Runs the query against the register at `where`: the table or the count on `out`, what went
+// wrong on `err` after "program: ". Returns the exit status.
+int RunRegisterQuery(const std::string& program, const RegisterQuery& query,
+                     const frame::RegisterSetting& where, std::ostream& out, std::ostream& err);
+
+}  // namespace vtr::apps

@@ -1,0 +1,237 @@
+#include "register/report.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace vtr::reg {
+
+namespace {
+
+// The civil date of a day number (days since 1970-01-01), after the proleptic Gregorian
+// calendar, by eras of 400 years (146097 days).
+void DateOfDay(int64_t days, int64_t& year, int& month, int& day) {
+    days += 719468;  // from 0000-03-01
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t shifted = (5 * dayOfYear + 2) / 153;  // 0 = March
+    day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
+}
+
+std::string HexByte(unsigned char c) {
+    static const char* digits = "0123456789ABCDEF";
+    return std::string("\\x") + digits[c >> 4] + digits[c & 15];
+}
+
+// The length of the valid UTF-8 sequence at text[i] that is no control character, 0 when the
+// byte there starts none.
+size_t Utf8Length(const std::string& text, size_t i) {
+    auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = at(i);
+    if (lead >= 0x20 && lead < 0x7F) return 1;
+    size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+        if (lead == 0xC2) low = 0xA0;  // U+0080-U+009F are the C1 controls
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        if (lead == 0xE0) low = 0xA0;   // shorter forms
+        if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + n > text.size()) return 0;
+    if (at(i + 1) < low || at(i + 1) > high) return 0;
+    for (size_t k = 2; k < n; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+    return n;
+}
+
+std::string Cell(const std::string& field) {
+    return field.empty() ? "-" : Printable(field);
+}
+
+}  // namespace
+
+std::string UtcTimeText(int64_t ms) {
+    const int64_t seconds = FloorDiv(ms, 1000);
+    const int64_t days = FloorDiv(seconds, 86400);
+    const int64_t inDay = seconds - days * 86400;
+    int64_t year = 0;
+    int month = 0, day = 0;
+    DateOfDay(days, year, month, day);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d:%02d.%03d",
+                  static_cast<long long>(year), month, day, static_cast<int>(inDay / 3600),
+                  static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60),
+                  static_cast<int>(ms - seconds * 1000));
+    return text;
+}
+
+std::string IdentText(const std::optional<int>& prefix, const std::optional<int>& ident) {
+    if (!prefix && !ident) return "-";
+    char p[16] = "?", i[16] = "?";
+    if (prefix) std::snprintf(p, sizeof p, "%03d", *prefix);
+    if (ident) std::snprintf(i, sizeof i, "%04d", *ident);
+    return std::string(p) + "/" + i;
+}
+
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (size_t n = Utf8Length(text, i)) {
+            out.append(text, i, n);
+            i += n;
+        } else {
+            out += HexByte(static_cast<unsigned char>(text[i++]));
+        }
+    }
+    return out;
+}
+
+size_t ColumnsOf(const std::string& printable) {
+    // Every byte but the continuation bytes of UTF-8 starts a character.
+    return static_cast<size_t>(std::count_if(printable.begin(), printable.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::string RecordTable(const std::vector<Record>& records) {
+    constexpr size_t kColumns = 9;
+    using Row = std::array<std::string, kColumns>;
+    std::vector<Row> rows;
+    rows.push_back({"time (UTC)", "bench", "program", "port", "operation", "serial", "prefix/ident",
+                    "network", "result"});
+    rows.push_back({});  // the rule, drawn below
+    for (const Record& r : records)
+        rows.push_back({UtcTimeText(r.timeMs), Cell(r.bench), Cell(r.program), Cell(r.port),
+                        Cell(r.operation), Cell(r.serial), IdentText(r.prefix, r.ident),
+                        Cell(r.networkName), Cell(r.result)});
+    std::array<size_t, kColumns> width{};
+    for (const Row& row : rows)
+        for (size_t c = 0; c < kColumns; ++c) width[c] = std::max(width[c], ColumnsOf(row[c]));
+    for (size_t c = 0; c < kColumns; ++c) rows[1][c] = std::string(width[c], '-');
+    std::string out;
+    for (const Row& row : rows) {
+        std::string line;
+        for (size_t c = 0; c < kColumns; ++c) {
+            if (c > 0) line += "  ";
+            line += row[c];
+            if (c + 1 < kColumns) line.append(width[c] - ColumnsOf(row[c]), ' ');
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string CsvField(const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string out = "\"";
+    for (char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+    std::string out;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) out += ',';
+        out += CsvField(fields[i]);
+    }
+    return out + "\r\n";
+}
+
+const std::vector<std::string>& CsvColumns() {
+    static const std::vector<std::string> columns = {
+        "uuid",     "time_ms",      "time_utc",   "bench",        "program",       "version",
+        "port",     "device",       "operation",  "serial",       "radio_version", "prefix",
+        "ident",    "network_name", "fleet_file", "fleet_sha256", "network_file",  "network_sha256",
+        "payloads", "backup",       "verify",     "result",       "shown"};
+    return columns;
+}
+
+std::vector<std::string> CsvFields(const Record& r) {
+    auto number = [](const std::optional<int>& v) { return v ? std::to_string(*v) : ""; };
+    return {r.uuid,
+            std::to_string(r.timeMs),
+            UtcTimeText(r.timeMs),
+            r.bench,
+            r.program,
+            r.version,
+            r.port,
+            r.device,
+            r.operation,
+            r.serial,
+            r.radioVersion,
+            number(r.prefix),
+            number(r.ident),
+            r.networkName,
+            r.fleetFile,
+            r.fleetSha256,
+            r.networkFile,
+            r.networkSha256,
+            r.payloads,
+            r.backup,
+            r.verify,
+            r.result,
+            r.shown};
+}
+
+std::string RecordsCsv(const std::vector<Record>& records) {
+    std::string out = CsvLine(CsvColumns());
+    for (const Record& r : records) out += CsvLine(CsvFields(r));
+    return out;
+}
+
+std::optional<FindKey> ParseFindKey(const std::string& text, std::string& why) {
+    const size_t slash = text.find('/');
+    if (slash == std::string::npos) {
+        if (text.empty()) {
+            why = "a serial number or PPP/IIII is needed";
+            return std::nullopt;
+        }
+        if (std::any_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+            why = "a serial number holds no control characters";
+            return std::nullopt;
+        }
+        return FindKey{FindKey::Kind::kSerial, text, 0, 0};
+    }
+    // Digits only, at most `digits` of them, at most `max`.
+    auto number = [](const std::string& part, size_t digits, int max) -> std::optional<int> {
+        if (part.empty() || part.size() > digits ||
+            !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        int value = std::stoi(part);
+        if (value > max) return std::nullopt;
+        return value;
+    };
+    auto prefix = number(text.substr(0, slash), 3, kPrefixMax);
+    auto ident = number(text.substr(slash + 1), 4, kIdentMax);
+    if (!prefix || !ident) {
+        why = "'" + Printable(text) + "' is no prefix/ident: PPP/IIII with prefix 0-" +
+              std::to_string(kPrefixMax) + " and ident 0-" + std::to_string(kIdentMax) +
+              " is needed";
+        return std::nullopt;
+    }
+    return FindKey{FindKey::Kind::kIdent, "", *prefix, *ident};
+}
+
+}  // namespace vtr::reg

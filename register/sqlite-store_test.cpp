@@ -13,20 +13,6 @@
 namespace vtr::reg {
 namespace {
 
-class SqliteRegister : public TestRegister {
-  public:
-    std::unique_ptr<Store> Open() override { return OpenSqlite(File()); }
-    std::string File() const { return dir_.Path() + "/register.db"; }
-
-  private:
-    test::TempDir dir_;
-};
-
-INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract,
-                         testing::Values(StoreBackend{
-                             "Sqlite", [] { return std::make_unique<SqliteRegister>(); }}),
-                         [](const auto& info) { return info.param.name; });
-
 // The file opened beside the store, as another program (or a person with sqlite3) would.
 class RawDb {
   public:
@@ -55,6 +41,22 @@ class RawDb {
     sqlite3* db_ = nullptr;
 };
 
+class SqliteRegister : public TestRegister {
+  public:
+    std::unique_ptr<Store> Open() override { return OpenSqlite(File()); }
+    void Execute(const std::string& sql) override { RawDb(File()).Exec(sql.c_str()); }
+    std::string Query(const std::string& sql) override { return RawDb(File()).One(sql.c_str()); }
+    std::string File() const { return dir_.Path() + "/register.db"; }
+
+  private:
+    test::TempDir dir_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract,
+                         testing::Values(StoreBackend{
+                             "Sqlite", [] { return std::make_unique<SqliteRegister>(); }}),
+                         [](const auto& info) { return info.param.name; });
+
 Record Some() {
     Record r;
     r.uuid = NewUuid();
@@ -77,7 +79,7 @@ TEST(SqliteStore, SchemaVersionedInWalMode) {
     reg.Open()->Write(Some());
     RawDb raw(reg.File());
     EXPECT_EQ(raw.One("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(raw.One("SELECT group_concat(version) FROM schema_version"), "1");
+    EXPECT_EQ(raw.One("SELECT group_concat(version) FROM schema_version"), "2");
     reg.Open();  // opening again adds no second version row
     EXPECT_EQ(raw.One("SELECT count(*) FROM schema_version"), "1");
     EXPECT_EQ(raw.One("SELECT count(*) FROM records"), "1");
@@ -86,11 +88,11 @@ TEST(SqliteStore, SchemaVersionedInWalMode) {
 TEST(SqliteStore, NewerSchemaAndFilesThatAreNoRegisterAreRefusedByName) {
     SqliteRegister newer;
     newer.Open();
-    RawDb(newer.File()).Exec("UPDATE schema_version SET version = 2");
+    RawDb(newer.File()).Exec("UPDATE schema_version SET version = 3");
     std::string refusal = RefusalOf(newer.File());
     EXPECT_NE(refusal.find(newer.File()), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("newer"), std::string::npos) << refusal;
-    EXPECT_EQ(RawDb(newer.File()).One("SELECT version FROM schema_version"), "2");  // untouched
+    EXPECT_EQ(RawDb(newer.File()).One("SELECT version FROM schema_version"), "3");  // untouched
 
     test::TempDir dir;
     std::string garbage = dir.Path() + "/register.db";

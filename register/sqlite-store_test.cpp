@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -138,6 +139,69 @@ TEST(SqliteStore, WaitsForAnotherProgramsWriteAndGivesUpAfterTheTimeOut) {
     EXPECT_EQ(store->Newest(10).size(), 1u);
     store->Write(Some());  // the store is still usable after the lock is gone
     EXPECT_EQ(store->Newest(10).size(), 2u);
+}
+
+TEST(SqliteStore, ClaimsInARegisterOf100000Records) {
+    // 20,000 radios, five runs each (a read, then four programming runs, one in nine unanswered),
+    // radio Sk on ident k+1 of NETA/100, since its first programming run at time 20,000+k. How long
+    // a claim takes is printed, not judged.
+    SqliteRegister reg;
+    reg.Open();
+    RawDb(reg.File())
+        .Exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+            " INSERT INTO records (uuid, time_ms, bench, program, version, port, device,"
+            " operation, serial, radio_version, prefix, ident, network_name, fleet_file,"
+            " fleet_sha256, network_file, network_sha256, payloads, backup, verify, result,"
+            " shown)"
+            " SELECT printf('%08d-0000-4000-8000-000000000000', i), i, 'bench1', 'portprog',"
+            " '1.0', 'COM1', '/dev/ttyUSB0', CASE WHEN i < 20000 THEN 'read' ELSE 'program' END,"
+            " 'S' || (i % 20000), '', 100, i % 20000 + 1, 'NETA', '', '', '', '', 'B0123', '',"
+            " '', CASE WHEN i / 20000 = 3 AND i % 3 = 0 THEN 'no-reply' ELSE 'ok' END, '' FROM n");
+    auto store = reg.Open();
+    ASSERT_EQ(store->Newest(1).size(), 1u);
+    EXPECT_EQ(store->HolderOf("NETA", 100, 12346), (Holder{"S12345", 32345}));
+
+    using Clock = std::chrono::steady_clock;
+    constexpr int kTimes = 200;
+    auto microseconds = [](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / kTimes;
+    };
+    ClaimRequest q{"", "NETA", 100, 0, "S-new", "bench2", 1'700'000'000'000};
+    auto start = Clock::now();
+    for (int i = 0; i < kTimes; ++i) {
+        q.claimId = NewUuid();
+        q.ident = 1 + i * 97;
+        const ClaimAnswer a = store->Claim(q);
+        ASSERT_FALSE(a.claimed);
+        ASSERT_TRUE(a.holder.has_value());
+        EXPECT_EQ(a.holder->serial, "S" + std::to_string(q.ident - 1));
+    }
+    const double refused = microseconds(Clock::now() - start);
+    start = Clock::now();
+    for (int i = 0; i < kTimes; ++i) {
+        q.claimId = NewUuid();
+        q.ident = 20001 + i;
+        ASSERT_TRUE(store->Claim(q).claimed);
+    }
+    const double claimed = microseconds(Clock::now() - start);
+    start = Clock::now();
+    for (int i = 0; i < kTimes; ++i) {
+        q.claimId = NewUuid();
+        q.ident = 1 + i * 97;
+        q.serial = "S" + std::to_string(i * 97);  // the holder itself
+        ASSERT_TRUE(store->Claim(q).claimed);
+    }
+    const double own = microseconds(Clock::now() - start);
+    // From 19,990: ten held, two hundred claimed by others, then the first free one.
+    start = Clock::now();
+    EXPECT_EQ(store->NextFreeIdent("NETA", 100, 19990, "S-other", NewUuid(), q.nowMs),
+              (FreeIdent{20201, 211}));
+    const double search = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::printf(
+        "claims in a register of 100,000 records: refused (held) %.0f us, claimed %.0f us, "
+        "claimed by the holder %.0f us, each; NextFreeIdent over 212 idents %.1f ms\n",
+        refused, claimed, own, search);
 }
 
 }  // namespace

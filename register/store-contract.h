@@ -44,6 +44,14 @@ inline void PrintTo(const ClaimAnswer& a, std::ostream* out) {
              << a.rival->bench << ", " << a.rival->timeMs << ")";
 }
 
+inline void PrintTo(const FreeIdent& f, std::ostream* out) {
+    if (f.ident)
+        *out << "ident " << *f.ident;
+    else
+        *out << "none";
+    *out << ", " << f.skipped << " skipped";
+}
+
 class StoreContract : public testing::TestWithParam<StoreBackend> {
   protected:
     void SetUp() override {

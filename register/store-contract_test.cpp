@@ -324,7 +324,7 @@ TEST_P(StoreContract, NextFreeIdentPassesOverHeldAndClaimedOnes) {
         {"a run that set nothing", 7, "444", {7, 0}},
         {"the radio's own ident", 2, "222", {2, 0}},
         {"a radio of unknown serial", 2, "", {3, 1}},
-        {"the radio that moved", 10, "333", {10, 0}},
+        {"the radio's own, after it moved", 10, "333", {10, 0}},
         {"another radio's", 10, "444", {11, 1}},
         {"nothing left at the top", 32766, "444", {std::nullopt, 2}},
         {"above the top", 32768, "444", {std::nullopt, 0}},
@@ -332,11 +332,10 @@ TEST_P(StoreContract, NextFreeIdentPassesOverHeldAndClaimedOnes) {
     for (const auto& c : cases) {
         EXPECT_EQ(store_->NextFreeIdent("NETA", 100, c.from, c.serial, "me", kNow), c.free)
             << c.what;
-        // It claims nothing, and what it found, Claim grants.
+        // What it found, Claim grants; the claim is the caller's own, which later searches
+        // pass over as they do the one on 6.
         if (c.free.ident) {
-            auto other = reg_->Open();
-            EXPECT_TRUE(other->Claim(Ask("me", c.serial, *c.free.ident)).claimed) << c.what;
-            other->Release("me");
+            EXPECT_TRUE(store_->Claim(Ask("me", c.serial, *c.free.ident)).claimed) << c.what;
         }
     }
     EXPECT_EQ(store_->NextFreeIdent("NETB", 100, 1, "444", "me", kNow), (FreeIdent{1, 0}));
@@ -344,8 +343,11 @@ TEST_P(StoreContract, NextFreeIdentPassesOverHeldAndClaimedOnes) {
 
 TEST_P(StoreContract, TwoBenchesRacingForOneIdentOneGetsIt) {
     // Two connections claim the same ident at the same moment, round after round: each round
-    // exactly one claim is written, and the other bench is told whose it is.
+    // exactly one claim is written, and the other bench is told whose it is. On every third
+    // ident an expired claim is there first, for both to take over.
     constexpr int kRounds = 150;
+    for (int round = 3; round <= kRounds; round += 3)
+        ASSERT_TRUE(store_->Claim(Ask("old", "999", round, kNow - 11 * kMinute)).claimed);
     auto other = reg_->Open();
     std::vector<ClaimAnswer> answers[2];
     std::string errors[2];
@@ -358,7 +360,7 @@ TEST_P(StoreContract, TwoBenchesRacingForOneIdentOneGetsIt) {
                     store.Claim(Ask(std::to_string(which) + "-" + std::to_string(round),
                                     std::to_string(which + 1) + "11", round)));
             } catch (const StoreError& e) {
-                errors[which] += std::string(e.what()) + "\n";
+                if (errors[which].empty()) errors[which] = e.what();  // the first is enough
                 answers[which].push_back({});
             }
         }

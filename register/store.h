@@ -109,7 +109,8 @@ class Store {
     // ident is free again. An id that claims nothing is no error.
     virtual void Release(const std::string& claimId) = 0;
     // Ends a claim whose B block the radio accepted, after the run's record went to Write: from
-    // now on the record makes the radio the holder.
+    // now on the record makes the radio the holder. Never before Write: in between, neither the
+    // claim nor the record would guard the ident.
     virtual void Confirm(const std::string& claimId) = 0;
     // For the consecutive ident: the first ident from `fromIdent` up to kMaxIdent that another
     // radio does not hold and another claimant (not `claimId`) has no live claim on, as Claim

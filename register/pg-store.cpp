@@ -208,8 +208,76 @@ class PgStore : public Store {
     }
 
     std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
-        // The same two statements and the same rule as every backend (schema.h): the radio of
-        // the newest accepted run that set it, while its newest accepted runs still set it.
+        return FindHolder(networkName, prefix, ident);
+    }
+
+    ClaimAnswer Claim(const ClaimRequest& q) override {
+        // A serializable transaction: when another bench's claim, or a record that makes a
+        // holder, is written between what this one read and its commit, the server fails one
+        // of the two (a serialization failure, or a deadlock) and it starts again, reading
+        // what the other wrote. Each such failure means another bench got through; the bound
+        // is only against a server that keeps failing.
+        constexpr int kAttempts = 50;
+        const std::string what = "claiming ident " + std::to_string(q.prefix) + "/" +
+                                 std::to_string(q.ident) + " of " + q.networkName;
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return ClaimOnce(q, what);
+            } catch (const Conflict&) {
+                if (attempt == kAttempts)
+                    throw StoreError(where_ + ": " + what + ": still in conflict with other " +
+                                     "benches after " + std::to_string(kAttempts) + " attempts");
+            }
+        }
+    }
+
+    void Release(const std::string& claimId) override {
+        Exec("releasing a claim", sql::kClaimEnd, {Text(claimId)});
+    }
+    void Confirm(const std::string& claimId) override {
+        Exec("confirming a claim", sql::kClaimEnd, {Text(claimId)});
+    }
+
+    FreeIdent NextFreeIdent(const std::string& networkName, int prefix, int fromIdent,
+                            const std::string& serial, const std::string& claimId,
+                            int64_t nowMs) override {
+        const std::string what = "looking for a free ident";
+        // One snapshot for the whole search, as one read transaction.
+        Exec(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        inTransaction_ = true;
+        try {
+            FreeIdent free;
+            for (int ident = fromIdent; ident <= kMaxIdent; ++ident) {
+                Result r = Exec(what, sql::kIdentTaken,
+                                {Text(networkName), Int4(prefix), Int4(ident), Text(claimId),
+                                 Int8(nowMs - kClaimLifetimeMs)});
+                const bool held = !PQgetisnull(r.get(), 0, 0) &&
+                                  (serial.empty() || PQgetvalue(r.get(), 0, 0) != serial);
+                if (!held && ToInt64(PQgetvalue(r.get(), 0, 1)) == 0) {
+                    free.ident = ident;
+                    break;
+                }
+                ++free.skipped;
+            }
+            Exec(what, "COMMIT");
+            inTransaction_ = false;
+            return free;
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+    }
+
+    std::string Where() const override { return where_; }
+
+  private:
+    // A transaction the server failed for the sake of another one: to be run again.
+    struct Conflict {};
+
+    // The holder by the rule of Store::HolderOf: the same two statements as every backend
+    // (schema.h), the radio of the newest accepted run that set it, while its newest accepted
+    // runs still set it.
+    std::optional<Holder> FindHolder(const std::string& networkName, int prefix, int ident) {
         Result last = Exec("looking up the holder of an ident", sql::kLastSetter,
                            {Text(networkName), Int4(prefix), Int4(ident)});
         if (PQntuples(last.get()) == 0) return std::nullopt;
@@ -230,9 +298,46 @@ class PgStore : public Store {
         return holder;
     }
 
-    std::string Where() const override { return where_; }
+    ClaimAnswer ClaimOnce(const ClaimRequest& q, const std::string& what) {
+        const std::vector<Param> key = {Text(q.networkName), Int4(q.prefix), Int4(q.ident)};
+        const int64_t expired = q.nowMs - kClaimLifetimeMs;
+        Exec(what, "BEGIN ISOLATION LEVEL SERIALIZABLE");
+        inTransaction_ = true;
+        conflictsRetry_ = true;
+        try {
+            Exec(what, sql::kDropExpiredClaim, {key[0], key[1], key[2], Int8(expired)});
+            ClaimAnswer answer;
+            Result claim = Exec(what, sql::kClaimOf, key);
+            if (PQntuples(claim.get()) > 0 && PQgetvalue(claim.get(), 0, 0) != q.claimId)
+                answer.rival =
+                    Claimant{PQgetvalue(claim.get(), 0, 0), PQgetvalue(claim.get(), 0, 1),
+                             PQgetvalue(claim.get(), 0, 2), ToInt64(PQgetvalue(claim.get(), 0, 3))};
+            answer.holder = FindHolder(q.networkName, q.prefix, q.ident);
+            if (answer.holder && !q.serial.empty() && answer.holder->serial == q.serial)
+                answer.holder.reset();
+            if (q.force || (!answer.rival && !answer.holder)) {
+                std::vector<Param> row = {Text(q.claimId), key[0],        key[1],       key[2],
+                                          Text(q.serial),  Text(q.bench), Int8(q.nowMs)};
+                if (!q.force) row.push_back(Int8(expired));
+                Result written = Exec(what, q.force ? sql::kClaimForce : sql::kClaimInsert, row);
+                answer.claimed = std::string_view(PQcmdTuples(written.get())) == "1";
+            }
+            Exec(what, "COMMIT");
+            inTransaction_ = false;
+            conflictsRetry_ = false;
+            return answer;
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+    }
 
-  private:
+    void Rollback() {
+        Result(PQexec(conn_.get(), "ROLLBACK"));
+        inTransaction_ = false;
+        conflictsRetry_ = false;
+    }
+
     std::string ConnError() const { return Clean(PQerrorMessage(conn_.get()), secrets_); }
 
     [[noreturn]] void Fail(const std::string& what, const PGresult* res) const {
@@ -268,7 +373,15 @@ class PgStore : public Store {
             Reconnect(what);
             res = Run(sql, params);
         }
-        if (!Ok(res.get())) Fail(what, res.get());
+        if (!Ok(res.get())) {
+            const char* state = res ? PQresultErrorField(res.get(), PG_DIAG_SQLSTATE) : nullptr;
+            // A serialization failure, a deadlock, a unique key another transaction took first.
+            if (conflictsRetry_ && state &&
+                (std::string_view(state) == "40001" || std::string_view(state) == "40P01" ||
+                 std::string_view(state) == "23505"))
+                throw Conflict{};
+            Fail(what, res.get());
+        }
         return res;
     }
 
@@ -278,9 +391,9 @@ class PgStore : public Store {
             throw StoreError(where_ + ": " + what + ": cannot connect: " + ConnError());
     }
 
-    // Creates the schema on first use, in one transaction, and refuses one this program does
-    // not know. The advisory lock keeps two programs starting on an empty database at once from
-    // both creating it.
+    // Creates the schema on first use, in one transaction, brings a version-1 one up to date
+    // in the same way, and refuses one this program does not know. The advisory lock keeps two
+    // programs starting on an empty database at once from both creating it.
     void Prepare() {
         const std::string what = "preparing the register";
         Exec(what, "BEGIN");
@@ -297,23 +410,27 @@ class PgStore : public Store {
                     throw StoreError(where_ + ": the register has schema version " +
                                      std::to_string(version) + ", newer than this program knows (" +
                                      std::to_string(sql::kSchemaVersion) + ")");
-                if (version < sql::kSchemaVersion)
+                if (version < 1)
                     throw StoreError(where_ + ": the register has schema version " +
                                      std::to_string(version) +
                                      ", which this program does not know");
+                if (version == 1) {
+                    for (const char* statement : sql::kUpgradeTo2) Exec(what, statement);
+                    Exec(what, sql::kUpdateVersion, {Int4(sql::kSchemaVersion)});
+                }
             } else {
                 Exec(what, sql::kVersionTable);
                 std::string table = sql::kRecordsTable;
                 table.replace(table.find("%ID%"), 4, "BIGSERIAL PRIMARY KEY");
                 Exec(what, table);
                 for (const char* index : sql::kIndexes) Exec(what, index);
+                for (const char* statement : sql::kUpgradeTo2) Exec(what, statement);
                 Exec(what, sql::kSetVersion, {Int4(sql::kSchemaVersion)});
             }
             Exec(what, "COMMIT");
             inTransaction_ = false;
         } catch (...) {
-            Result(PQexec(conn_.get(), "ROLLBACK"));
-            inTransaction_ = false;
+            Rollback();
             throw;
         }
     }
@@ -369,6 +486,7 @@ class PgStore : public Store {
     std::string where_;
     Conn conn_;
     bool inTransaction_ = false;
+    bool conflictsRetry_ = false;  // in a claim's transaction: a conflict starts it again
 };
 
 }  // namespace

@@ -154,15 +154,21 @@ class PgRegister : public TestRegister {
         admin_->Query("DROP SCHEMA IF EXISTS " + admin_->Ident(schema_) + " CASCADE");
         admin_->Query("CREATE SCHEMA " + admin_->Ident(schema_));
         url_ = base + "&options=-csearch_path%3D" + schema_;
+        inside_ = std::make_unique<Admin>(url_);
+        EXPECT_TRUE(inside_->Ok()) << inside_->Error();
     }
     ~PgRegister() override {
+        inside_.reset();
         if (admin_->Ok())
             admin_->Query("DROP SCHEMA IF EXISTS " + admin_->Ident(schema_) + " CASCADE");
     }
     std::unique_ptr<Store> Open() override { return OpenPostgres(url_); }
+    void Execute(const std::string& sql) override { inside_->Query(sql); }
+    std::string Query(const std::string& sql) override { return inside_->Query(sql); }
 
   private:
     std::unique_ptr<Admin> admin_;
+    std::unique_ptr<Admin> inside_;  // with the register's schema as its search path
     std::string schema_, url_;
 };
 
@@ -254,14 +260,14 @@ TEST_F(PgStore, SchemaIsVersionedAndANewerOneRefused) {
     OpenPostgres(url_)->Write(Rec(1, 1000));
     EXPECT_EQ(
         admin_->Query("SELECT string_agg(version::text, ',') FROM " + Table("schema_version")),
-        "1");
+        "2");
     // Opening again keeps the schema and the records.
     auto again = OpenPostgres(url_);
     EXPECT_EQ(again->Newest(5).size(), 1u);
     EXPECT_EQ(admin_->Query("SELECT count(*) FROM " + Table("schema_version")), "1");
     again.reset();
 
-    admin_->Query("UPDATE " + Table("schema_version") + " SET version = 2");
+    admin_->Query("UPDATE " + Table("schema_version") + " SET version = 3");
     try {
         OpenPostgres(url_);
         FAIL() << "a newer schema was opened";
@@ -269,10 +275,10 @@ TEST_F(PgStore, SchemaIsVersionedAndANewerOneRefused) {
         const std::string text = e.what();
         EXPECT_NE(text.find("newer"), std::string::npos) << text;
         EXPECT_NE(text.find("vtr_test"), std::string::npos) << text;  // the database
-        EXPECT_NE(text.find("version 2"), std::string::npos) << text;
+        EXPECT_NE(text.find("version 3"), std::string::npos) << text;
     }
     // Refused, not changed.
-    EXPECT_EQ(admin_->Query("SELECT version FROM " + Table("schema_version")), "2");
+    EXPECT_EQ(admin_->Query("SELECT version FROM " + Table("schema_version")), "3");
     EXPECT_EQ(admin_->Query("SELECT count(*) FROM " + Table("records")), "1");
 }
 

@@ -10,15 +10,21 @@
 //           serial, radio_version, prefix, ident, network_name, fleet_file, fleet_sha256,
 //           network_file, network_sha256, payloads, backup, verify, result, shown)
 //   indexes on time, on (serial, time) and on (network_name, prefix, ident, time)
-// A program meeting a version above kSchemaVersion refuses the register rather than guess.
+// Version 2 adds:
+//   claims(claim_id, network_name, prefix, ident, serial, bench, time_ms),
+//          UNIQUE (network_name, prefix, ident), and an index on claim_id
+// A version-1 register is brought to version 2 on opening, in the transaction that reads its
+// version (kUpgradeTo2, then kUpdateVersion). A program meeting a version above kSchemaVersion
+// refuses the register rather than guess.
 namespace vtr::reg::sql {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kVersionTable =
     "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
 constexpr const char* kReadVersion = "SELECT MAX(version) FROM schema_version";
 constexpr const char* kSetVersion = "INSERT INTO schema_version (version) VALUES ($1)";
+constexpr const char* kUpdateVersion = "UPDATE schema_version SET version = $1";
 
 // %ID% is the row key: "INTEGER PRIMARY KEY" (SQLite), "BIGSERIAL PRIMARY KEY" (PostgreSQL).
 // The row key orders records written within the same millisecond.
@@ -73,6 +79,58 @@ constexpr const char* kLastSetter =
 constexpr const char* kSerialRuns =
     "SELECT network_name, prefix, ident, time_ms FROM records WHERE serial = $1 AND "
     "" VTR_REG_B_ACCEPTED " ORDER BY time_ms DESC, id DESC";
+
+// Claims: a bench's hold on (network name, prefix, ident) while it sends a radio its B block.
+// The unique key is what keeps two benches from holding one ident at the same moment: whatever
+// they read before, only one row can be written for it.
+constexpr const char* kClaimsTable =
+    "CREATE TABLE claims ("
+    " claim_id TEXT NOT NULL,"
+    " network_name TEXT NOT NULL, prefix INTEGER NOT NULL, ident INTEGER NOT NULL,"
+    " serial TEXT NOT NULL, bench TEXT NOT NULL, time_ms BIGINT NOT NULL,"
+    " UNIQUE (network_name, prefix, ident))";
+constexpr const char* kClaimsIndex = "CREATE INDEX claims_claim_id ON claims (claim_id)";
+// What version 2 adds to a version-1 register.
+constexpr const char* kUpgradeTo2[] = {kClaimsTable, kClaimsIndex};
+
+// The claim on (network name $1, prefix $2, ident $3), if any.
+constexpr const char* kClaimOf =
+    "SELECT claim_id, serial, bench, time_ms FROM claims"
+    " WHERE network_name = $1 AND prefix = $2 AND ident = $3";
+// An expired claim ($4: the time at or before which a claim has expired) is cleaned when met.
+constexpr const char* kDropExpiredClaim =
+    "DELETE FROM claims WHERE network_name = $1 AND prefix = $2 AND ident = $3 AND time_ms <= $4";
+// Writes claim $1 for ($2, $3, $4) by radio $5 at bench $6 at time $7. Where the key has a row
+// already, it is taken over only when it is the same claimant's or expired ($8, as above): a
+// claimant that lost the race to the key since it looked changes nothing, and learns so by
+// the count of rows written.
+constexpr const char* kClaimInsert =
+    "INSERT INTO claims (claim_id, network_name, prefix, ident, serial, bench, time_ms)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (network_name, prefix, ident) DO UPDATE"
+    " SET claim_id = excluded.claim_id, serial = excluded.serial, bench = excluded.bench,"
+    " time_ms = excluded.time_ms"
+    " WHERE claims.claim_id = excluded.claim_id OR claims.time_ms <= $8";
+// The same, taking over whatever claim the key has (the operator chose to program anyway).
+constexpr const char* kClaimForce =
+    "INSERT INTO claims (claim_id, network_name, prefix, ident, serial, bench, time_ms)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (network_name, prefix, ident) DO UPDATE"
+    " SET claim_id = excluded.claim_id, serial = excluded.serial, bench = excluded.bench,"
+    " time_ms = excluded.time_ms";
+constexpr const char* kClaimEnd = "DELETE FROM claims WHERE claim_id = $1";
+
+// One ident's state for the search of a free one, in one statement: the serial of the radio
+// that holds (network name $1, prefix $2, ident $3), by the rule of kLastSetter and
+// kSerialRuns (NULL when none), and the number of live claims on it by claimants other than
+// $4 (live: made after $5).
+constexpr const char* kIdentTaken =
+    "SELECT (SELECT s.serial FROM (SELECT serial FROM records WHERE network_name = $1 AND"
+    " prefix = $2 AND ident = $3 AND serial <> '' AND " VTR_REG_B_ACCEPTED
+    " ORDER BY time_ms DESC, id DESC LIMIT 1) s"
+    " WHERE (SELECT n.network_name = $1 AND n.prefix = $2 AND n.ident = $3 FROM records n"
+    " WHERE n.serial = s.serial AND " VTR_REG_B_ACCEPTED
+    " ORDER BY n.time_ms DESC, n.id DESC LIMIT 1)),"
+    " (SELECT count(*) FROM claims WHERE network_name = $1 AND prefix = $2 AND ident = $3 AND"
+    " claim_id <> $4 AND time_ms > $5)";
 
 #undef VTR_REG_B_ACCEPTED
 #undef VTR_REG_COLUMNS

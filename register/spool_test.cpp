@@ -213,6 +213,13 @@ struct SwitchableStore {
         std::optional<Holder> HolderOf(const std::string& n, int p, int i) override {
             return store_->HolderOf(n, p, i);
         }
+        ClaimAnswer Claim(const ClaimRequest& q) override { return store_->Claim(q); }
+        void Release(const std::string& id) override { store_->Release(id); }
+        void Confirm(const std::string& id) override { store_->Confirm(id); }
+        FreeIdent NextFreeIdent(const std::string& n, int p, int from, const std::string& s,
+                                const std::string& id, int64_t now) override {
+            return store_->NextFreeIdent(n, p, from, s, id, now);
+        }
         std::string Where() const override { return "register.db"; }
 
       private:

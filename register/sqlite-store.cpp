@@ -1,8 +1,9 @@
 // The SQLite register: one file (register.db in the working directory by default) that the
 // programs of one machine share. WAL mode lets one program read while another writes; a busy
 // time-out makes a writer wait for another's transaction instead of failing at once. The schema
-// is created in one transaction on first use; a file with a newer schema, or one that is no
-// database, is refused with its name. Every statement is prepared and bound.
+// is created in one transaction on first use, and an older one brought up to date the same
+// way; a file with a newer schema, or one that is no database, is refused with its name. Every
+// statement is prepared and bound.
 #include <sqlite3.h>
 
 #include <string>
@@ -53,6 +54,12 @@ class Statement {
                  : std::string();
     }
     int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    // Ready to run again, with new values bound.
+    void Reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
     std::optional<int> OptionalInt(int column) const {
         if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
         return static_cast<int>(sqlite3_column_int64(stmt_, column));
@@ -154,26 +161,71 @@ class SqliteStore : public Store {
     std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
         // One read transaction, so that a run written between the two queries cannot mix them.
         Transaction t(*this, "BEGIN");
-        std::string serial;
-        {
-            Statement s(db_, sql::kLastSetter, file_);
-            s.Bind(1, networkName);
-            s.Bind(2, static_cast<int64_t>(prefix));
-            s.Bind(3, static_cast<int64_t>(ident));
-            if (!s.Step()) return std::nullopt;
-            serial = s.Text(0);
-        }
-        Statement runs(db_, sql::kSerialRuns, file_);
-        runs.Bind(1, serial);
-        std::optional<Holder> holder;
-        while (runs.Step()) {
-            if (runs.Text(0) != networkName || runs.OptionalInt(1) != prefix ||
-                runs.OptionalInt(2) != ident)
-                break;
-            holder = Holder{serial, runs.Int(3)};
-        }
+        std::optional<Holder> holder = FindHolder(networkName, prefix, ident);
         t.Commit();
         return holder;
+    }
+
+    ClaimAnswer Claim(const ClaimRequest& q) override {
+        platform::FileSizeSignalIgnored fileSizeLimitIsAnError;
+        // IMMEDIATE: the write lock from the start, so that what is read here is still so when
+        // the claim is written; a second claimant waits for this one and then reads its claim.
+        Transaction t(*this);
+        const int64_t expired = q.nowMs - kClaimLifetimeMs;
+        {
+            Statement drop(db_, sql::kDropExpiredClaim, file_);
+            BindKey(drop, q.networkName, q.prefix, q.ident);
+            drop.Bind(4, expired);
+            drop.Run();
+        }
+        ClaimAnswer answer;
+        answer.rival = ClaimOf(q.networkName, q.prefix, q.ident);
+        if (answer.rival && answer.rival->claimId == q.claimId) answer.rival.reset();
+        answer.holder = FindHolder(q.networkName, q.prefix, q.ident);
+        if (answer.holder && !q.serial.empty() && answer.holder->serial == q.serial)
+            answer.holder.reset();
+        if (q.force || (!answer.rival && !answer.holder)) {
+            Statement s(db_, q.force ? sql::kClaimForce : sql::kClaimInsert, file_);
+            s.Bind(1, q.claimId);
+            s.Bind(2, q.networkName);
+            s.Bind(3, static_cast<int64_t>(q.prefix));
+            s.Bind(4, static_cast<int64_t>(q.ident));
+            s.Bind(5, q.serial);
+            s.Bind(6, q.bench);
+            s.Bind(7, q.nowMs);
+            if (!q.force) s.Bind(8, expired);
+            s.Run();
+            answer.claimed = sqlite3_changes(db_) == 1;
+        }
+        t.Commit();
+        return answer;
+    }
+
+    void Release(const std::string& claimId) override { EndClaim(claimId); }
+    void Confirm(const std::string& claimId) override { EndClaim(claimId); }
+
+    FreeIdent NextFreeIdent(const std::string& networkName, int prefix, int fromIdent,
+                            const std::string& serial, const std::string& claimId,
+                            int64_t nowMs) override {
+        // One read transaction: the whole search sees one state of the register.
+        Transaction t(*this, "BEGIN");
+        Statement s(db_, sql::kIdentTaken, file_);
+        FreeIdent free;
+        for (int ident = fromIdent; ident <= kMaxIdent; ++ident) {
+            s.Reset();
+            BindKey(s, networkName, prefix, ident);
+            s.Bind(4, claimId);
+            s.Bind(5, nowMs - kClaimLifetimeMs);
+            if (!s.Step()) break;
+            const bool held = !s.IsNull(0) && (serial.empty() || s.Text(0) != serial);
+            if (!held && s.Int(1) == 0) {
+                free.ident = ident;
+                break;
+            }
+            ++free.skipped;
+        }
+        t.Commit();
+        return free;
     }
 
     std::string Where() const override { return file_; }
@@ -208,6 +260,47 @@ class SqliteStore : public Store {
         s.Run();
     }
 
+    static void BindKey(Statement& s, const std::string& networkName, int prefix, int ident) {
+        s.Bind(1, networkName);
+        s.Bind(2, static_cast<int64_t>(prefix));
+        s.Bind(3, static_cast<int64_t>(ident));
+    }
+
+    // The holder by the rule of Store::HolderOf, within the caller's transaction.
+    std::optional<Holder> FindHolder(const std::string& networkName, int prefix, int ident) {
+        std::string serial;
+        {
+            Statement s(db_, sql::kLastSetter, file_);
+            BindKey(s, networkName, prefix, ident);
+            if (!s.Step()) return std::nullopt;
+            serial = s.Text(0);
+        }
+        Statement runs(db_, sql::kSerialRuns, file_);
+        runs.Bind(1, serial);
+        std::optional<Holder> holder;
+        while (runs.Step()) {
+            if (runs.Text(0) != networkName || runs.OptionalInt(1) != prefix ||
+                runs.OptionalInt(2) != ident)
+                break;
+            holder = Holder{serial, runs.Int(3)};
+        }
+        return holder;
+    }
+
+    std::optional<Claimant> ClaimOf(const std::string& networkName, int prefix, int ident) {
+        Statement s(db_, sql::kClaimOf, file_);
+        BindKey(s, networkName, prefix, ident);
+        if (!s.Step()) return std::nullopt;
+        return Claimant{s.Text(0), s.Text(1), s.Text(2), s.Int(3)};
+    }
+
+    void EndClaim(const std::string& claimId) {
+        platform::FileSizeSignalIgnored fileSizeLimitIsAnError;
+        Statement s(db_, sql::kClaimEnd, file_);
+        s.Bind(1, claimId);
+        s.Run();
+    }
+
     std::vector<Record> All(Statement& s) {
         std::vector<Record> out;
         while (s.Step()) out.push_back(ReadRecord(s));
@@ -232,7 +325,13 @@ class SqliteStore : public Store {
             table.replace(table.find("%ID%"), 4, "INTEGER PRIMARY KEY");
             Exec(table.c_str());
             for (const char* index : sql::kIndexes) Exec(index);
+            for (const char* statement : sql::kUpgradeTo2) Exec(statement);
             Statement s(db_, sql::kSetVersion, file_);
+            s.Bind(1, static_cast<int64_t>(sql::kSchemaVersion));
+            s.Run();
+        } else if (version == 1) {
+            for (const char* statement : sql::kUpgradeTo2) Exec(statement);
+            Statement s(db_, sql::kUpdateVersion, file_);
             s.Bind(1, static_cast<int64_t>(sql::kSchemaVersion));
             s.Run();
         }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -12,20 +13,6 @@
 
 namespace vtr::reg {
 namespace {
-
-class SqliteRegister : public TestRegister {
-  public:
-    std::unique_ptr<Store> Open() override { return OpenSqlite(File()); }
-    std::string File() const { return dir_.Path() + "/register.db"; }
-
-  private:
-    test::TempDir dir_;
-};
-
-INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract,
-                         testing::Values(StoreBackend{
-                             "Sqlite", [] { return std::make_unique<SqliteRegister>(); }}),
-                         [](const auto& info) { return info.param.name; });
 
 // The file opened beside the store, as another program (or a person with sqlite3) would.
 class RawDb {
@@ -55,6 +42,22 @@ class RawDb {
     sqlite3* db_ = nullptr;
 };
 
+class SqliteRegister : public TestRegister {
+  public:
+    std::unique_ptr<Store> Open() override { return OpenSqlite(File()); }
+    void Execute(const std::string& sql) override { RawDb(File()).Exec(sql.c_str()); }
+    std::string Query(const std::string& sql) override { return RawDb(File()).One(sql.c_str()); }
+    std::string File() const { return dir_.Path() + "/register.db"; }
+
+  private:
+    test::TempDir dir_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract,
+                         testing::Values(StoreBackend{
+                             "Sqlite", [] { return std::make_unique<SqliteRegister>(); }}),
+                         [](const auto& info) { return info.param.name; });
+
 Record Some() {
     Record r;
     r.uuid = NewUuid();
@@ -77,7 +80,7 @@ TEST(SqliteStore, SchemaVersionedInWalMode) {
     reg.Open()->Write(Some());
     RawDb raw(reg.File());
     EXPECT_EQ(raw.One("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(raw.One("SELECT group_concat(version) FROM schema_version"), "1");
+    EXPECT_EQ(raw.One("SELECT group_concat(version) FROM schema_version"), "2");
     reg.Open();  // opening again adds no second version row
     EXPECT_EQ(raw.One("SELECT count(*) FROM schema_version"), "1");
     EXPECT_EQ(raw.One("SELECT count(*) FROM records"), "1");
@@ -86,11 +89,11 @@ TEST(SqliteStore, SchemaVersionedInWalMode) {
 TEST(SqliteStore, NewerSchemaAndFilesThatAreNoRegisterAreRefusedByName) {
     SqliteRegister newer;
     newer.Open();
-    RawDb(newer.File()).Exec("UPDATE schema_version SET version = 2");
+    RawDb(newer.File()).Exec("UPDATE schema_version SET version = 3");
     std::string refusal = RefusalOf(newer.File());
     EXPECT_NE(refusal.find(newer.File()), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("newer"), std::string::npos) << refusal;
-    EXPECT_EQ(RawDb(newer.File()).One("SELECT version FROM schema_version"), "2");  // untouched
+    EXPECT_EQ(RawDb(newer.File()).One("SELECT version FROM schema_version"), "3");  // untouched
 
     test::TempDir dir;
     std::string garbage = dir.Path() + "/register.db";
@@ -136,6 +139,69 @@ TEST(SqliteStore, WaitsForAnotherProgramsWriteAndGivesUpAfterTheTimeOut) {
     EXPECT_EQ(store->Newest(10).size(), 1u);
     store->Write(Some());  // the store is still usable after the lock is gone
     EXPECT_EQ(store->Newest(10).size(), 2u);
+}
+
+TEST(SqliteStore, ClaimsInARegisterOf100000Records) {
+    // 20,000 radios, five runs each (a read, then four programming runs, one in nine unanswered),
+    // radio Sk on ident k+1 of NETA/100, since its first programming run at time 20,000+k. How long
+    // a claim takes is printed, not judged.
+    SqliteRegister reg;
+    reg.Open();
+    RawDb(reg.File())
+        .Exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+            " INSERT INTO records (uuid, time_ms, bench, program, version, port, device,"
+            " operation, serial, radio_version, prefix, ident, network_name, fleet_file,"
+            " fleet_sha256, network_file, network_sha256, payloads, backup, verify, result,"
+            " shown)"
+            " SELECT printf('%08d-0000-4000-8000-000000000000', i), i, 'bench1', 'portprog',"
+            " '1.0', 'COM1', '/dev/ttyUSB0', CASE WHEN i < 20000 THEN 'read' ELSE 'program' END,"
+            " 'S' || (i % 20000), '', 100, i % 20000 + 1, 'NETA', '', '', '', '', 'B0123', '',"
+            " '', CASE WHEN i / 20000 = 3 AND i % 3 = 0 THEN 'no-reply' ELSE 'ok' END, '' FROM n");
+    auto store = reg.Open();
+    ASSERT_EQ(store->Newest(1).size(), 1u);
+    EXPECT_EQ(store->HolderOf("NETA", 100, 12346), (Holder{"S12345", 32345}));
+
+    using Clock = std::chrono::steady_clock;
+    constexpr int kTimes = 200;
+    auto microseconds = [](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / kTimes;
+    };
+    ClaimRequest q{"", "NETA", 100, 0, "S-new", "bench2", 1'700'000'000'000};
+    auto start = Clock::now();
+    for (int i = 0; i < kTimes; ++i) {
+        q.claimId = NewUuid();
+        q.ident = 1 + i * 97;
+        const ClaimAnswer a = store->Claim(q);
+        ASSERT_FALSE(a.claimed);
+        ASSERT_TRUE(a.holder.has_value());
+        EXPECT_EQ(a.holder->serial, "S" + std::to_string(q.ident - 1));
+    }
+    const double refused = microseconds(Clock::now() - start);
+    start = Clock::now();
+    for (int i = 0; i < kTimes; ++i) {
+        q.claimId = NewUuid();
+        q.ident = 20001 + i;
+        ASSERT_TRUE(store->Claim(q).claimed);
+    }
+    const double claimed = microseconds(Clock::now() - start);
+    start = Clock::now();
+    for (int i = 0; i < kTimes; ++i) {
+        q.claimId = NewUuid();
+        q.ident = 1 + i * 97;
+        q.serial = "S" + std::to_string(i * 97);  // the holder itself
+        ASSERT_TRUE(store->Claim(q).claimed);
+    }
+    const double own = microseconds(Clock::now() - start);
+    // From 19,990: ten held, two hundred claimed by others, then the first free one.
+    start = Clock::now();
+    EXPECT_EQ(store->NextFreeIdent("NETA", 100, 19990, "S-other", NewUuid(), q.nowMs),
+              (FreeIdent{20201, 211}));
+    const double search = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::printf(
+        "claims in a register of 100,000 records: refused (held) %.0f us, claimed %.0f us, "
+        "claimed by the holder %.0f us, each; NextFreeIdent over 212 idents %.1f ms\n",
+        refused, claimed, own, search);
 }
 
 }  // namespace

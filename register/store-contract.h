@@ -15,11 +15,15 @@
 namespace vtr::reg {
 
 // One empty register made for one test, gone with it; Open gives a connection to it (called
-// more than once for two connections to the one register).
+// more than once for two connections to the one register). Execute and Query reach the tables
+// past the store, as another program would (Query: the first column of the first row, "" when
+// there is none); a failing statement fails the test.
 class TestRegister {
   public:
     virtual ~TestRegister() = default;
     virtual std::unique_ptr<Store> Open() = 0;
+    virtual void Execute(const std::string& sql) = 0;
+    virtual std::string Query(const std::string& sql) = 0;
 };
 
 struct StoreBackend {
@@ -29,6 +33,23 @@ struct StoreBackend {
 
 inline void PrintTo(const StoreBackend& backend, std::ostream* out) {
     *out << backend.name;
+}
+
+// A claim's answer in a failure message.
+inline void PrintTo(const ClaimAnswer& a, std::ostream* out) {
+    *out << (a.claimed ? "claimed" : "not claimed");
+    if (a.holder) *out << ", held by " << a.holder->serial << " since " << a.holder->sinceMs;
+    if (a.rival)
+        *out << ", claimed by " << a.rival->claimId << " (" << a.rival->serial << " at "
+             << a.rival->bench << ", " << a.rival->timeMs << ")";
+}
+
+inline void PrintTo(const FreeIdent& f, std::ostream* out) {
+    if (f.ident)
+        *out << "ident " << *f.ident;
+    else
+        *out << "none";
+    *out << ", " << f.skipped << " skipped";
 }
 
 class StoreContract : public testing::TestWithParam<StoreBackend> {

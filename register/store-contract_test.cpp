@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <thread>
 
 #include "register/uuid.h"
@@ -169,6 +170,257 @@ TEST_P(StoreContract, TwoConnectionsWritingAtOnceLoseNothing) {
     a.join();
     EXPECT_EQ(store_->Newest(1000).size(), 2u * kEach);
     EXPECT_EQ(other->BySerial("111").size(), static_cast<size_t>(kEach));
+}
+
+// Claims on ("NETA", 100, ident), at a time well after the records' times.
+constexpr int64_t kNow = 1'700'000'000'000;
+constexpr int64_t kMinute = 60'000;
+
+ClaimRequest Ask(const std::string& claimId, const std::string& serial, int ident = 1,
+                 int64_t nowMs = kNow, bool force = false) {
+    return {claimId, "NETA", 100, ident, serial, "bench-" + claimId, nowMs, force};
+}
+
+ClaimAnswer Claimed() {
+    return {true, std::nullopt, std::nullopt};
+}
+ClaimAnswer HeldBy(const std::string& serial, int64_t since) {
+    return {false, Holder{serial, since}, std::nullopt};
+}
+ClaimAnswer ClaimedBy(const std::string& claimId, const std::string& serial, int64_t timeMs) {
+    return {false, std::nullopt, Claimant{claimId, serial, "bench-" + claimId, timeMs}};
+}
+
+TEST_P(StoreContract, AClaimIsRefusedWhileAnotherRadioHoldsTheIdent) {
+    struct Case {
+        const char* what;
+        std::vector<Record> history;
+        std::string serial;  // of the radio claiming ident 1
+        ClaimAnswer answer;
+    };
+    const std::vector<Case> cases = {
+        {"a free ident", {Rec(5, "111", "NETA", 100, 2, "ok")}, "222", Claimed()},
+        {"held by another radio", {Rec(5, "111", "NETA", 100, 1, "ok")}, "222", HeldBy("111", 5)},
+        {"the holder itself again", {Rec(5, "111", "NETA", 100, 1, "ok")}, "111", Claimed()},
+        {"a radio of unknown serial: any holder is another radio",
+         {Rec(5, "111", "NETA", 100, 1, "ok")},
+         "",
+         HeldBy("111", 5)},
+        {"a radio of unknown serial, nobody holds it",
+         {Rec(5, "111", "NETA", 100, 1, "status 3"), Rec(6, "", "NETA", 100, 1, "ok")},
+         "",
+         Claimed()},
+        {"the holder moved on",
+         {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "111", "NETA", 100, 3, "ok")},
+         "222",
+         Claimed()},
+        {"held on another network or prefix",
+         {Rec(5, "111", "NETB", 100, 1, "ok"), Rec(6, "111", "NETA", 101, 1, "ok")},
+         "222",
+         Claimed()},
+        {"B kept although D failed",
+         {Rec(5, "111", "NETA", 100, 1, "d-no-reply")},
+         "222",
+         HeldBy("111", 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto reg = GetParam().make();
+        auto store = reg->Open();
+        for (const auto& r : c.history) store->Write(r);
+        EXPECT_EQ(store->Claim(Ask("c1", c.serial)), c.answer);
+        // A refused claim left nothing behind: a claimant for the holder gets it at once, and a
+        // claim made was written: anyone else now meets it.
+        if (c.answer.holder) {
+            EXPECT_EQ(store->Claim(Ask("c2", c.answer.holder->serial)), Claimed());
+        } else {
+            const ClaimAnswer next = store->Claim(Ask("c2", "333"));
+            EXPECT_FALSE(next.claimed);
+            EXPECT_EQ(next.rival, (Claimant{"c1", c.serial, "bench-c1", kNow}));
+        }
+    }
+}
+
+TEST_P(StoreContract, ALiveClaimOfAnotherClaimantIsInTheWayUntilItExpires) {
+    store_->Write(Rec(5, "111", "NETA", 100, 1, "ok"));
+    ASSERT_EQ(store_->Claim(Ask("c1", "222", 2)), Claimed());
+    // Another bench, for another radio or the same one, until ten minutes have passed.
+    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2, kNow + 10 * kMinute - 1)),
+              ClaimedBy("c1", "222", kNow));
+    EXPECT_EQ(store_->Claim(Ask("c2", "222", 2, kNow + kMinute)), ClaimedBy("c1", "222", kNow));
+    // The claimant itself claims again, which renews its claim.
+    EXPECT_EQ(store_->Claim(Ask("c1", "222", 2, kNow + 5 * kMinute)), Claimed());
+    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2, kNow + 14 * kMinute)),
+              ClaimedBy("c1", "222", kNow + 5 * kMinute));
+    // Expired: taken by the next claimant, and the old one meets the new claim.
+    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2, kNow + 16 * kMinute)), Claimed());
+    EXPECT_EQ(store_->Claim(Ask("c1", "222", 2, kNow + 16 * kMinute)),
+              ClaimedBy("c2", "333", kNow + 16 * kMinute));
+    // Other idents, networks and prefixes are other keys.
+    EXPECT_EQ(store_->Claim(Ask("c3", "444", 3, kNow + 16 * kMinute)), Claimed());
+    EXPECT_TRUE(store_->Claim({"c4", "NETB", 100, 2, "444", "b", kNow + 16 * kMinute}).claimed);
+    EXPECT_TRUE(store_->Claim({"c5", "NETA", 101, 2, "444", "b", kNow + 16 * kMinute}).claimed);
+    // A claim that is both in another radio's hands and claimed names both.
+    ASSERT_EQ(store_->Claim(Ask("c6", "111", 1)), Claimed());
+    EXPECT_EQ(store_->Claim(Ask("c7", "222", 1)),
+              (ClaimAnswer{false, Holder{"111", 5}, Claimant{"c6", "111", "bench-c6", kNow}}));
+    // A second connection sees the same claims.
+    EXPECT_EQ(reg_->Open()->Claim(Ask("c8", "333", 2, kNow + 17 * kMinute)),
+              ClaimedBy("c2", "333", kNow + 16 * kMinute));
+}
+
+TEST_P(StoreContract, ForceClaimsAnywayAndSaysWhomItOverruled) {
+    store_->Write(Rec(5, "111", "NETA", 100, 1, "ok"));
+    ASSERT_EQ(store_->Claim(Ask("c1", "111")), Claimed());
+    EXPECT_EQ(store_->Claim(Ask("c2", "222", 1, kNow + kMinute, true)),
+              (ClaimAnswer{true, Holder{"111", 5}, Claimant{"c1", "111", "bench-c1", kNow}}));
+    // The claim is c2's now.
+    EXPECT_EQ(store_->Claim(Ask("c1", "111", 1, kNow + 2 * kMinute)),
+              ClaimedBy("c2", "222", kNow + kMinute));
+    // On a free ident, force is an ordinary claim.
+    EXPECT_EQ(store_->Claim(Ask("c3", "333", 9, kNow, true)), Claimed());
+}
+
+TEST_P(StoreContract, ReleaseFreesTheIdentAndConfirmLeavesItToTheRecord) {
+    ASSERT_EQ(store_->Claim(Ask("c1", "111")), Claimed());
+    store_->Release("c1");  // B failed
+    EXPECT_EQ(store_->Claim(Ask("c2", "222")), Claimed());
+    store_->Release("c2");
+    store_->Release("c2");  // once more: nothing to end, no error
+    store_->Release("no-such-claim");
+
+    ASSERT_EQ(store_->Claim(Ask("c3", "333", 1, kNow)), Claimed());
+    store_->Write(Rec(kNow + 1000, "333", "NETA", 100, 1, "ok"));  // B accepted
+    store_->Confirm("c3");
+    // The radio holds it now: no claim in the way, the holder is.
+    EXPECT_EQ(store_->Claim(Ask("c4", "222", 1, kNow + 2000)), HeldBy("333", kNow + 1000));
+    EXPECT_EQ(store_->Claim(Ask("c5", "333", 1, kNow + 2000)), Claimed());
+    // Ending one claim leaves the others.
+    ASSERT_EQ(store_->Claim(Ask("c6", "444", 5)), Claimed());
+    store_->Release("c5");
+    EXPECT_EQ(store_->Claim(Ask("c7", "555", 5)), ClaimedBy("c6", "444", kNow));
+}
+
+TEST_P(StoreContract, NextFreeIdentPassesOverHeldAndClaimedOnes) {
+    for (const auto& r :
+         {Rec(1, "111", "NETA", 100, 1, "ok"), Rec(2, "222", "NETA", 100, 2, "ok"),
+          Rec(3, "333", "NETA", 100, 3, "ok"), Rec(4, "333", "NETA", 100, 10, "ok"),
+          Rec(5, "666", "NETA", 100, 32766, "ok"), Rec(6, "777", "NETA", 100, 32767, "ok"),
+          Rec(7, "888", "NETA", 100, 7, "no-reply")})
+        store_->Write(r);
+    ASSERT_TRUE(store_->Claim(Ask("other", "999", 4)).claimed);
+    ASSERT_TRUE(store_->Claim(Ask("old", "999", 5, kNow - 11 * kMinute)).claimed);
+    ASSERT_TRUE(store_->Claim(Ask("me", "444", 6)).claimed);
+    struct Case {
+        const char* what;
+        int from;
+        std::string serial;
+        FreeIdent free;
+    };
+    const std::vector<Case> cases = {
+        {"two held, the third moved on", 1, "444", {3, 2}},
+        {"a live claim, then an expired one", 4, "444", {5, 1}},
+        {"the caller's own claim", 6, "444", {6, 0}},
+        {"a run that set nothing", 7, "444", {7, 0}},
+        {"the radio's own ident", 2, "222", {2, 0}},
+        {"a radio of unknown serial", 2, "", {3, 1}},
+        {"the radio's own, after it moved", 10, "333", {10, 0}},
+        {"another radio's", 10, "444", {11, 1}},
+        {"nothing left at the top", 32766, "444", {std::nullopt, 2}},
+        {"above the top", 32768, "444", {std::nullopt, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(store_->NextFreeIdent("NETA", 100, c.from, c.serial, "me", kNow), c.free)
+            << c.what;
+        // What it found, Claim grants; the claim is the caller's own, which later searches
+        // pass over as they do the one on 6.
+        if (c.free.ident) {
+            EXPECT_TRUE(store_->Claim(Ask("me", c.serial, *c.free.ident)).claimed) << c.what;
+        }
+    }
+    EXPECT_EQ(store_->NextFreeIdent("NETB", 100, 1, "444", "me", kNow), (FreeIdent{1, 0}));
+}
+
+TEST_P(StoreContract, TwoBenchesRacingForOneIdentOneGetsIt) {
+    // Two connections claim the same ident at the same moment, round after round: each round
+    // exactly one claim is written, and the other bench is told whose it is. On every third
+    // ident an expired claim is there first, for both to take over.
+    constexpr int kRounds = 150;
+    for (int round = 3; round <= kRounds; round += 3)
+        ASSERT_TRUE(store_->Claim(Ask("old", "999", round, kNow - 11 * kMinute)).claimed);
+    auto other = reg_->Open();
+    std::vector<ClaimAnswer> answers[2];
+    std::string errors[2];
+    std::barrier start(2);
+    auto bench = [&](Store& store, int which) {
+        for (int round = 1; round <= kRounds; ++round) {
+            start.arrive_and_wait();
+            try {
+                answers[which].push_back(
+                    store.Claim(Ask(std::to_string(which) + "-" + std::to_string(round),
+                                    std::to_string(which + 1) + "11", round)));
+            } catch (const StoreError& e) {
+                if (errors[which].empty()) errors[which] = e.what();  // the first is enough
+                answers[which].push_back({});
+            }
+        }
+    };
+    std::thread a(bench, std::ref(*store_), 0);
+    bench(*other, 1);
+    a.join();
+    EXPECT_EQ(errors[0], "");
+    EXPECT_EQ(errors[1], "");
+    int wins[2] = {0, 0};
+    for (int round = 1; round <= kRounds; ++round) {
+        const ClaimAnswer& first = answers[0][round - 1];
+        const ClaimAnswer& second = answers[1][round - 1];
+        ASSERT_NE(first.claimed, second.claimed) << "round " << round;
+        const int winner = first.claimed ? 0 : 1;
+        ++wins[winner];
+        const ClaimAnswer& lost = winner == 0 ? second : first;
+        ASSERT_TRUE(lost.rival.has_value()) << "round " << round;
+        EXPECT_EQ(lost.rival->claimId, std::to_string(winner) + "-" + std::to_string(round));
+    }
+    // The claims left are the winners'.
+    EXPECT_EQ(reg_->Query("SELECT count(*) FROM claims"), std::to_string(kRounds));
+}
+
+TEST_P(StoreContract, AVersion1RegisterIsBroughtToVersion2OnOpening) {
+    const Record r = Rec(5, "111", "NETA", 100, 1, "ok");
+    store_->Write(r);
+    store_.reset();
+    // What a version-1 program made: the same records, no claims.
+    reg_->Execute("DROP TABLE claims");
+    reg_->Execute("UPDATE schema_version SET version = 1");
+
+    auto store = reg_->Open();
+    EXPECT_EQ(reg_->Query("SELECT count(*) FROM schema_version"), "1");
+    EXPECT_EQ(reg_->Query("SELECT version FROM schema_version"), "2");
+    EXPECT_EQ(store->Newest(10), std::vector<Record>{r});
+    EXPECT_EQ(store->Claim(Ask("c1", "222")), HeldBy("111", 5));
+    EXPECT_EQ(store->Claim(Ask("c1", "222", 2)), Claimed());
+    EXPECT_EQ(reg_->Open()->Claim(Ask("c2", "333", 2)), ClaimedBy("c1", "222", kNow));
+}
+
+TEST_P(StoreContract, AnUpgradeThatFailsHalfWayLeavesVersion1AsItWas) {
+    store_->Write(Rec(5, "111", "NETA", 100, 1, "ok"));
+    store_.reset();
+    reg_->Execute("DROP TABLE claims");
+    reg_->Execute("UPDATE schema_version SET version = 1");
+    // A name the upgrade means to use, taken: its claims table is made, its index is not.
+    reg_->Execute("CREATE INDEX claims_claim_id ON records (bench)");
+    try {
+        reg_->Open();
+        ADD_FAILURE() << "opened";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("claims_claim_id"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(reg_->Query("SELECT version FROM schema_version"), "1");
+    // Nothing of the upgrade stayed behind (a claims table left there would stop it now).
+    reg_->Execute("DROP INDEX claims_claim_id");
+    auto store = reg_->Open();
+    EXPECT_EQ(reg_->Query("SELECT version FROM schema_version"), "2");
+    EXPECT_EQ(store->Claim(Ask("c1", "222")), HeldBy("111", 5));
 }
 
 }  // namespace

@@ -38,6 +38,50 @@ inline bool BAccepted(const Record& r) {
             r.result.rfind("d-", 0) == 0);
 }
 
+// Claims: before a bench sends a radio its B block it claims the radio's (network name, prefix,
+// ident), so that two benches (two programs on one SQLite file, or the benches on one
+// PostgreSQL server) never give one ident to two radios. A claim not confirmed or released
+// guards its ident this long after it was made, then counts no more.
+constexpr int64_t kClaimLifetimeMs = 10 * 60 * 1000;
+// The highest ident a radio takes.
+constexpr int kMaxIdent = 32767;
+
+struct ClaimRequest {
+    std::string claimId;  // a UUID the caller makes for this claim (NewUuid)
+    std::string networkName;
+    int prefix = 0;
+    int ident = 0;
+    std::string serial;  // the radio's serial, empty when it gave none
+    std::string bench;   // site.cfg `bench`, else the host name
+    int64_t nowMs = 0;   // UTC, milliseconds since 1970
+    bool force = false;  // the operator chose to program anyway: claim whoever is in the way
+};
+
+// Another bench's claim, as the register keeps it.
+struct Claimant {
+    std::string claimId;
+    std::string serial;  // the radio it claimed for, empty when unknown
+    std::string bench;
+    int64_t timeMs = 0;  // when it was made
+    bool operator==(const Claimant&) const = default;
+};
+
+struct ClaimAnswer {
+    bool claimed = false;  // the claim is written: send B, then Confirm (or Release)
+    // Who is in the way (with `force`, who was overruled): another radio that holds the ident
+    // (any holder at all when the request's serial is empty), and another claimant's live claim.
+    std::optional<Holder> holder;
+    std::optional<Claimant> rival;
+    bool operator==(const ClaimAnswer&) const = default;
+};
+
+// The first ident of a search that no other radio holds and no other claimant claims.
+struct FreeIdent {
+    std::optional<int> ident;  // nothing when every one up to kMaxIdent is taken
+    int skipped = 0;           // the taken idents passed over on the way
+    bool operator==(const FreeIdent&) const = default;
+};
+
 class Store {
   public:
     virtual ~Store() = default;
@@ -54,6 +98,26 @@ class Store {
     // Nothing when no radio holds it.
     virtual std::optional<Holder> HolderOf(const std::string& networkName, int prefix,
                                            int ident) = 0;
+    // Claims (network name, prefix, ident) for the radio, in one transaction. Nothing is written
+    // when another radio holds it (HolderOf; for a radio of unknown serial, any holder) or
+    // another claimant has a live claim on it, unless the request says `force`; the answer
+    // names them. The same claimant claiming again renews its claim; an expired claim met on
+    // the way is removed. Two claimants racing for one ident: one claims, the other is told
+    // whose claim is in the way.
+    virtual ClaimAnswer Claim(const ClaimRequest& request) = 0;
+    // Ends a claim whose B block failed or was refused (every claim made with this id): the
+    // ident is free again. An id that claims nothing is no error.
+    virtual void Release(const std::string& claimId) = 0;
+    // Ends a claim whose B block the radio accepted, after the run's record went to Write: from
+    // now on the record makes the radio the holder. Never before Write: in between, neither the
+    // claim nor the record would guard the ident.
+    virtual void Confirm(const std::string& claimId) = 0;
+    // For the consecutive ident: the first ident from `fromIdent` up to kMaxIdent that another
+    // radio does not hold and another claimant (not `claimId`) has no live claim on, as Claim
+    // would see it at `nowMs`. It claims nothing; one statement per ident looked at.
+    virtual FreeIdent NextFreeIdent(const std::string& networkName, int prefix, int fromIdent,
+                                    const std::string& serial, const std::string& claimId,
+                                    int64_t nowMs) = 0;
     // Where it is, for messages: the file name, or the server without its password.
     virtual std::string Where() const = 0;
 };

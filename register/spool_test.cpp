@@ -167,6 +167,13 @@ TEST(SpoolReplay, RecordSpooledMeanwhileIsKeptAndAnUnendedReplayIsFinished) {
         std::optional<Holder> HolderOf(const std::string& n, int p, int i) override {
             return inner->HolderOf(n, p, i);
         }
+        ClaimAnswer Claim(const ClaimRequest& q) override { return inner->Claim(q); }
+        void Release(const std::string& id) override { inner->Release(id); }
+        void Confirm(const std::string& id) override { inner->Confirm(id); }
+        FreeIdent NextFreeIdent(const std::string& n, int p, int from, const std::string& s,
+                                const std::string& id, int64_t now) override {
+            return inner->NextFreeIdent(n, p, from, s, id, now);
+        }
         std::string Where() const override { return inner->Where(); }
         std::unique_ptr<Store> inner;
         const Spool& other;

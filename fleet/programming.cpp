@@ -116,7 +116,9 @@ Outcome ProgrammingRun(FleetSession& s, frame::Recording& recording) {
     radio = s.variant.readIdentity(reply, radio);
     const std::string& version =
         s.variant.radioTellsVersion ? radio.version : s.prog.profile.version;
-    record.serial = radio.serial;
+    // What this reply told: portprog shows the last serial again for a radio that has none
+    // set, but the record names no radio it was not told.
+    record.serial = s.variant.readIdentity(reply, RadioIdentity{}).serial;
     record.radioVersion = version;
     // mobprog interrogates with A: its reply is the block as the radio keeps it.
     const bool interrogationIsImage = s.variant.interrogation == 'A';

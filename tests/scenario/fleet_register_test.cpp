@@ -250,6 +250,22 @@ TEST(FleetRegister, OneRecordForEachRunWithItsIdent) {
     EXPECT_NE(b.Payload(2), b.Payload(8));  // the ident
 }
 
+TEST(FleetRegister, ARadioWithoutASerialIsRecordedWithoutOne) {
+    // The second radio has no serial set: the screen shows the last one again, as it always
+    // did, but the record does not give it the first radio's serial.
+    RegisterFixture b(false);
+    b.radio.onChange = [&](const radio::RadioState& state) {
+        if (state.network.size() > 0) b.radio.State().serial = "F00000";
+    };
+    b.s.Run(kToBoxes + "PY" + "CY" + "N");
+    const std::vector<reg::Record> records = b.s.RegisterRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].serial, "123456");
+    EXPECT_EQ(records[1].serial, "");
+    EXPECT_EQ(records[1].result, "ok");
+    EXPECT_EQ(b.s.Text(20, 48, 15), "Ser No - 123456");
+}
+
 TEST(FleetRegister, WithoutARegisterTheExchangeIsAsItWas) {
     // verify = off: without a register only R, B and D go out; with one, the backup A before B.
     for (bool mobile : {false, true}) {
@@ -381,6 +397,25 @@ TEST(FleetRegisterFaults, ADamagedRegisterSpoolsUntilAGoodOneReplaysIt) {
     b.s.Run("");
     EXPECT_FALSE(b.s.HasFile(reg::kSpoolFile));
     EXPECT_EQ(b.s.RegisterRecords(), records);
+}
+
+TEST(FleetRegisterFaults, AFailedRunTellsItsMistakeThenTheRegisterThenAsksAgain) {
+    RegisterFixture b(true);
+    b.s.WriteFile("register.db", std::string(4096, '\x5a'));
+    b.radio.faults.status['D'] = '5';
+    b.s.Run("{ESC}" + kToBoxes + "PY" + "{ESC}" + "{ESC}" + "N");
+    const int mistake = b.FirstMistake("illegal or faulty eerom");
+    const int notWritten = b.FirstMistake("Register not written - ");
+    const int tryAgain = b.FirstSeen(23, 2, kTryAgain);
+    ASSERT_GE(mistake, 0) << b.s.Dump();
+    EXPECT_LT(mistake, notWritten);
+    EXPECT_LT(notWritten, tryAgain);
+    EXPECT_EQ(b.s.Bg(4, 12), 5) << b.s.Dump();  // No: the box screen, box 1 current
+    const std::optional<reg::Record> spooled =
+        reg::FromJsonLine(Lines(b.s.ReadFile(reg::kSpoolFile)).at(0));
+    ASSERT_TRUE(spooled);
+    EXPECT_EQ(spooled->result, "d-status 5");
+    EXPECT_EQ(spooled->shown, "illegal or faulty eerom");
 }
 
 TEST(FleetRegisterFaults, ALockedRegisterSpoolsAndTellsIt) {

@@ -1,5 +1,6 @@
 // Programming a radio from the box screen: the checks, the confirmation, the interrogation and
-// the two write messages, dispatcher programming and the next consecutive ident.
+// the two write messages, dispatcher programming and the next consecutive ident. Each run,
+// whatever came of it, leaves one record in the register.
 #include <optional>
 
 #include "fleet/box-layout.h"
@@ -8,6 +9,8 @@
 #include "fleet/verify.h"
 #include "frame/menu-letters.h"
 #include "frame/message-ids.h"
+#include "frame/recorder.h"
+#include "frame/sha256.h"
 #include "link/link.h"
 
 namespace vtr::fleet {
@@ -50,65 +53,133 @@ std::string Exchange(FleetSession& s, char command, const std::string& payload, 
     return reply;
 }
 
-// Sends a write message; false (after telling the operator) unless the radio answers "7".
-bool Write(FleetSession& s, char command, const std::string& payload) {
-    std::string status = link::ReplyStatus(Exchange(s, command, payload, true));
-    if (status == "7") return true;
-    s.kit.ShowMistake(status.empty()
-                          ? s.Msg(msg::kNoReply)
-                          : link::StatusText(s.prog, status, link::StatusTexts::kProgramming));
-    return false;
+// What came of one programming run.
+struct Outcome {
+    std::string result;   // the record's result: "ok", "no-reply", "status 3", "d-no-reply", ...
+    std::string mistake;  // the text of the mistake box, empty for "ok"
+    std::string shown;    // what the record keeps as shown
+};
+
+constexpr const char* kOk = "ok";
+
+Outcome Failed(std::string result, const std::string& mistake) {
+    return {std::move(result), mistake, mistake};
 }
 
-// Interrogation, "B", "D" and the read-back; false when one of them failed (the operator has
-// been told).
-bool ProgrammingRun(FleetSession& s) {
+// A write message's failure: no reply, or a status other than "7". D's results begin "d-" (the
+// radio keeps the B block it accepted).
+Outcome WriteRefused(FleetSession& s, const std::string& status, const std::string& resultLead) {
+    if (status.empty()) return Failed(resultLead + "no-reply", s.Msg(msg::kNoReply));
+    return Failed(resultLead + "status " + status,
+                  link::StatusText(s.prog, status, link::StatusTexts::kProgramming));
+}
+
+// The SHA-256 of a file's contents as they are on disk, empty when it is not there (a fleet never
+// saved) or cannot be read. It is read through a Files of its own, so that what the session last
+// saw of the file (asked about before a save replaces a file changed on disk) stays as it was.
+std::string FileSha256(const platform::Files& files, const std::string& name) {
+    const platform::Files own(files.Directory());
+    try {
+        return own.Exists(name) ? frame::Sha256Hex(own.Read(name)) : "";
+    } catch (const RunError&) {
+        return "";
+    }
+}
+
+// The fleet and the files it was sent from, as the run begins.
+void RecordFleet(FleetSession& s, reg::Record& r) {
+    const platform::Files& files = s.kit.Platform().files;
+    r.prefix = s.fleet.Value(fv::kPrefix);
+    r.ident = s.fleet.Value(fv::kIdent);
+    r.networkName = s.networkName;
+    r.fleetFile = s.fleetFile;
+    r.fleetSha256 = FileSha256(files, r.fleetFile);
+    r.networkFile = s.networkName.substr(0, s.networkName.find_last_not_of(' ') + 1) + ".NET";
+    r.networkSha256 = FileSha256(files, r.networkFile);
+}
+
+// Interrogation, the backup of the block (when there is a register), "B", "D" and the
+// read-back. The record is filled in as the run goes, so that a run-time error leaves it
+// complete up to that point.
+Outcome ProgrammingRun(FleetSession& s, frame::Recording& recording) {
     frame::Kit& kit = s.kit;
+    reg::Record& record = recording.record;
+    if (recording.On()) RecordFleet(s, record);
     s.verify.reset();
     kit.Colour(14, 0);
     kit.Locate(23, 1);
     kit.Print(s.Msg(msg::kInterrogating));
     kit.Colour(7, 0);
     std::string reply = Exchange(s, s.variant.interrogation, "", false);
-    if (reply.empty()) {
-        kit.ShowMistake(s.Msg(msg::kNoReply));
-        return false;
-    }
+    if (reply.empty()) return Failed("no-reply", s.Msg(msg::kNoReply));
     RadioIdentity& radio = s.Memory().radio;
     radio = s.variant.readIdentity(reply, radio);
+    const std::string& version =
+        s.variant.radioTellsVersion ? radio.version : s.prog.profile.version;
+    // What this reply told: portprog shows the last serial again for a radio that has none
+    // set, but the record names no radio it was not told.
+    record.serial = s.variant.readIdentity(reply, RadioIdentity{}).serial;
+    record.radioVersion = version;
+    // mobprog interrogates with A: its reply is the block as the radio keeps it.
+    const bool interrogationIsImage = s.variant.interrogation == 'A';
+    if (interrogationIsImage) record.backup = reply;
     kit.Pause(0.1);
     kit.PrintAt(20, 48, 2, s.Msg(msg::kSerialLead) + radio.serial);
     kit.Colour(14, 0);
     kit.Locate(23, 1);
-    const std::string& version =
-        s.variant.radioTellsVersion ? radio.version : s.prog.profile.version;
     kit.Print(s.Msg(msg::kProgrammingLead) + version + s.Msg(msg::kProgrammingSerial) +
               radio.serial + s.Msg(msg::kPleaseWait));
     kit.Colour(7, 0);
+    // portprog's block before it is overwritten, for the register only: without one the
+    // exchange stays as it always was.
+    if (recording.On() && !interrogationIsImage) {
+        record.backup = Exchange(s, 'A', "", false);
+        if (record.backup.empty()) return Failed("no-reply", s.Msg(msg::kNoReply));
+        kit.Pause(0.1);
+    }
 
     std::optional<SerialTail> tail;
     if (s.variant.serialInFleetBlock) tail = SerialTail{radio.checkByte, radio.serial};
     const std::string block = FleetBlock(s.fleet, s.net, s.networkName, tail);
-    if (!Write(s, 'B', block)) return false;
+    record.payloads = "B " + block;
+    std::string status = link::ReplyStatus(Exchange(s, 'B', block, true));
+    if (status != "7") return WriteRefused(s, status, "");
     kit.Pause(0.1);
     const NetworkRules rules{s.variant.ponPofCarryDataFeatures,
                              s.variant.callDiversionGatesFeature41};
-    if (!Write(s, 'D', NetworkBlock(s.net, s.fleet, s.prog.config, s.dispatcher, rules)))
-        return false;
-    if (!s.prog.site.verify) return true;
+    const std::string network = NetworkBlock(s.net, s.fleet, s.prog.config, s.dispatcher, rules);
+    record.payloads += "\nD " + network;
+    status = link::ReplyStatus(Exchange(s, 'D', network, true));
+    if (status != "7") return WriteRefused(s, status, "d-");
+    if (!s.prog.site.verify) return {kOk, "", s.Msg(msg::kProgramAnother)};
     kit.Pause(0.1);
     s.verify = ReadBack(s.prog, block, s.variant.serialInFleetBlock);
+    record.verify = s.verify->image;
     switch (s.verify->outcome) {
         case VerifyOutcome::kEqual:
-            return true;
+            break;
         case VerifyOutcome::kNoReply:
-            kit.ShowMistake(s.Msg(msg::kNoReply));
-            return false;
-        case VerifyOutcome::kDiffers:
-            kit.ShowMistake(ReadBackDiffersText(*s.verify));
-            return false;
+            return Failed("verify-no-reply", s.Msg(msg::kNoReply));
+        case VerifyOutcome::kDiffers: {
+            // The screen names the field only, to fit row 24; the record keeps both values.
+            Outcome o = Failed("verify-differs", ReadBackDiffersText(*s.verify));
+            o.shown += ": sent " + s.verify->sent + ", kept " +
+                       (s.verify->kept.empty() ? "nothing" : s.verify->kept);
+            return o;
+        }
     }
-    return false;
+    return {kOk, "", s.Msg(msg::kProgramAnother)};
+}
+
+// One run with its record, written before anything further is asked: after the failure's own
+// mistake, or before the success prompt. True when the run went through.
+bool RecordedRun(FleetSession& s) {
+    frame::Recording recording(s.prog.records, s.kit.Platform().clock, "program",
+                               s.prog.comOptions);
+    const Outcome outcome = ProgrammingRun(s, recording);
+    if (outcome.result != kOk) s.kit.ShowMistake(outcome.mistake);
+    recording.Finish(outcome.result, outcome.shown);
+    return outcome.result == kOk;
 }
 
 // The checks, the confirmation and the runs, until the operator goes back to the box screen.
@@ -125,7 +196,7 @@ Next CheckAndProgram(FleetSession& s) {
         if (frame::IsAnswerLetter(answer, kit.no)) return Next::kBoxScreen;
         if (!frame::IsAnswerLetter(answer, kit.yes)) continue;
 
-        while (!ProgrammingRun(s)) {
+        while (!RecordedRun(s)) {
             if (!frame::IsAnswerLetter(kit.EditLine(s.Msg(msg::kTryAgain), 1, frame::kModeYesNo),
                                        kit.yes))
                 return Next::kBoxScreenFromHelp;

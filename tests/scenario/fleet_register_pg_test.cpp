@@ -1,0 +1,169 @@
+// Programming with the register on a PostgreSQL server: the record of a run on the test run's
+// server (the pg fixture, in a schema of the test's own), and a server that stops in the middle
+// of a series of radios and comes back (a server of the test's own, started with the same
+// script, so that stopping it halts no other test).
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "frame/sha256.h"
+#include "register/spool.h"
+#include "tests/scenario/fleet_fixture.h"
+
+namespace vtr::test {
+namespace {
+
+std::string FirstLine(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The URL of the test run's server, as pg_server_start left it.
+std::string FixtureUrl() {
+    const char* file = std::getenv("VTR_PG_URL_FILE");
+    return file ? FirstLine(file) : "";
+}
+
+// One statement on a connection of the test's own; false (with the reason) when it failed.
+testing::AssertionResult Exec(const std::string& url, const std::string& sql) {
+    PGconn* conn = PQconnectdb(url.c_str());
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+    PGresult* r = PQexec(conn, sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    std::string why = ok ? "" : PQerrorMessage(conn);
+    PQclear(r);
+    PQfinish(conn);
+    if (ok) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << sql << ": " << why;
+}
+
+// A server of the test's own: scripts/pg-test-server.sh starts it and removes it at the end;
+// in between pg_ctl stops it and starts it again on the same data and socket, as the script
+// does.
+class OwnServer {
+  public:
+    OwnServer() {
+        char tmpl[] = "/tmp/vtr-pgown.XXXXXX";
+        state_ = ::mkdtemp(tmpl);
+        started_ = Shell("bash " VTR_PG_SCRIPT " start " + state_ + " >/dev/null");
+        url_ = FirstLine(state_ + "/url");
+        root_ = FirstLine(state_ + "/root");
+    }
+    ~OwnServer() {
+        Shell("bash " VTR_PG_SCRIPT " stop " + state_ + " >/dev/null");
+        std::filesystem::remove_all(state_);
+    }
+    bool Started() const { return started_ && !url_.empty() && !root_.empty(); }
+    const std::string& Url() const { return url_; }
+    bool Stop() { return Ctl("-m fast -w stop"); }
+    bool Start() {
+        return Ctl("-l '" + root_ + "/server.log' -w -t 30 -o \"-k " + root_ +
+                   " -c listen_addresses='' -c fsync=off\" start");
+    }
+
+  private:
+    static bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+    bool Ctl(const std::string& args) const {
+        const std::string owner = ::geteuid() == 0 ? "runuser -u postgres -- " : "";
+        return Shell(
+            "bindir=\"${PG_BINDIR:-$(ls -d /usr/lib/postgresql/*/bin | sort -V | "
+            "tail -n 1)}\"; " +
+            owner + "\"$bindir/pg_ctl\" -D '" + root_ + "/data' " + args + " >/dev/null 2>&1");
+    }
+    std::string state_, url_, root_;
+    bool started_ = false;
+};
+
+frame::RegisterSetting Postgres(const std::string& url) {
+    return {frame::RegisterSetting::Kind::kPostgres, url};
+}
+
+TEST(FleetRegisterPostgres, ARunIsRecordedOnTheServer) {
+    const std::string base = FixtureUrl();
+    ASSERT_FALSE(base.empty()) << "no PostgreSQL test server: $VTR_PG_URL_FILE unset or empty";
+    const std::string schema = "scenario_" + std::to_string(::getpid());
+    ASSERT_TRUE(Exec(base, "DROP SCHEMA IF EXISTS " + schema + " CASCADE"));
+    ASSERT_TRUE(Exec(base, "CREATE SCHEMA " + schema));
+    for (bool mobile : {false, true}) {
+        SCOPED_TRACE(mobile ? "mobprog" : "portprog");
+        FleetFixture b(mobile);
+        b.WriteFleet(SampleFleet());
+        b.s.site.registerAt = Postgres(base + "&options=-csearch_path%3D" + schema);
+        b.s.Run(kToBoxes + "PY");
+        EXPECT_EQ(b.Letters(), mobile ? "ABDA" : "RABDA");
+        EXPECT_FALSE(b.s.Seen(24, 1, "MISTAKE")) << b.s.Dump();
+        const std::vector<reg::Record> records = b.s.RegisterRecords();
+        ASSERT_EQ(records.size(), mobile ? 2u : 1u);
+        const reg::Record& r = records.back();
+        EXPECT_EQ(r.program, mobile ? "mobprog" : "portprog");
+        EXPECT_EQ(r.operation, "program");
+        EXPECT_EQ(r.result, "ok");
+        EXPECT_EQ(r.serial, mobile ? "654321" : "123456");
+        EXPECT_EQ(r.ident, 1234);
+        EXPECT_EQ(r.networkName, "TEST    ");
+        EXPECT_EQ(r.fleetSha256, frame::Sha256Hex(b.s.ReadFile("CUST1.FLE")));
+        const std::string& b0 = b.radio.frames.at(mobile ? 1 : 2).payload;
+        EXPECT_EQ(r.payloads.substr(0, r.payloads.find('\n')), "B " + b0.substr(0, b0.size() - 2));
+        EXPECT_FALSE(r.backup.empty());
+        EXPECT_FALSE(r.verify.empty());
+        EXPECT_FALSE(b.s.HasFile(reg::kSpoolFile));
+        EXPECT_FALSE(b.s.HasFile("register.db"));
+    }
+    EXPECT_TRUE(Exec(base, "DROP SCHEMA " + schema + " CASCADE"));
+}
+
+TEST(FleetRegisterPostgres, AServerThatStopsMidSeriesGetsTheSpoolWhenBack) {
+    OwnServer server;
+    ASSERT_TRUE(server.Started());
+    FleetFixture b(false);
+    b.WriteFleet(SampleFleet());
+    b.s.site.registerAt = Postgres(server.Url());
+    // Three radios, the next ident each time; the server stops while the second takes B.
+    int changes = 0;
+    bool stopped = false;
+    b.radio.onChange = [&](const radio::RadioState&) {
+        if (++changes == 3) stopped = server.Stop();
+    };
+    b.s.Run(kToBoxes + "PY" + "CY" + "{ESC}" + "CY" + "{ESC}" + "N");
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(b.Letters(), "RABDARABDARABDA");
+    // Told after each run whose record the server did not take, before the success prompt.
+    EXPECT_TRUE(b.s.Seen(24, 1, "MISTAKE -  Register not written - ")) << b.s.Dump();
+    std::istringstream spool(b.s.ReadFile(reg::kSpoolFile));
+    std::vector<int> spooledIdents;
+    for (std::string line; std::getline(spool, line);) {
+        auto r = reg::FromJsonLine(line);
+        ASSERT_TRUE(r) << line;
+        EXPECT_EQ(r->result, "ok");
+        spooledIdents.push_back(r->ident.value_or(0));
+    }
+    EXPECT_EQ(spooledIdents, (std::vector<int>{1235, 1236}));
+    EXPECT_EQ(b.s.CloseRegistry(), "");
+
+    // The server back: the next start replays the spool into it and removes it.
+    ASSERT_TRUE(server.Start());
+    b.s.recorder.frames.clear();
+    b.s.Run("");
+    EXPECT_FALSE(b.s.Seen(24, 1, "MISTAKE")) << b.s.Dump();
+    EXPECT_FALSE(b.s.HasFile(reg::kSpoolFile));
+    const std::vector<reg::Record> records = b.s.RegisterRecords();
+    ASSERT_EQ(records.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(records[i].ident, 1234 + static_cast<int>(i)) << i;
+        EXPECT_EQ(records[i].result, "ok") << i;
+        EXPECT_EQ(records[i].serial, "123456") << i;
+    }
+}
+
+}  // namespace
+}  // namespace vtr::test

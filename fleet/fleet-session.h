@@ -39,6 +39,7 @@ struct FleetSession {
     bool boxScreenShown = false;         // the flag screen came again (mobprog's [R]) after it
     bool dispatcher = false;             // the dispatcher mode of this programming run
     std::optional<VerifyResult> verify;  // the read-back of this run, once it got there
+    bool identRefused = false;           // this run ended at No: another radio holds the ident
 
     const std::string& Msg(int n) const { return kit.Msg(n); }
     ProgrammingMemory& Memory() { return prog.State<ProgrammingMemory>(); }

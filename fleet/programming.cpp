@@ -1,9 +1,11 @@
 // Programming a radio from the box screen: the checks, the confirmation, the interrogation and
 // the two write messages, dispatcher programming and the next consecutive ident.
 #include <optional>
+#include <utility>
 
 #include "fleet/box-layout.h"
 #include "fleet/fleet-session.h"
+#include "fleet/ident-holder.h"
 #include "fleet/payloads.h"
 #include "fleet/verify.h"
 #include "frame/menu-letters.h"
@@ -78,6 +80,8 @@ bool ProgrammingRun(FleetSession& s) {
     radio = s.variant.readIdentity(reply, radio);
     kit.Pause(0.1);
     kit.PrintAt(20, 48, 2, s.Msg(msg::kSerialLead) + radio.serial);
+    // Never two radios with one ident: another radio holding it is asked about first.
+    if (!MaySendIdent(s, radio.serial)) return false;
     kit.Colour(14, 0);
     kit.Locate(23, 1);
     const std::string& version =
@@ -89,7 +93,9 @@ bool ProgrammingRun(FleetSession& s) {
     std::optional<SerialTail> tail;
     if (s.variant.serialInFleetBlock) tail = SerialTail{radio.checkByte, radio.serial};
     const std::string block = FleetBlock(s.fleet, s.net, s.networkName, tail);
+    IdentClaim claim(s, radio.serial);
     if (!Write(s, 'B', block)) return false;
+    claim.BAccepted();
     kit.Pause(0.1);
     const NetworkRules rules{s.variant.ponPofCarryDataFeatures,
                              s.variant.callDiversionGatesFeature41};
@@ -126,6 +132,7 @@ Next CheckAndProgram(FleetSession& s) {
         if (!frame::IsAnswerLetter(answer, kit.yes)) continue;
 
         while (!ProgrammingRun(s)) {
+            if (std::exchange(s.identRefused, false)) return Next::kBoxScreen;
             if (!frame::IsAnswerLetter(kit.EditLine(s.Msg(msg::kTryAgain), 1, frame::kModeYesNo),
                                        kit.yes))
                 return Next::kBoxScreenFromHelp;
@@ -140,6 +147,7 @@ Next CheckAndProgram(FleetSession& s) {
         int& ident = s.fleet.Value(fv::kIdent);
         if (ident >= 32767) throw RunError(kOverflow, "individual ident past 32767");
         ++ident;
+        SkipHeldIdents(s);  // idents other radios hold are passed over
         ShowBox(s, fv::kIdent, false);
     }
 }

@@ -11,6 +11,7 @@
 // register could not take is told at once ("Register not written - reason") after the
 // operation's own result, so the operator always sees both.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +22,15 @@
 
 namespace vtr::frame {
 
+// The radio that holds an ident of a network, as the register knows it: its serial, and the
+// time (UTC, milliseconds since 1970) of the oldest run of the unbroken series of its runs that
+// set that ident.
+struct IdentHolder {
+    std::string serial;
+    int64_t sinceMs = 0;
+    bool operator==(const IdentHolder&) const = default;
+};
+
 class Recorder {
   public:
     virtual ~Recorder() = default;
@@ -29,6 +39,23 @@ class Recorder {
     virtual std::string Write(const reg::Record& record) = 0;
     // Why the register could not be opened or written last, empty when all is well.
     virtual std::string Problem() const = 0;
+
+    // Never two radios with one ident: what a programming run asks before it sends B.
+    // The radio holding (network name as B carries it, prefix, ident); nothing when no radio
+    // does, and nothing when the register cannot say (its store cannot be opened or read): the
+    // run then goes on unasked.
+    virtual std::optional<IdentHolder> HolderOf(const std::string& networkName, int prefix,
+                                                int ident) = 0;
+    // Claims the ident for the radio about to be sent it (`serial`, empty when unknown), from
+    // just before B until EndClaim, so that two benches sending one ident at the same time see
+    // each other. Returns the claim's id; empty when no claim was taken (the register keeps no
+    // claims, or cannot be reached), and the run then goes on as before.
+    virtual std::string Claim(const std::string& networkName, int prefix, int ident,
+                              const std::string& serial) = 0;
+    // Ends a claim once B's reply is in: `bAccepted` when the radio took B (the run's record
+    // then holds the ident), false when B failed or the run ended before it. Nothing for an
+    // empty id.
+    virtual void EndClaim(const std::string& claimId, bool bAccepted) = 0;
 };
 
 // What the records of one program run share.

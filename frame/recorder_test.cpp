@@ -18,6 +18,11 @@ class Kept : public Recorder {
         return refuse;
     }
     std::string Problem() const override { return refuse; }
+    std::optional<IdentHolder> HolderOf(const std::string&, int, int) override {
+        return std::nullopt;
+    }
+    std::string Claim(const std::string&, int, int, const std::string&) override { return ""; }
+    void EndClaim(const std::string&, bool) override {}
     std::vector<reg::Record> records;
     std::string refuse;  // the reason the register "did not take" a record
 };

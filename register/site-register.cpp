@@ -20,6 +20,25 @@ std::string SiteRegister::Write(const Record& record) {
     return outcome.kept == Register::Kept::kStored ? "" : outcome.reason;
 }
 
+std::optional<frame::IdentHolder> SiteRegister::HolderOf(const std::string& networkName, int prefix,
+                                                         int ident) {
+    Store* store = register_.Current();
+    if (!store) return std::nullopt;
+    try {
+        std::optional<Holder> holder = store->HolderOf(networkName, prefix, ident);
+        if (!holder) return std::nullopt;
+        return frame::IdentHolder{holder->serial, holder->sinceMs};
+    } catch (const StoreError&) {
+        return std::nullopt;  // the register cannot say; the next write tells its problem
+    }
+}
+
+std::string SiteRegister::Claim(const std::string&, int, int, const std::string&) {
+    return "";
+}
+
+void SiteRegister::EndClaim(const std::string&, bool) {}
+
 std::unique_ptr<SiteRegister> OpenSiteRegister(const frame::RegisterSetting& setting,
                                                const platform::Files& files) {
     if (setting.kind == frame::RegisterSetting::Kind::kOff) return nullptr;

@@ -4,6 +4,7 @@
 // opened once at start-up; when it cannot be, the program goes on and records wait in the spool
 // until the register can be opened again.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frame/recorder.h"
@@ -18,6 +19,14 @@ class SiteRegister : public frame::Recorder {
     SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files);
     std::string Write(const Record& record) override;
     std::string Problem() const override { return register_.Problem(); }
+    // The store's holder; nothing when the store cannot be opened or read.
+    std::optional<frame::IdentHolder> HolderOf(const std::string& networkName, int prefix,
+                                               int ident) override;
+    // The claim rows come with the store's claim table: until then no claim is taken (an empty
+    // id) and ending one does nothing.
+    std::string Claim(const std::string& networkName, int prefix, int ident,
+                      const std::string& serial) override;
+    void EndClaim(const std::string& claimId, bool bAccepted) override;
     // At exit: the records still unwritten, as JSON lines for standard error.
     std::string Close() { return register_.Close(); }
     Register& Inner() { return register_; }

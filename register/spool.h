@@ -77,6 +77,13 @@ class Register {
     // start-up and after an operation.
     const std::string& Problem() const { return problem_; }
     size_t InMemory() const { return pending_.size(); }
+    // The store, for the questions the programs ask of the register (who holds an ident): what
+    // is waiting is tried first, so that the answer counts it; null when the store cannot be
+    // opened (Problem() says why).
+    Store* Current() {
+        Retry();
+        return store_.get();
+    }
     // At exit: tries once more, and returns the records still unwritten as JSON lines (each
     // with its newline), for standard error; empty when there are none.
     std::string Close();

@@ -2,9 +2,11 @@
 // the two write messages, dispatcher programming and the next consecutive ident. Each run,
 // whatever came of it, leaves one record in the register.
 #include <optional>
+#include <utility>
 
 #include "fleet/box-layout.h"
 #include "fleet/fleet-session.h"
+#include "fleet/ident-holder.h"
 #include "fleet/payloads.h"
 #include "fleet/verify.h"
 #include "frame/menu-letters.h"
@@ -61,6 +63,7 @@ struct Outcome {
 };
 
 constexpr const char* kOk = "ok";
+constexpr const char* kRefused = "refused";
 
 Outcome Failed(std::string result, const std::string& mistake) {
     return {std::move(result), mistake, mistake};
@@ -101,7 +104,7 @@ void RecordFleet(FleetSession& s, reg::Record& r) {
 // Interrogation, the backup of the block (when there is a register), "B", "D" and the
 // read-back. The record is filled in as the run goes, so that a run-time error leaves it
 // complete up to that point.
-Outcome ProgrammingRun(FleetSession& s, frame::Recording& recording) {
+Outcome ProgrammingRun(FleetSession& s, frame::Recording& recording, IdentClaim& claim) {
     frame::Kit& kit = s.kit;
     reg::Record& record = recording.record;
     if (recording.On()) RecordFleet(s, record);
@@ -125,6 +128,9 @@ Outcome ProgrammingRun(FleetSession& s, frame::Recording& recording) {
     if (interrogationIsImage) record.backup = reply;
     kit.Pause(0.1);
     kit.PrintAt(20, 48, 2, s.Msg(msg::kSerialLead) + radio.serial);
+    // Never two radios with one ident: another radio holding it is asked about first, and
+    // No sends nothing.
+    if (!claim.Take(record.serial)) return {kRefused, "", claim.Asked()};
     kit.Colour(14, 0);
     kit.Locate(23, 1);
     kit.Print(s.Msg(msg::kProgrammingLead) + version + s.Msg(msg::kProgrammingSerial) +
@@ -144,6 +150,7 @@ Outcome ProgrammingRun(FleetSession& s, frame::Recording& recording) {
     record.payloads = "B " + block;
     std::string status = link::ReplyStatus(Exchange(s, 'B', block, true));
     if (status != "7") return WriteRefused(s, status, "");
+    claim.BAccepted();
     kit.Pause(0.1);
     const NetworkRules rules{s.variant.ponPofCarryDataFeatures,
                              s.variant.callDiversionGatesFeature41};
@@ -172,14 +179,16 @@ Outcome ProgrammingRun(FleetSession& s, frame::Recording& recording) {
 }
 
 // One run with its record, written before anything further is asked: after the failure's own
-// mistake, or before the success prompt. True when the run went through.
-bool RecordedRun(FleetSession& s) {
+// mistake, or before the success prompt. The ident's claim ends after the record is written.
+// The record's result.
+std::string RecordedRun(FleetSession& s) {
+    IdentClaim claim(s);
     frame::Recording recording(s.prog.records, s.kit.Platform().clock, "program",
                                s.prog.comOptions);
-    const Outcome outcome = ProgrammingRun(s, recording);
-    if (outcome.result != kOk) s.kit.ShowMistake(outcome.mistake);
+    const Outcome outcome = ProgrammingRun(s, recording, claim);
+    if (!outcome.mistake.empty()) s.kit.ShowMistake(outcome.mistake);
     recording.Finish(outcome.result, outcome.shown);
-    return outcome.result == kOk;
+    return outcome.result;
 }
 
 // The checks, the confirmation and the runs, until the operator goes back to the box screen.
@@ -196,7 +205,10 @@ Next CheckAndProgram(FleetSession& s) {
         if (frame::IsAnswerLetter(answer, kit.no)) return Next::kBoxScreen;
         if (!frame::IsAnswerLetter(answer, kit.yes)) continue;
 
-        while (!RecordedRun(s)) {
+        for (;;) {
+            const std::string result = RecordedRun(s);
+            if (result == kOk) break;
+            if (result == kRefused) return Next::kBoxScreen;
             if (!frame::IsAnswerLetter(kit.EditLine(s.Msg(msg::kTryAgain), 1, frame::kModeYesNo),
                                        kit.yes))
                 return Next::kBoxScreenFromHelp;
@@ -211,6 +223,7 @@ Next CheckAndProgram(FleetSession& s) {
         int& ident = s.fleet.Value(fv::kIdent);
         if (ident >= 32767) throw RunError(kOverflow, "individual ident past 32767");
         ++ident;
+        SkipHeldIdents(s);  // idents other radios hold are passed over
         ShowBox(s, fv::kIdent, false);
     }
 }

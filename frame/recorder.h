@@ -11,6 +11,7 @@
 // register could not take is told at once ("Register not written - reason") after the
 // operation's own result, so the operator always sees both.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +22,31 @@
 
 namespace vtr::frame {
 
+// The radio that holds an ident of a network, as the register knows it: its serial, and the
+// time (UTC, milliseconds since 1970) of the oldest run of the unbroken series of its runs that
+// set that ident. For another bench's claim of the moment (a run that is sending the ident now)
+// `bench` names that bench and `sinceMs` is the claim's time.
+struct IdentHolder {
+    std::string serial;
+    int64_t sinceMs = 0;
+    std::string bench;  // set for a claim of another bench, empty for a holder
+    bool operator==(const IdentHolder&) const = default;
+};
+
+// An ident of a network: the network name as B carries it (8 characters), prefix and ident.
+struct IdentKey {
+    std::string networkName;
+    int prefix = 0;
+    int ident = 0;
+};
+
+// What a claim came to: its id when it was taken; else who has the ident. Neither when the
+// register cannot say (its store cannot be reached): the run then goes on unasked.
+struct IdentClaimAnswer {
+    std::string claimId;
+    std::optional<IdentHolder> heldBy;
+};
+
 class Recorder {
   public:
     virtual ~Recorder() = default;
@@ -29,6 +55,28 @@ class Recorder {
     virtual std::string Write(const reg::Record& record) = 0;
     // Why the register could not be opened or written last, empty when all is well.
     virtual std::string Problem() const = 0;
+
+    // Never two radios with one ident: what a programming run asks before it sends B.
+    // The radio holding the ident; nothing when no radio does, or when the register cannot say.
+    virtual std::optional<IdentHolder> HolderOf(const IdentKey& key) = 0;
+    // Claims the ident for the radio about to be sent it (`serial`, empty when unknown) in the
+    // same transaction as the check, so that two benches sending one ident at the same time
+    // can never both have it: nothing is claimed when another radio holds it (any radio, for
+    // an unknown serial) or another bench claimed it within the last 10 minutes, unless
+    // `force` (the operator said to program anyway).
+    virtual IdentClaimAnswer Claim(const IdentKey& key, const std::string& serial,
+                                   const std::string& bench, int64_t nowMs, bool force) = 0;
+    // Ends a claim once the run's record is written: `bAccepted` when the radio took B (the
+    // record then holds the ident), false when B failed or was never sent. Nothing for "".
+    virtual void EndClaim(const std::string& claimId, bool bAccepted) = 0;
+    // The first ident from key.ident up (at most 32767) that no radio but `serial` holds and no
+    // bench claims, and how many it passed over; key.ident itself when the register cannot say.
+    struct FreeIdent {
+        std::optional<int> ident;  // none: none free up to 32767
+        int skipped = 0;
+    };
+    virtual FreeIdent NextFreeIdent(const IdentKey& key, const std::string& serial,
+                                    int64_t nowMs) = 0;
 };
 
 // What the records of one program run share.

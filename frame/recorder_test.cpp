@@ -18,6 +18,15 @@ class Kept : public Recorder {
         return refuse;
     }
     std::string Problem() const override { return refuse; }
+    std::optional<IdentHolder> HolderOf(const IdentKey&) override { return std::nullopt; }
+    IdentClaimAnswer Claim(const IdentKey&, const std::string&, const std::string&, int64_t,
+                           bool) override {
+        return {};
+    }
+    void EndClaim(const std::string&, bool) override {}
+    FreeIdent NextFreeIdent(const IdentKey& key, const std::string&, int64_t) override {
+        return {key.ident, 0};
+    }
     std::vector<reg::Record> records;
     std::string refuse;  // the reason the register "did not take" a record
 };

@@ -1,5 +1,7 @@
 #include "register/site-register.h"
 
+#include "register/uuid.h"
+
 namespace vtr::reg {
 
 std::unique_ptr<Store> OpenSiteStore(const frame::RegisterSetting& setting,
@@ -17,7 +19,69 @@ SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform
 
 std::string SiteRegister::Write(const Record& record) {
     Register::Outcome outcome = register_.Write(record);
-    return outcome.kept == Register::Kept::kStored ? "" : outcome.reason;
+    lastStored_ = outcome.kept == Register::Kept::kStored;
+    return lastStored_ ? "" : outcome.reason;
+}
+
+std::optional<frame::IdentHolder> SiteRegister::HolderOf(const frame::IdentKey& key) {
+    Store* store = register_.Current();
+    if (!store) return std::nullopt;
+    try {
+        std::optional<Holder> holder = store->HolderOf(key.networkName, key.prefix, key.ident);
+        if (!holder) return std::nullopt;
+        return frame::IdentHolder{holder->serial, holder->sinceMs, ""};
+    } catch (const StoreError&) {
+        return std::nullopt;  // the register cannot say; the next write tells its problem
+    }
+}
+
+frame::IdentClaimAnswer SiteRegister::Claim(const frame::IdentKey& key, const std::string& serial,
+                                            const std::string& bench, int64_t nowMs, bool force) {
+    Store* store = register_.Current();
+    if (!store) return {};
+    ClaimRequest request{NewUuid(), key.networkName, key.prefix, key.ident,
+                         serial,    bench,           nowMs,      force};
+    try {
+        ClaimAnswer answer = store->Claim(request);
+        frame::IdentClaimAnswer out;
+        if (answer.claimed) out.claimId = request.claimId;
+        if (answer.holder)
+            out.heldBy = frame::IdentHolder{answer.holder->serial, answer.holder->sinceMs, ""};
+        else if (answer.rival)
+            out.heldBy =
+                frame::IdentHolder{answer.rival->serial, answer.rival->timeMs, answer.rival->bench};
+        return out;
+    } catch (const StoreError&) {
+        return {};
+    }
+}
+
+void SiteRegister::EndClaim(const std::string& claimId, bool bAccepted) {
+    if (claimId.empty()) return;
+    if (bAccepted && !lastStored_) return;
+    Store* store = register_.Current();
+    if (!store) return;
+    try {
+        if (bAccepted)
+            store->Confirm(claimId);
+        else
+            store->Release(claimId);
+    } catch (const StoreError&) {
+        // An unended claim runs out by itself after 10 minutes.
+    }
+}
+
+frame::Recorder::FreeIdent SiteRegister::NextFreeIdent(const frame::IdentKey& key,
+                                                       const std::string& serial, int64_t nowMs) {
+    Store* store = register_.Current();
+    if (!store) return {key.ident, 0};
+    try {
+        reg::FreeIdent free =
+            store->NextFreeIdent(key.networkName, key.prefix, key.ident, serial, "", nowMs);
+        return {free.ident, free.skipped};
+    } catch (const StoreError&) {
+        return {key.ident, 0};
+    }
 }
 
 std::unique_ptr<SiteRegister> OpenSiteRegister(const frame::RegisterSetting& setting,

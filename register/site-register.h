@@ -4,6 +4,7 @@
 // opened once at start-up; when it cannot be, the program goes on and records wait in the spool
 // until the register can be opened again.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frame/recorder.h"
@@ -18,12 +19,23 @@ class SiteRegister : public frame::Recorder {
     SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files);
     std::string Write(const Record& record) override;
     std::string Problem() const override { return register_.Problem(); }
+    // The store's holders and claims; when the store cannot be opened or read, the register
+    // cannot say (see frame::Recorder) and the run goes on.
+    std::optional<frame::IdentHolder> HolderOf(const frame::IdentKey& key) override;
+    frame::IdentClaimAnswer Claim(const frame::IdentKey& key, const std::string& serial,
+                                  const std::string& bench, int64_t nowMs, bool force) override;
+    // A claim whose run's record did not reach the store (it waits in the spool) is left to run
+    // out, so that the ident stays guarded until the record is there.
+    void EndClaim(const std::string& claimId, bool bAccepted) override;
+    FreeIdent NextFreeIdent(const frame::IdentKey& key, const std::string& serial,
+                            int64_t nowMs) override;
     // At exit: the records still unwritten, as JSON lines for standard error.
     std::string Close() { return register_.Close(); }
     Register& Inner() { return register_; }
 
   private:
     Register register_;
+    bool lastStored_ = false;  // the last record written reached the store
 };
 
 // The store the setting names; StoreError when it cannot be opened. (Not for `off`.)

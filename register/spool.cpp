@@ -311,10 +311,8 @@ constexpr const char* kAsideExtension = "replay";
 
 Spool::Replayed Spool::Replay(Store& store) const {
     Replayed done;
-    if (Exists()) files_.Rename(kSpoolFile, kAsideHead + NewUuid() + "." + kAsideExtension);
-    for (const std::string& base : files_.List(kAsideExtension)) {
-        if (base.rfind(kAsideHead, 0) != 0) continue;
-        const std::string name = base + "." + kAsideExtension;
+    // One file moved aside: its records to the store, then it goes (unless a line is no record).
+    auto replayAside = [&](const std::string& name) {
         std::istringstream lines(files_.Read(name));
         std::string line;
         int number = 0;
@@ -336,6 +334,13 @@ Spool::Replayed Spool::Replay(Store& store) const {
             done.badLines = bad;
             done.keptFile = name;
         }
+    };
+    // What an earlier replay left first: while the store fails there, the spool stays as it is.
+    for (const std::string& base : files_.List(kAsideExtension))
+        if (base.rfind(kAsideHead, 0) == 0) replayAside(base + "." + kAsideExtension);
+    if (Exists()) {
+        const std::string aside = kAsideHead + NewUuid() + "." + kAsideExtension;
+        if (files_.Rename(kSpoolFile, aside)) replayAside(aside);
     }
     return done;
 }

@@ -47,7 +47,8 @@ class Spool {
     // name of its own (register.spool-UUID.replay), so that a record another program in this
     // directory spools meanwhile goes to a new spool and is not removed with this one; a file
     // moved aside by a replay that did not end (a crash, the store gone meanwhile) is replayed
-    // too. A StoreError from the store leaves the files as they were.
+    // first, and while that fails the spool is left where it is. A StoreError from the store
+    // leaves the files as they were.
     Replayed Replay(Store& store) const;
 
   private:
@@ -77,6 +78,13 @@ class Register {
     // start-up and after an operation.
     const std::string& Problem() const { return problem_; }
     size_t InMemory() const { return pending_.size(); }
+    // The store, for the questions the programs ask of the register (who holds an ident): what
+    // is waiting is tried first, so that the answer counts it; null when the store cannot be
+    // opened (Problem() says why).
+    Store* Current() {
+        Retry();
+        return store_.get();
+    }
     // At exit: tries once more, and returns the records still unwritten as JSON lines (each
     // with its newline), for standard error; empty when there are none.
     std::string Close();

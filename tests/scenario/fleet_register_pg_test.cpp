@@ -91,11 +91,13 @@ frame::RegisterSetting Postgres(const std::string& url) {
 TEST(FleetRegisterPostgres, ARunIsRecordedOnTheServer) {
     const std::string base = FixtureUrl();
     ASSERT_FALSE(base.empty()) << "no PostgreSQL test server: $VTR_PG_URL_FILE unset or empty";
-    const std::string schema = "scenario_" + std::to_string(::getpid());
-    ASSERT_TRUE(Exec(base, "DROP SCHEMA IF EXISTS " + schema + " CASCADE"));
-    ASSERT_TRUE(Exec(base, "CREATE SCHEMA " + schema));
     for (bool mobile : {false, true}) {
         SCOPED_TRACE(mobile ? "mobprog" : "portprog");
+        // A schema of each program's own: the same ident in two radios would be asked about.
+        const std::string schema =
+            std::string("scenario_") + (mobile ? "m" : "p") + std::to_string(::getpid());
+        ASSERT_TRUE(Exec(base, "DROP SCHEMA IF EXISTS " + schema + " CASCADE"));
+        ASSERT_TRUE(Exec(base, "CREATE SCHEMA " + schema));
         FleetFixture b(mobile);
         b.WriteFleet(SampleFleet());
         b.s.site.registerAt = Postgres(base + "&options=-csearch_path%3D" + schema);
@@ -103,7 +105,7 @@ TEST(FleetRegisterPostgres, ARunIsRecordedOnTheServer) {
         EXPECT_EQ(b.Letters(), mobile ? "ABDA" : "RABDA");
         EXPECT_FALSE(b.s.Seen(24, 1, "MISTAKE")) << b.s.Dump();
         const std::vector<reg::Record> records = b.s.RegisterRecords();
-        ASSERT_EQ(records.size(), mobile ? 2u : 1u);
+        ASSERT_EQ(records.size(), 1u);
         const reg::Record& r = records.back();
         EXPECT_EQ(r.program, mobile ? "mobprog" : "portprog");
         EXPECT_EQ(r.operation, "program");
@@ -118,8 +120,8 @@ TEST(FleetRegisterPostgres, ARunIsRecordedOnTheServer) {
         EXPECT_FALSE(r.verify.empty());
         EXPECT_FALSE(b.s.HasFile(reg::kSpoolFile));
         EXPECT_FALSE(b.s.HasFile("register.db"));
+        EXPECT_TRUE(Exec(base, "DROP SCHEMA " + schema + " CASCADE"));
     }
-    EXPECT_TRUE(Exec(base, "DROP SCHEMA " + schema + " CASCADE"));
 }
 
 TEST(FleetRegisterPostgres, AServerThatStopsMidSeriesGetsTheSpoolWhenBack) {
@@ -139,7 +141,11 @@ TEST(FleetRegisterPostgres, AServerThatStopsMidSeriesGetsTheSpoolWhenBack) {
     EXPECT_EQ(b.Letters(), "RABDARABDARABDA");
     // Told after each run whose record the server did not take, before the success prompt.
     EXPECT_TRUE(b.s.Seen(24, 1, "MISTAKE -  Register not written - ")) << b.s.Dump();
-    std::istringstream spool(b.s.ReadFile(reg::kSpoolFile));
+    // The spool, and what a replay tried before the next run moved aside (register.spool-*.replay).
+    std::string spooled;
+    for (const std::string& name : b.s.dir.Names())
+        if (name.rfind(reg::kSpoolFile, 0) == 0) spooled = b.s.ReadFile(name) + spooled;
+    std::istringstream spool(spooled);
     std::vector<int> spooledIdents;
     for (std::string line; std::getline(spool, line);) {
         auto r = reg::FromJsonLine(line);

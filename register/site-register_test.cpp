@@ -1,0 +1,88 @@
+// The site's register answering who holds an ident: nothing while its store cannot be opened,
+// and, once it can, an answer that counts the runs that waited in the spool meanwhile.
+#include "register/site-register.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "register/uuid.h"
+#include "tests/scenario/harness.h"
+
+namespace vtr::reg {
+namespace {
+
+Record ProgramRun(const std::string& serial, int ident, int64_t timeMs) {
+    Record r;
+    r.uuid = NewUuid();
+    r.timeMs = timeMs;
+    r.program = "mobprog";
+    r.operation = "program";
+    r.serial = serial;
+    r.prefix = 5;
+    r.ident = ident;
+    r.networkName = "TEST    ";
+    r.result = "ok";
+    return r;
+}
+
+TEST(SiteRegisterHolder, NothingWhileTheStoreIsDownThenTheSpooledRunsCount) {
+    test::TempDir work;
+    platform::Files files(work.Path());
+    // The register's directory is not there yet: the store cannot be opened.
+    SiteRegister site({frame::RegisterSetting::Kind::kSqlite, "db/register.db"}, files);
+    ASSERT_NE(site.Problem(), "");
+    EXPECT_NE(site.Write(ProgramRun("777001", 1234, 1'000)), "");  // spooled
+    EXPECT_EQ(site.HolderOf({"TEST    ", 5, 1234}), std::nullopt);
+
+    std::filesystem::create_directory(work.Path() + "/db");
+    EXPECT_EQ(site.HolderOf({"TEST    ", 5, 1234}), (frame::IdentHolder{"777001", 1'000, ""}));
+    EXPECT_EQ(site.Problem(), "");
+    EXPECT_FALSE(std::filesystem::exists(work.Path() + "/" + kSpoolFile));
+    EXPECT_EQ(site.HolderOf({"TEST    ", 5, 1235}), std::nullopt);
+    EXPECT_EQ(site.HolderOf({"OTHER   ", 5, 1234}), std::nullopt);
+    EXPECT_EQ(site.Close(), "");
+}
+
+// Two benches on one register file: a claim holds the ident against the other bench until it
+// ends; released, the other may take it; confirmed after its record, the radio holds it.
+TEST(SiteRegisterClaim, TwoBenchesOnOneFile) {
+    test::TempDir work;
+    platform::Files files(work.Path());
+    const frame::RegisterSetting file{frame::RegisterSetting::Kind::kSqlite, "register.db"};
+    SiteRegister one(file, files), two(file, files);
+    const frame::IdentKey key{"TEST    ", 5, 1234};
+
+    frame::IdentClaimAnswer first = one.Claim(key, "777001", "bench 1", 1'000, false);
+    ASSERT_NE(first.claimId, "");
+    frame::IdentClaimAnswer second = two.Claim(key, "777002", "bench 2", 2'000, false);
+    EXPECT_EQ(second.claimId, "");
+    EXPECT_EQ(second.heldBy, (frame::IdentHolder{"777001", 1'000, "bench 1"}));
+    EXPECT_EQ(two.NextFreeIdent(key, "777002", 2'000).ident, 1235);
+
+    one.EndClaim(first.claimId, false);  // B failed
+    second = two.Claim(key, "777002", "bench 2", 3'000, false);
+    ASSERT_NE(second.claimId, "");
+    EXPECT_EQ(two.Write(ProgramRun("777002", 1234, 3'000)), "");
+    two.EndClaim(second.claimId, true);
+    first = one.Claim(key, "777001", "bench 1", 4'000, false);
+    EXPECT_EQ(first.claimId, "");
+    EXPECT_EQ(first.heldBy, (frame::IdentHolder{"777002", 3'000, ""}));
+    // Program anyway: claimed over the holder.
+    EXPECT_NE(one.Claim(key, "777001", "bench 1", 5'000, true).claimId, "");
+}
+
+// Without a store the register cannot say: nothing is claimed and nothing stands in the way.
+TEST(SiteRegisterClaim, NothingWhileTheStoreIsDown) {
+    test::TempDir work;
+    platform::Files files(work.Path());
+    SiteRegister site({frame::RegisterSetting::Kind::kSqlite, "db/register.db"}, files);
+    const frame::IdentKey key{"TEST    ", 5, 1234};
+    frame::IdentClaimAnswer answer = site.Claim(key, "777001", "bench 1", 1'000, false);
+    EXPECT_EQ(answer.claimId, "");
+    EXPECT_EQ(answer.heldBy, std::nullopt);
+    EXPECT_EQ(site.NextFreeIdent(key, "777001", 1'000).ident, 1234);
+}
+
+}  // namespace
+}  // namespace vtr::reg

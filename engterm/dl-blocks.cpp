@@ -54,10 +54,13 @@ std::string WaitUnitReply(Session& t, platform::SerialPort& port) {
         Trap(t, e);
     }
     if (reply.size() < 3) reply.clear();
-    if (ReplyStatus(reply) == '7')
-        ShowEngMistake(t, "Error Code 7 Received");
-    else if (reply.empty())
-        ShowEngMistake(t, "Unit did not reply");
+    const char* text = ReplyStatus(reply) == '7' ? "Error Code 7 Received"
+                       : reply.empty()           ? "Unit did not reply"
+                                                 : nullptr;
+    if (text) {
+        ShowEngMistake(t, text);
+        if (t.download) t.download->shown = text;
+    }
     return reply;
 }
 
@@ -112,13 +115,11 @@ std::string DownloadRecordResult(const DownloadResult& result) {
 }
 
 void FinalCheck(Session& t, const DownloadResult& result) {
-    // The record, finished with the text shown (the failure of the port when nothing else was).
+    // The record, finished with the text shown here, else the last mistake shown before.
     auto finish = [&t, &result](const std::string& shown) {
-        if (DownloadRecording* d = t.download) {
-            const bool portFailed = !d->portError.empty();
-            d->rec.Finish(portFailed ? d->portError : DownloadRecordResult(result),
-                          shown.empty() && portFailed ? d->shown : shown);
-        }
+        if (DownloadRecording* d = t.download)
+            d->rec.Finish(d->portError.empty() ? DownloadRecordResult(result) : d->portError,
+                          shown.empty() ? d->shown : shown);
     };
     if (!result.opened) {
         finish("");

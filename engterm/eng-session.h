@@ -22,7 +22,7 @@ constexpr const char kPortSettings[] = "19200,n,8,1,rs,cs,ds,cd,dt";
 struct DownloadRecording {
     frame::Recording& rec;
     std::string portError;  // "port error N" of the first failure shown; empty: none
-    std::string shown;      // that failure's text
+    std::string shown;      // the last mistake shown while it ran
 };
 
 struct Session {

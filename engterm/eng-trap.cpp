@@ -25,10 +25,8 @@ void Trap(Session& t, const RunError& e) {
     ShowEngMistake(t, text);
     frame::FinishInterrupted(t.records, e, text);
     if (DownloadRecording* d = t.download) {
-        if (d->portError.empty()) {
-            d->portError = frame::PortErrorResult(e);
-            d->shown = text;
-        }
+        if (d->portError.empty()) d->portError = frame::PortErrorResult(e);
+        d->shown = text;
         if (e.number() == kDeviceTimeout) d->rec.Finish(d->portError, text);
     }
     if (e.number() == kDeviceTimeout) throw CableNotConnected{};

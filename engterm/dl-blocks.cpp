@@ -75,6 +75,12 @@ DownloadResult DownloadBlocks(Session& t, int startAddress, int lastBlock, bool 
         return result;
     }
     result.opened = true;
+    // The record's payloads as the download goes: the start frame and the block frames sent.
+    auto note = [&t, &result] {
+        if (t.download)
+            t.download->rec.record.payloads = "H\nblocks " + std::to_string(result.blocksSent);
+    };
+    note();
     Send(t, *port, StartFrame());
     if (!t.diagnostic) DrawEmptyBar(t.kit);
     for (int k = 0; k <= lastBlock; ++k) {
@@ -84,6 +90,7 @@ DownloadResult DownloadBlocks(Session& t, int startAddress, int lastBlock, bool 
         if (!sendEmpty && AllBlank(data)) continue;
         Send(t, *port, BlockFrame(address, data));
         ++result.blocksSent;
+        note();
         std::string reply = WaitUnitReply(t, *port);
         if (reply.empty() || ReplyStatus(reply) != '0') {
             result.stoppedAt = k;

@@ -117,7 +117,6 @@ void SendFile(Session& t, const std::string& file, const KindInfo& kind) {
     RecordingDownload recording(t, rec);
     DownloadResult result =
         DownloadBlocks(t, kind.StartAddress(), kind.LastBlockNumber(), kind.sendEmpty);
-    if (result.opened) rec.record.payloads = "H\nblocks " + std::to_string(result.blocksSent);
     FinalCheck(t, result);
 }
 

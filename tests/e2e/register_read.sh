@@ -19,7 +19,8 @@ printf 'com1 = %s\n' "$tty" > "$work/site.cfg"
 # read_radio: from the main menu, R, the read screen with the radio's values.
 read_radio() {
     key R
-    e2e_wait_for "Serial Number - 123456"
+    e2e_wait_for "Indiv Ident - 1234"  # the values of the image, after the identity's
+    expect_row 4 "Serial Number - 123456"
     expect_row 6 "Indiv Pfix - 100"
     expect_row 6 "Indiv Ident - 1234"
 }

@@ -75,6 +75,28 @@ struct OperationCase {
     std::function<void(const Registered&, const reg::Record&)> check;  // more of the record
 };
 
+// One case run whole: exactly one record, of the operation, with its result and fields.
+void RunOperation(const OperationCase& c) {
+    SCOPED_TRACE(c.name);
+    Registered b(c.mobile);
+    c.setup(b);
+    b.s.Run(c.keys);
+    const std::vector<reg::Record> records = b.s.RegisterRecords();
+    ASSERT_EQ(records.size(), 1u) << b.s.Dump();
+    const reg::Record& r = records[0];
+    EXPECT_EQ(r.operation, c.operation);
+    EXPECT_EQ(r.result, c.result);
+    if (c.shown) {
+        EXPECT_EQ(r.shown, *c.shown);
+    }
+    EXPECT_EQ(r.program, c.mobile ? "mobprog" : "portprog");
+    EXPECT_EQ(r.port, "COM1");
+    EXPECT_EQ(r.device, b.s.site.com[0]);
+    EXPECT_EQ(r.uuid.size(), 36u);
+    c.check(b, r);
+    EXPECT_EQ(b.s.CloseRegistry(), "");
+}
+
 TEST(RegisterOperations, EachOperationWritesOneRecord) {
     auto none = [](Registered&) {};
     auto nothingMore = [](const Registered&, const reg::Record&) {};
@@ -231,26 +253,7 @@ TEST(RegisterOperations, EachOperationWritesOneRecord) {
          [](Registered& b) { Refuse(b.radio, 'S', 0); }, "ODEMO12\rCH1\rD{ESC}", "opc-download",
          "no-reply", "Portable did not reply", nothingMore},
     };
-    for (const OperationCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Registered b(c.mobile);
-        c.setup(b);
-        b.s.Run(c.keys);
-        const std::vector<reg::Record> records = b.s.RegisterRecords();
-        ASSERT_EQ(records.size(), 1u) << b.s.Dump();
-        const reg::Record& r = records[0];
-        EXPECT_EQ(r.operation, c.operation);
-        EXPECT_EQ(r.result, c.result);
-        if (c.shown) {
-            EXPECT_EQ(r.shown, *c.shown);
-        }
-        EXPECT_EQ(r.program, c.mobile ? "mobprog" : "portprog");
-        EXPECT_EQ(r.port, "COM1");
-        EXPECT_EQ(r.device, b.s.site.com[0]);
-        EXPECT_EQ(r.uuid.size(), 36u);
-        c.check(b, r);
-        EXPECT_EQ(b.s.CloseRegistry(), "");
-    }
+    for (const OperationCase& c : cases) RunOperation(c);
 }
 
 TEST(RegisterOperations, EachRadioOfAListDownloadIsOneRecord) {
@@ -342,7 +345,8 @@ TEST(RegisterOperations, EngtermDownloadWritesOneRecord) {
         c.fault(s);
         s.Run("cchan\r" + c.escapes);
         const std::vector<reg::Record> records = s.RegisterRecords();
-        ASSERT_EQ(records.size(), 1u) << s.Dump();
+        EXPECT_EQ(records.size(), 1u) << s.Dump();
+        if (records.size() != 1) continue;
         const reg::Record& r = records[0];
         EXPECT_EQ(r.operation, "engterm-download");
         EXPECT_EQ(r.result, c.result);
@@ -356,6 +360,18 @@ TEST(RegisterOperations, EngtermDownloadWritesOneRecord) {
         EXPECT_EQ(r.fleetFile, "CHAN.SRF");
         EXPECT_EQ(r.fleetSha256, frame::Sha256Hex(s.ReadFile("CHAN.SRF")));
     }
+
+    // A device time-out ends the program in the middle: the record is written before it ends.
+    EngtermScenario cable;
+    cable.site.registerAt = {};
+    cable.WriteFile("CHAN.SRF", SRecords(0x8E00, data));
+    cable.serial.FailRead(24);
+    EXPECT_EQ(cable.Run("cchan\r{ESC}"), EngtermScenario::End::kCableNotConnected);
+    const std::vector<reg::Record> ended = cable.RegisterRecords();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].result, "port error 24");
+    EXPECT_EQ(ended[0].shown, "Mobile Cable not Connected");
+    EXPECT_EQ(ended[0].payloads, "H\nblocks 1");
 
     // A file that fails to load is not sent, and nothing is recorded.
     EngtermScenario bad;

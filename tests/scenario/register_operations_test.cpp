@@ -267,6 +267,27 @@ TEST(RegisterOperations, EachRadioOfAListDownloadIsOneRecord) {
                                                     "dirtext-download ok", "dirtext-download ok"}));
 }
 
+TEST(RegisterOperations, RecordIsWrittenBeforeTheSuccessPrompt) {
+    // The keys end while the prompt for the next radio waits.
+    for (const std::string keys : {"QQD1\rD", "EDT1\rD"}) {
+        SCOPED_TRACE(keys);
+        Registered b(false);
+        b.s.Run(keys);
+        EXPECT_EQ(b.s.Text(23, 2, 15), "That sent O.K -") << b.s.Dump();
+        const std::vector<reg::Record> records = b.s.RegisterRecords();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].result, "ok");
+    }
+    EngtermScenario t;
+    t.site.registerAt = {};
+    t.WriteFile("CHAN.SRF", SRecords(0x8E00, Pattern(200)));
+    t.Run("cchan\r");
+    EXPECT_EQ(t.Text(23, 2, 29), "That sent O.K - Press any Key") << t.Dump();
+    const std::vector<reg::Record> records = t.RegisterRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].result, "ok");
+}
+
 TEST(RegisterOperations, UnwrittenRecordIsToldAfterTheOperationsResult) {
     // A register whose directory does not exist: the record waits in the spool, and the
     // operator is told after the read screen, before its prompt.

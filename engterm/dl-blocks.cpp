@@ -54,10 +54,13 @@ std::string WaitUnitReply(Session& t, platform::SerialPort& port) {
         Trap(t, e);
     }
     if (reply.size() < 3) reply.clear();
-    if (ReplyStatus(reply) == '7')
-        ShowEngMistake(t, "Error Code 7 Received");
-    else if (reply.empty())
-        ShowEngMistake(t, "Unit did not reply");
+    const char* text = ReplyStatus(reply) == '7' ? "Error Code 7 Received"
+                       : reply.empty()           ? "Unit did not reply"
+                                                 : nullptr;
+    if (text) {
+        ShowEngMistake(t, text);
+        if (t.download) t.download->shown = text;
+    }
     return reply;
 }
 
@@ -72,6 +75,12 @@ DownloadResult DownloadBlocks(Session& t, int startAddress, int lastBlock, bool 
         return result;
     }
     result.opened = true;
+    // The record's payloads as the download goes: the start frame and the block frames sent.
+    auto note = [&t, &result] {
+        if (t.download)
+            t.download->rec.record.payloads = "H\nblocks " + std::to_string(result.blocksSent);
+    };
+    note();
     Send(t, *port, StartFrame());
     if (!t.diagnostic) DrawEmptyBar(t.kit);
     for (int k = 0; k <= lastBlock; ++k) {
@@ -80,6 +89,8 @@ DownloadResult DownloadBlocks(Session& t, int startAddress, int lastBlock, bool 
         ShowProgress(t, k, lastBlock, address, data);
         if (!sendEmpty && AllBlank(data)) continue;
         Send(t, *port, BlockFrame(address, data));
+        ++result.blocksSent;
+        note();
         std::string reply = WaitUnitReply(t, *port);
         if (reply.empty() || ReplyStatus(reply) != '0') {
             result.stoppedAt = k;
@@ -96,26 +107,59 @@ DownloadResult DownloadBlocks(Session& t, int startAddress, int lastBlock, bool 
     return result;
 }
 
+std::string DownloadRecordResult(const DownloadResult& result) {
+    if (result.stoppedAt >= 0) return "stopped " + std::to_string(result.stoppedAt);
+    switch (FinalVerdict(result.endReply)) {
+        case Verdict::kSentOk:
+            return "ok";
+        case Verdict::kNoReply:
+            return "no-reply";
+        case Verdict::kRefused:
+        case Verdict::kUnknownReply:
+            break;
+    }
+    return std::string("status ") + ReplyStatus(result.endReply);
+}
+
 void FinalCheck(Session& t, const DownloadResult& result) {
-    if (!result.opened) return;
+    // The record, finished with the text shown here, else the last mistake shown before.
+    auto finish = [&t, &result](const std::string& shown) {
+        if (DownloadRecording* d = t.download)
+            d->rec.Finish(d->portError.empty() ? DownloadRecordResult(result) : d->portError,
+                          shown.empty() ? d->shown : shown);
+    };
+    if (!result.opened) {
+        finish("");
+        return;
+    }
     // A download left early is never called complete, whatever the unit says to the end frame.
     const std::string incomplete =
         "Download stopped at Block " + std::to_string(result.stoppedAt) + " - not complete";
+    auto mistake = [&t, &finish](const std::string& text) {
+        ShowEngMistake(t, text);
+        finish(text);
+    };
     switch (FinalVerdict(result.endReply)) {
         case Verdict::kNoReply:
-            ShowEngMistake(t, "Unit did not reply");
+            mistake("Unit did not reply");
             break;
         case Verdict::kUnknownReply:
-            ShowEngMistake(t, "Unknown Reply from Unit");
+            mistake("Unknown Reply from Unit");
             break;
         case Verdict::kRefused:
-            if (result.stoppedAt >= 0) ShowEngMistake(t, incomplete);
+            if (result.stoppedAt >= 0)
+                mistake(incomplete);
+            else
+                finish("");
             break;
         case Verdict::kSentOk:
-            if (result.stoppedAt >= 0)
-                ShowEngMistake(t, incomplete);
-            else
-                t.kit.EditLine("That sent O.K - Press any Key", 1, frame::kModeAny);
+            if (result.stoppedAt >= 0) {
+                mistake(incomplete);
+            } else {
+                const std::string prompt = "That sent O.K - Press any Key";
+                finish(prompt);
+                t.kit.EditLine(prompt, 1, frame::kModeAny);
+            }
             break;
     }
 }

@@ -13,6 +13,7 @@ struct DownloadResult {
     bool opened = false;  // the port could be opened: frames were sent
     std::string endReply;
     int stoppedAt = -1;  // the block whose reply ended the loop early; -1: every block went
+    int blocksSent = 0;  // block frames sent
 };
 
 // Sends start frame, the blocks 0..lastBlock from startAddress (all-blank blocks only when
@@ -21,7 +22,12 @@ DownloadResult DownloadBlocks(Session& t, int startAddress, int lastBlock, bool 
 // Collects a reply until a chunk ends with ETX or 3 seconds have passed; fewer than 3
 // characters give an empty reply. Shows "Error Code 7 Received" or "Unit did not reply".
 std::string WaitUnitReply(Session& t, platform::SerialPort& port);
-// The verdict on the reply to the end frame.
+// The verdict on the reply to the end frame. The download's record (t.download, when there is
+// one) is finished with it: after the mistake that tells a failure, before the success prompt.
 void FinalCheck(Session& t, const DownloadResult& result);
+// The register's result of a download without a failure of the port: "stopped N" (the block
+// whose reply ended it early), else by the reply to the end frame: "ok", "no-reply" or
+// "status X" (its status character).
+std::string DownloadRecordResult(const DownloadResult& result);
 
 }  // namespace vtr::engterm

@@ -3,6 +3,8 @@
 #include "engterm/eng-screens.h"
 #include "engterm/srec-lines.h"
 #include "engterm/srec-load.h"
+#include "frame/recorder.h"
+#include "frame/sha256.h"
 
 namespace vtr::engterm {
 
@@ -85,6 +87,39 @@ std::optional<std::string> CheckFileKind(Session& t, const std::string& file,
     return RecogniseKind(lines, kind);
 }
 
+// The download's record for as long as it runs: the error trap keeps its port failures.
+class RecordingDownload {
+  public:
+    RecordingDownload(Session& t, frame::Recording& rec) : t_(t), d_{rec, "", ""} {
+        t_.download = &d_;
+    }
+    ~RecordingDownload() { t_.download = nullptr; }
+    RecordingDownload(const RecordingDownload&) = delete;
+    RecordingDownload& operator=(const RecordingDownload&) = delete;
+
+  private:
+    Session& t_;
+    DownloadRecording d_;
+};
+
+// Reads the file, sends it and tells the verdict, with one record in the register: the file
+// by its name and SHA-256, the start frame and the number of block frames sent.
+void SendFile(Session& t, const std::string& file, const KindInfo& kind) {
+    frame::Recording rec(t.records, t.Platform().clock, "engterm-download", t.portOptions);
+    if (rec.On()) {
+        rec.record.fleetFile = file;
+        try {
+            rec.record.fleetSha256 = frame::Sha256Hex(t.Platform().files.Read(file));
+        } catch (const RunError&) {
+            // Read a moment ago: a file that cannot be read again is named without its digest.
+        }
+    }
+    RecordingDownload recording(t, rec);
+    DownloadResult result =
+        DownloadBlocks(t, kind.StartAddress(), kind.LastBlockNumber(), kind.sendEmpty);
+    FinalCheck(t, result);
+}
+
 }  // namespace
 
 AfterOption RunDownloadOption(Session& t, const KindInfo& kind) {
@@ -121,9 +156,7 @@ AfterOption RunDownloadOption(Session& t, const KindInfo& kind) {
             continue;
         }
         if (!LoadFile(t, file, kind)) return AfterOption::kMenu;
-        DownloadResult result =
-            DownloadBlocks(t, kind.StartAddress(), kind.LastBlockNumber(), kind.sendEmpty);
-        FinalCheck(t, result);
+        SendFile(t, file, kind);
         return AfterOption::kMenu;
     }
 }

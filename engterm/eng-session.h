@@ -16,6 +16,15 @@ namespace vtr::engterm {
 constexpr const char kVersion[] = "1.00";
 constexpr const char kPortSettings[] = "19200,n,8,1,rs,cs,ds,cd,dt";
 
+// The register's record of the block download under way. The download goes on after the
+// error trap has shown a failure of the port, so the first such failure is kept here as the
+// record's result; a device time-out, which ends the program, finishes the record at once.
+struct DownloadRecording {
+    frame::Recording& rec;
+    std::string portError;  // "port error N" of the first failure shown; empty: none
+    std::string shown;      // the last mistake shown while it ran
+};
+
 struct Session {
     explicit Session(frame::Kit& kit) : kit(kit) {}
 
@@ -24,8 +33,9 @@ struct Session {
     int port = 1;
     std::string portOptions;  // "COM1:19200,n,8,1,rs,cs,ds,cd,dt"
     std::unique_ptr<DownloadImage> image = std::make_unique<DownloadImage>();
-    int spinner = 0;            // the line counter of the reading spinner, 0-15
-    frame::RecordBook records;  // what the downloads record in the register
+    int spinner = 0;                        // the line counter of the reading spinner, 0-15
+    frame::RecordBook records;              // what the downloads record in the register
+    DownloadRecording* download = nullptr;  // while a download runs
 
     platform::Platform& Platform() { return kit.Platform(); }
 };

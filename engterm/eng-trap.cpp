@@ -24,6 +24,11 @@ void Trap(Session& t, const RunError& e) {
     const std::string text = TrapText(e);
     ShowEngMistake(t, text);
     frame::FinishInterrupted(t.records, e, text);
+    if (DownloadRecording* d = t.download) {
+        if (d->portError.empty()) d->portError = frame::PortErrorResult(e);
+        d->shown = text;
+        if (e.number() == kDeviceTimeout) d->rec.Finish(d->portError, text);
+    }
     if (e.number() == kDeviceTimeout) throw CableNotConnected{};
 }
 

@@ -7,7 +7,9 @@
 #include "frame/list-file.h"
 #include "frame/menu-letters.h"
 #include "frame/message-ids.h"
+#include "frame/recorder.h"
 #include "frame/save-question.h"
+#include "frame/sha256.h"
 #include "link/link.h"
 #include "platform/files.h"
 
@@ -116,21 +118,49 @@ class DirectoryTextOption {
         }
     }
 
+    // A download names the list's file; its SHA-256 only when the text sent is what the file
+    // on disk holds (not when it was changed since, or never saved).
+    void NameSentFile(frame::Recording& rec) {
+        if (!rec.On()) return;
+        rec.record.fleetFile = fileName_;
+        try {
+            if (auto found = Files().Find(fileName_)) {
+                std::string contents = Files().Read(*found);
+                if (ParseDirectoryFile(contents) == text_)
+                    rec.record.fleetSha256 = frame::Sha256Hex(contents);
+            }
+        } catch (const RunError&) {
+            // A file that cannot be read now names nothing the text was sent from.
+        }
+    }
+
     void Download() {
         for (;;) {
+            // One record for each radio.
+            frame::Recording rec(prog_.records, prog_.Platform().clock, "dirtext-download",
+                                 prog_.comOptions);
+            NameSentFile(rec);
+            const std::string payload = DirectoryTextPayload(text_);
+            rec.record.payloads = "X " + payload;
             link::Link link(prog_);
-            std::string reply = link.Exchange('X', DirectoryTextPayload(text_));
+            std::string reply = link.Exchange('X', payload);
             link.Close();
             std::string status = link::ReplyStatus(reply);
             if (status.empty()) {
-                kit_.ShowMistake(Msg(msg::kNoReply) + "  ");
+                const std::string text = Msg(msg::kNoReply) + "  ";
+                kit_.ShowMistake(text);
+                rec.Finish("no-reply", text);
                 return;
             }
             if (status != "7") {
-                kit_.ShowMistake(
-                    link::StatusText(prog_, status, link::StatusTexts::kDirectoryText));
+                const std::string text =
+                    link::StatusText(prog_, status, link::StatusTexts::kDirectoryText);
+                kit_.ShowMistake(text);
+                rec.Finish("status " + status, text);
                 return;
             }
+            // Written before the operator is asked about the next radio.
+            rec.Finish("ok", Msg(msg::kDirTextAgain));
             std::string again = kit_.EditLine(Msg(msg::kDirTextAgain), 1, frame::kModeYesNo);
             if (again != std::string(1, kit_.yes)) return;
         }

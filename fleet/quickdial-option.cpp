@@ -6,7 +6,9 @@
 #include "frame/list-file.h"
 #include "frame/menu-letters.h"
 #include "frame/message-ids.h"
+#include "frame/recorder.h"
 #include "frame/save-question.h"
+#include "frame/sha256.h"
 #include "link/link.h"
 #include "platform/files.h"
 
@@ -163,23 +165,54 @@ class QuickdialOption {
         }
     }
 
+    frame::Recording Recording(const char* operation) {
+        return frame::Recording(prog_.records, prog_.Platform().clock, operation, prog_.comOptions);
+    }
+
+    // The frame in the record's payloads, one a line.
+    static void AddPayload(frame::Recording& rec, char command, const std::string& payload) {
+        if (!rec.record.payloads.empty()) rec.record.payloads += '\n';
+        rec.record.payloads += std::string(1, command) + " " + payload;
+    }
+
+    // A download names the list's file; its SHA-256 only when the list sent is what the file
+    // on disk holds (not when it was changed since, or never saved).
+    void NameSentFile(frame::Recording& rec) {
+        if (!rec.On()) return;
+        rec.record.fleetFile = fileName_;
+        try {
+            if (auto found = Files().Find(fileName_)) {
+                std::string contents = Files().Read(*found);
+                if (ParseQuickdialFile(contents) == list_)
+                    rec.record.fleetSha256 = frame::Sha256Hex(contents);
+            }
+        } catch (const RunError&) {
+            // A file that cannot be read now names nothing the list was sent from.
+        }
+    }
+
     void Upload() {
+        frame::Recording rec = Recording("quickdial-read");
         link::Link link(prog_);
         kit_.Locate(23, 1);
         kit_.Print(std::string(40, ' '));
         for (int n = 1; n <= kQuickdialEntries; ++n) {
             kit_.PrintAt(23, 1, 7,
                          Msg(msg::kReadingQuickdial) + " " + frame::NumText(n) + " " + "     ");
-            std::string reply = link.Exchange('V', QuickdialReadPayload(n));
+            const std::string payload = QuickdialReadPayload(n);
+            AddPayload(rec, 'V', payload);
+            std::string reply = link.Exchange('V', payload);
             if (link::ReplyStatus(reply).empty()) {
                 link.Close();
                 kit_.ShowMistake(Msg(msg::kNoReply));
+                rec.Finish("no-reply", Msg(msg::kNoReply));
                 DrawPage();  // what was read so far
                 return;
             }
             list_.Entry(n) = QuickdialReplyText(reply);
         }
         link.Close();
+        rec.Finish("ok", "");
         page_ = 0;
         DrawPage();
     }
@@ -196,24 +229,32 @@ class QuickdialOption {
 
     // True when all 99 entries were accepted.
     bool DownloadOnce() {
+        frame::Recording rec = Recording("quickdial-download");
+        NameSentFile(rec);
         link::Link link(prog_);
         for (int n = 1; n <= kQuickdialEntries; ++n) {
             kit_.PrintAt(23, 1, 7,
                          Msg(msg::kDownloadingQuickdial) + " " + frame::ZeroPad(n, 2) + "   ");
-            std::string reply = link.Exchange('U', QuickdialWritePayload(n, list_.Entry(n)));
+            const std::string payload = QuickdialWritePayload(n, list_.Entry(n));
+            AddPayload(rec, 'U', payload);
+            std::string reply = link.Exchange('U', payload);
             std::string status = link::ReplyStatus(reply);
             if (status == "7") continue;
             link.Close();
+            std::string text;
             if (status.empty())
-                kit_.ShowMistake(Msg(msg::kNoReply) + "  ");
+                text = Msg(msg::kNoReply) + "  ";
             else if (status == "4")
-                kit_.ShowMistake(Msg(msg::kProgrammingError) + " ");
+                text = Msg(msg::kProgrammingError) + " ";
             else
-                kit_.ShowMistake(
-                    link::StatusText(prog_, status, link::StatusTexts::kDirectoryText));
+                text = link::StatusText(prog_, status, link::StatusTexts::kDirectoryText);
+            kit_.ShowMistake(text);
+            rec.Finish(status.empty() ? "no-reply" : "status " + status, text);
             return false;
         }
         link.Close();
+        // Written before the operator is asked about the next radio.
+        rec.Finish("ok", Msg(msg::kQuickdialAgain));
         return true;
     }
 

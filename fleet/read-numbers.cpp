@@ -3,6 +3,7 @@
 #include "fleet/fleet-session.h"
 #include "frame/format.h"
 #include "frame/message-ids.h"
+#include "frame/recorder.h"
 #include "link/link.h"
 #include "link/reply-fields.h"
 
@@ -11,6 +12,8 @@ namespace vtr::fleet {
 namespace {
 // A reply of this length means the radio's EEROM holds no personality.
 constexpr size_t kUnformattedLength = 5;
+// The software version and a mobile's serial number in the image.
+constexpr size_t kVersionPos = 2, kVersionLength = 4, kSerialPos = 254, kSerialLength = 6;
 
 // A 16-bit field of the image as a fleet value, which is signed: "FFFF" is -1, as the file and
 // the "B" message (which sends its low 16 bits) both take it.
@@ -57,6 +60,8 @@ void DecodeNumbers(const std::string& r, FleetRecord& f) {
 
 Next ReadNumbers(FleetSession& s) {
     frame::Kit& kit = s.kit;
+    frame::Recording rec(s.prog.records, s.prog.Platform().clock, "read-numbers",
+                         s.prog.comOptions);
     std::string reply;
     {
         link::Link port(s.prog);
@@ -69,14 +74,26 @@ Next ReadNumbers(FleetSession& s) {
         port.Close();
     }
     if (reply.empty()) {
-        kit.ShowMistake(s.Msg(s.variant.readNumbersNoReply));
+        const std::string& text = s.Msg(s.variant.readNumbersNoReply);
+        kit.ShowMistake(text);
+        rec.Finish("no-reply", text);
         return Next::kBoxScreenFromHelp;
     }
+    rec.record.backup = reply;
     if (reply.size() == kUnformattedLength) {
-        kit.ShowMistake(s.Msg(msg::kNumbersUnformatted));
+        const std::string& text = s.Msg(msg::kNumbersUnformatted);
+        kit.ShowMistake(text);
+        rec.Finish("ok", text);
         return Next::kBoxScreenFromHelp;
     }
     DecodeNumbers(reply, s.fleet);
+    // What the read screen shows of a mobile: the serial number and the software version as
+    // they stand, the individual prefix and ident as the fleet takes them.
+    rec.record.serial = link::ReplyText(reply, kSerialPos, kSerialLength);
+    rec.record.radioVersion = link::ReplyText(reply, kVersionPos, kVersionLength);
+    rec.record.prefix = s.fleet.Value(fv::kPrefix);
+    rec.record.ident = s.fleet.Value(fv::kIdent);
+    rec.Finish("ok", "");
     return Next::kFlagScreen;
 }
 

@@ -2,8 +2,11 @@
 // holds.
 #include "link/read-radio.h"
 
+#include <optional>
+
 #include "frame/format.h"
 #include "frame/message-ids.h"
+#include "frame/recorder.h"
 #include "link/link.h"
 #include "link/read-radio-layout.h"
 #include "link/reply-fields.h"
@@ -107,11 +110,44 @@ void DrawScreen(frame::Kit& kit, const ReadLayout& layout) {
     kit.Colour(7, 0);
 }
 
+// Where the screen shows the values the register keeps of a read.
+struct Place {
+    int row, col;
+};
+constexpr Place kSoftwarePlace{4, 16}, kSerialPlace{4, 66}, kPrefixPlace{6, 18}, kIdentPlace{6, 41};
+
+// The text the screen shows at the place from the fields of one reply; empty when none.
+std::string ShownAt(const frame::Kit& kit, const std::vector<ValueField>& fields,
+                    const std::string& reply, Place at) {
+    for (const ValueField& f : fields)
+        if (f.row == at.row && f.col == at.col) return ValueText(kit, reply, f);
+    return "";
+}
+
+std::optional<int> ShownNumber(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
+    return std::stoi(text);
+}
+
+// The serial number, the software version and the identity as the screen shows them from
+// the reply.
+void KeepShownValues(const frame::Kit& kit, const std::vector<ValueField>& fields,
+                     const std::string& reply, reg::Record& record) {
+    if (std::string serial = ShownAt(kit, fields, reply, kSerialPlace); !serial.empty())
+        record.serial = serial;
+    if (std::string version = ShownAt(kit, fields, reply, kSoftwarePlace); !version.empty())
+        record.radioVersion = version;
+    if (auto prefix = ShownNumber(ShownAt(kit, fields, reply, kPrefixPlace)))
+        record.prefix = prefix;
+    if (auto ident = ShownNumber(ShownAt(kit, fields, reply, kIdentPlace))) record.ident = ident;
+}
+
 }  // namespace
 
 void ReadRadio(frame::Program& program) {
     const ReadLayout& layout = ReadLayoutOf(program.profile.variant);
     frame::Kit& kit = program.kit;
+    frame::Recording rec(program.records, program.Platform().clock, "read", program.comOptions);
     Link link(program);
     link.SendFrame(layout.interrogation, "");
     DrawScreen(kit, layout);
@@ -123,6 +159,7 @@ void ReadRadio(frame::Program& program) {
         replied = !identity.empty();
         if (replied) {
             ShowValues(kit, layout.identityValues, identity);
+            KeepShownValues(kit, layout.identityValues, identity, rec.record);
             link.SendFrame('A', "");
         }
     }
@@ -132,14 +169,23 @@ void ReadRadio(frame::Program& program) {
     }
     link.Close();
     if (!replied) {
-        kit.ShowMistake(kit.Msg(layout.noReplyMessage));
+        const std::string& text = kit.Msg(layout.noReplyMessage);
+        kit.ShowMistake(text);
+        rec.Finish("no-reply", text);
         return;
     }
+    rec.record.backup = image;
     if (layout.checksUnformatted && image.size() == 5) {
-        kit.ShowMistake(kit.Msg(msg::kReadUnformatted));
+        const std::string& text = kit.Msg(msg::kReadUnformatted);
+        kit.ShowMistake(text);
+        rec.Finish("ok", text);
         return;
     }
     ShowValues(kit, layout.imageValues, image);
+    KeepShownValues(kit, layout.imageValues, image, rec.record);
+    // The screen of values is the result, no message: the register is told before the operator
+    // leaves it.
+    rec.Finish("ok", "");
     while (kit.EditLine(kit.Msg(msg::kReadReturn), 1, frame::kModeUpper) != "R") {
     }
 }

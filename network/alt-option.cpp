@@ -5,7 +5,9 @@
 #include "frame/list-file.h"
 #include "frame/menu-letters.h"
 #include "frame/message-ids.h"
+#include "frame/recorder.h"
 #include "frame/save-question.h"
+#include "frame/sha256.h"
 #include "link/link.h"
 #include "network/alt-table.h"
 #include "platform/files.h"
@@ -187,19 +189,48 @@ class AltOption {
             Edit();
             return;
         }
-        kit_.PrintAt(23, 2, 14, Msg(AltAllZero(table_) ? msg::kDeletingAlt : msg::kDownloadingAlt));
+        const std::string& banner =
+            Msg(AltAllZero(table_) ? msg::kDeletingAlt : msg::kDownloadingAlt);
+        kit_.PrintAt(23, 2, 14, banner);
         kit_.Foreground(7);
+        frame::Recording rec(prog_.records, prog_.Platform().clock, "alt-download",
+                             prog_.comOptions);
+        NameSentFile(rec);
+        const std::string payload = AltWritePayload(table_, prog_.site.tableMarker);
+        rec.record.payloads = std::string(1, v_.writeLetter) + " " + payload;
         link::Link link(prog_);
-        std::string reply =
-            link.Exchange(v_.writeLetter, AltWritePayload(table_, prog_.site.tableMarker));
+        std::string reply = link.Exchange(v_.writeLetter, payload);
         link.Close();
-        if (link::ReplyStatus(reply) != "7")
+        const std::string status = link::ReplyStatus(reply);
+        if (status != "7") {
             kit_.ShowMistake(Msg(msg::kIndeterminateError));
-        else
+            rec.Finish(status.empty() ? "no-reply" : "status " + status,
+                       Msg(msg::kIndeterminateError));
+        } else {
+            // The banner stays on the screen for the pause: it is what the operator is shown.
+            rec.Finish("ok", banner);
             kit_.Pause(2);
+        }
+    }
+
+    // A download names the table's file; its SHA-256 only when the table sent is what the file
+    // on disk holds (not when it was changed since, or never saved).
+    void NameSentFile(frame::Recording& rec) {
+        if (!rec.On()) return;
+        rec.record.fleetFile = fileName_;
+        try {
+            if (auto found = Files().Find(fileName_)) {
+                std::string contents = Files().Read(*found);
+                if (ParseAltFile(contents) == table_)
+                    rec.record.fleetSha256 = frame::Sha256Hex(contents);
+            }
+        } catch (const RunError&) {
+            // A file that cannot be read now names nothing the table was sent from.
+        }
     }
 
     void Read() {
+        frame::Recording rec(prog_.records, prog_.Platform().clock, "alt-read", prog_.comOptions);
         link::Link link(prog_);
         link.SendFrame('L', "");
         link.SendRaw({'\r', '\n'});
@@ -207,11 +238,14 @@ class AltOption {
         link.Close();
         // A reply of no more than the start character carries nothing.
         if (link::ReplyStatus(reply).empty()) {
-            kit_.ShowMistake(v_.noReplyMessage ? Msg(v_.noReplyMessage) : v_.noReplyFixed);
+            const std::string text = v_.noReplyMessage ? Msg(v_.noReplyMessage) : v_.noReplyFixed;
+            kit_.ShowMistake(text);
+            rec.Finish("no-reply", text);
             return;
         }
         table_ = ParseAltReply(reply);
         DrawEntries();
+        rec.Finish("ok", "");
     }
 
     // False when the operator kept a file that another program changed.

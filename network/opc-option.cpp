@@ -5,7 +5,9 @@
 #include "frame/list-file.h"
 #include "frame/menu-letters.h"
 #include "frame/message-ids.h"
+#include "frame/recorder.h"
 #include "frame/save-question.h"
+#include "frame/sha256.h"
 #include "link/link.h"
 #include "network/opc-record.h"
 #include "platform/files.h"
@@ -175,17 +177,39 @@ class OpcOption {
         kit_.PrintAt(23, 1, 14, Msg(msg::kProgrammingOpc));
         kit_.Foreground(7);
         std::string payload = OpenChannelPayload(record_);
+        frame::Recording rec(prog_.records, prog_.Platform().clock, "opc-download",
+                             prog_.comOptions);
+        NameSentFile(rec);
+        rec.record.payloads = "S " + payload;
         link::Link link(prog_);
         std::string reply = link.Exchange('S', payload);
         link.Close();
         std::string status = link::ReplyStatus(reply);
-        if (status == "7") return;
-        if (status.empty())
-            kit_.ShowMistake(Msg(msg::kNoReply));
-        else if (status == "4")
-            kit_.ShowMistake(Msg(msg::kProgrammingError));
-        else
-            kit_.ShowMistake(Msg(msg::kIndeterminateError));
+        if (status == "7") {
+            rec.Finish("ok", Msg(msg::kProgrammingOpc));  // the banner is all the operator saw
+            return;
+        }
+        const std::string& text = status.empty()  ? Msg(msg::kNoReply)
+                                  : status == "4" ? Msg(msg::kProgrammingError)
+                                                  : Msg(msg::kIndeterminateError);
+        kit_.ShowMistake(text);
+        rec.Finish(status.empty() ? "no-reply" : "status " + status, text);
+    }
+
+    // A download names the record's file; its SHA-256 only when the record sent is what the
+    // file on disk holds (not when it was changed since, or never saved).
+    void NameSentFile(frame::Recording& rec) {
+        if (!rec.On()) return;
+        rec.record.fleetFile = fileName_;
+        try {
+            if (auto found = Files().Find(fileName_)) {
+                std::string contents = Files().Read(*found);
+                if (ParseOpcFile(contents) == record_)
+                    rec.record.fleetSha256 = frame::Sha256Hex(contents);
+            }
+        } catch (const RunError&) {
+            // A file that cannot be read now names nothing the record was sent from.
+        }
     }
 
     // False when the operator kept a file that another program changed.

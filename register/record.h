@@ -31,7 +31,7 @@ struct Record {
     // The frames sent that carry a payload, one a line: the command letter, a blank and the
     // payload as sent (no start, checksum or end character): "B 0123...".
     std::string payloads;
-    std::string backup;  // the reply to A read before programming, as read
+    std::string backup;  // the reply to A read before programming, or by a read, as read
     std::string verify;  // the reply to A read after programming, as read
     // What came of it: "ok"; "no-reply" (nothing from the radio before B was accepted);
     // "status X" (B refused with status character X); "d-no-reply", "d-status X" (B accepted,

@@ -101,6 +101,7 @@ class RecordMaker {
   public:
     static constexpr int kRadios = 12000;
     static constexpr int kIdentsPerPrefix = 4000;
+    static constexpr int kFrequent = kRadios / 20;
 
     RecordMaker() : random_(0x5EED2024), radios_(kRadios) {
         for (size_t i = 0; i < radios_.size(); ++i) {
@@ -130,13 +131,18 @@ class RecordMaker {
     // The next record of a register's history: a read, a list download or read, an engineering
     // download, or a programming run with a result as they come on a bench (most go through).
     reg::Record Next() {
-        Radio& radio = radios_[static_cast<size_t>(Skewed(kRadios))];
+        Radio& radio = radios_[static_cast<size_t>(PickRadio())];
         const int op = random_.Below(100);
         if (op < 55) return Program(radio);
         if (op < 85) return Read(radio);
         if (op < 96) return List(radio, op < 92 ? "quickdial-download" : "quickdial-read");
         return EngtermDownload(radio);
     }
+
+    // What the test radio holds now, and how many of its programming runs the radio accepted:
+    // the duplicate check reads all of those for the ident it holds.
+    std::optional<IdentKey> TestRadioKey() const { return radios_[0].key; }
+    int TestRadioRuns() const { return radios_[0].acceptedRuns; }
 
     // Every key some run has set.
     const std::set<IdentKey>& KeysSet() const { return keysSet_; }
@@ -163,13 +169,17 @@ class RecordMaker {
     struct Radio {
         std::string serial;
         std::optional<IdentKey> key;  // what the radio holds now
+        int acceptedRuns = 0;
         bool mobile = false;
     };
 
-    // Some radios come to the bench far more often than others.
-    int Skewed(int bound) {
-        const double u = static_cast<double>(random_.Next() >> 11) / 9007199254740992.0;
-        return std::min(bound - 1, static_cast<int>(u * u * bound));
+    // Most radios come to the bench now and then, some (one in twenty) far more often, and the
+    // workshop's own test radio, radio 0, is in one record in a hundred.
+    int PickRadio() {
+        const int pick = random_.Below(100);
+        if (pick == 0) return 0;
+        if (pick <= 15) return 1 + random_.Below(kFrequent);
+        return 1 + kFrequent + random_.Below(kRadios - 1 - kFrequent);
     }
 
     reg::Record Base(Radio& radio, int net, const char* operation) {
@@ -237,6 +247,7 @@ class RecordMaker {
         r.shown = r.result == "ok" ? "Radio programmed" : "Programming failed: " + r.result;
         if (reg::BAccepted(r) && !r.serial.empty()) {
             radio.key = key;
+            ++radio.acceptedRuns;
             keysSet_.insert(key);
         }
         return r;

@@ -5,8 +5,8 @@
 //                    images before and after), on an empty register and on one of 100,000
 //                    records; target under 5 ms on SQLite;
 //   duplicate check: Store::HolderOf for idents held, idents whose radio has moved on and idents
-//                    never set, on an empty register and on one of 100,000 records; target
-//                    under 1 ms.
+//                    never set, on an empty register and on one of 100,000 records, and for the
+//                    ident of the radio with the longest history; target under 1 ms.
 // Median, 95th percentile and the slowest of each. Prints figures; it never fails a build.
 // Without PostgreSQL server programs on the machine the PostgreSQL figures are left out, with a
 // line saying so.
@@ -48,6 +48,7 @@ using bench::Steady;
 constexpr int kWrites = 300;
 constexpr int kHeldLookups = 800;
 constexpr int kFreeLookups = 200;
+constexpr int kTestRadioLookups = 200;
 constexpr double kWriteTargetMs = 5.0;  // SQLite
 constexpr double kCheckTargetMs = 1.0;
 
@@ -104,6 +105,25 @@ void Checks(reg::Store& store, const std::vector<IdentKey>& keys, const char* ba
     PrintFigure("duplicate check (HolderOf)", backend, size, s,
                 AgainstTarget(s, kCheckTargetMs) + "  " + std::to_string(held) + " of " +
                     std::to_string(keys.size()) + " idents held");
+}
+
+// The ident of the workshop's test radio, whose history is the longest: the check reads every
+// accepted run of the radio holding the ident.
+void TestRadioChecks(reg::Store& store, RecordMaker& maker, const char* backend, const char* size) {
+    const auto key = maker.TestRadioKey();
+    if (!key) return;
+    const auto& [network, prefix, ident] = *key;
+    std::vector<double> ms;
+    bool held = true;
+    for (int i = 0; i < kTestRadioLookups; ++i) {
+        const auto start = Steady::now();
+        held = held && store.HolderOf(network, prefix, ident).has_value();
+        ms.push_back(MsSince(start));
+    }
+    const Spread s = bench::SpreadOf(ms);
+    PrintFigure("duplicate check, test radio", backend, size, s,
+                AgainstTarget(s, kCheckTargetMs) + "  its ident" + (held ? "" : " NOT") +
+                    " held, " + std::to_string(maker.TestRadioRuns()) + " accepted runs");
 }
 
 std::string FileSystemOf(const std::string& dir) {
@@ -175,6 +195,7 @@ void SqliteFigures(const std::string& dir) {
         PrintFigure("register write, one record", "SQLite", kFullSize.c_str(), full,
                     AgainstTarget(full, kWriteTargetMs));
         Checks(*store, LookupKeys(maker), "SQLite", kFullSize.c_str());
+        TestRadioChecks(*store, maker, "SQLite", kFullSize.c_str());
     } catch (const std::exception& e) {
         std::printf("SQLite: not measured: %s\n", e.what());
     }
@@ -241,7 +262,8 @@ void PgCommand(PGconn* c, const char* sql) {
 }
 
 // Adds the maker's records to the register (whose schema the store has made) with COPY in one
-// transaction, then has the server gather the statistics its planner would have by then.
+// transaction, then vacuums and analyses it as the server's autovacuum would have done by the
+// time a register grew this large, so that it does not run during the measurement.
 void FillPostgres(PGconn* c, RecordMaker& maker, int count) {
     PgCommand(c, "BEGIN");
     {
@@ -269,7 +291,7 @@ void FillPostgres(PGconn* c, RecordMaker& maker, int count) {
             throw std::runtime_error(std::string("COPY: ") + PQerrorMessage(c));
     }
     PgCommand(c, "COMMIT");
-    PgCommand(c, "ANALYZE records");
+    PgCommand(c, "VACUUM ANALYZE records");
 }
 
 // The measurements against the server at `url`; run in a process of their own.
@@ -294,12 +316,14 @@ int PostgresMeasure(const std::string& url) {
         const auto start = Steady::now();
         FillPostgres(bulk.get(), maker, bench::kRegisterRecords);
         std::printf(
-            "PostgreSQL register filled with %s in %.2f s (COPY, one transaction, ANALYZE)\n",
+            "PostgreSQL register filled with %s in %.2f s (COPY, one transaction, VACUUM "
+            "ANALYZE)\n",
             kFullSize.c_str(), MsSince(start) / 1000);
         const Spread full = Writes(*store, maker);
         PrintFigure("register write, one record", "PostgreSQL", kFullSize.c_str(), full,
                     "(no target)");
         Checks(*store, LookupKeys(maker), "PostgreSQL", kFullSize.c_str());
+        TestRadioChecks(*store, maker, "PostgreSQL", kFullSize.c_str());
         return 0;
     } catch (const std::exception& e) {
         std::printf("PostgreSQL: not measured: %s\n", e.what());

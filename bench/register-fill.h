@@ -125,6 +125,7 @@ class RecordMaker {
         r.result = "ok";
         r.shown = "Radio programmed: prefix " + std::to_string(*r.prefix) + " ident " +
                   std::to_string(*r.ident);
+        Accepted(radio, {r.networkName, *r.prefix, *r.ident});
         return r;
     }
 
@@ -140,7 +141,7 @@ class RecordMaker {
     }
 
     // What the test radio holds now, and how many of its programming runs the radio accepted:
-    // the duplicate check reads all of those for the ident it holds.
+    // the duplicate check's second statement (sql::kSerialRuns) selects every one of them.
     std::optional<IdentKey> TestRadioKey() const { return radios_[0].key; }
     int TestRadioRuns() const { return radios_[0].acceptedRuns; }
 
@@ -245,12 +246,15 @@ class RecordMaker {
         if (!noAnswer) r.backup = random_.Hex(260);
         if (r.result == "ok" || r.result == "verify-differs") r.verify = random_.Hex(260);
         r.shown = r.result == "ok" ? "Radio programmed" : "Programming failed: " + r.result;
-        if (reg::BAccepted(r) && !r.serial.empty()) {
-            radio.key = key;
-            ++radio.acceptedRuns;
-            keysSet_.insert(key);
-        }
+        if (reg::BAccepted(r) && !r.serial.empty()) Accepted(radio, key);
         return r;
+    }
+
+    // The radio took the key: it holds it now.
+    void Accepted(Radio& radio, const IdentKey& key) {
+        radio.key = key;
+        ++radio.acceptedRuns;
+        keysSet_.insert(key);
     }
 
     reg::Record Read(Radio& radio) {

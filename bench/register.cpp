@@ -5,8 +5,9 @@
 //                    images before and after), on an empty register and on one of 100,000
 //                    records; target under 5 ms on SQLite;
 //   duplicate check: Store::HolderOf for idents held, idents whose radio has moved on and idents
-//                    never set, on an empty register and on one of 100,000 records, and for the
-//                    ident of the radio with the longest history; target under 1 ms.
+//                    never set, on the register of those first writes and on one of 100,000
+//                    records, and for the ident of the radio with the longest history; target
+//                    under 1 ms.
 // Median, 95th percentile and the slowest of each. Prints figures; it never fails a build.
 // Without PostgreSQL server programs on the machine the PostgreSQL figures are left out, with a
 // line saying so.
@@ -170,6 +171,8 @@ std::string SqliteSettings(const std::string& file) {
 }
 
 const std::string kFullSize = bench::Grouped(bench::kRegisterRecords) + " records";
+// The register after the writes into the empty one.
+const std::string kSmallSize = std::to_string(kWrites) + " records";
 
 void SqliteFigures(const std::string& dir) {
     const std::string file = dir + "/register.db";
@@ -181,7 +184,7 @@ void SqliteFigures(const std::string& dir) {
         const Spread empty = Writes(*store, maker);
         PrintFigure("register write, one record", "SQLite", "empty register", empty,
                     AgainstTarget(empty, kWriteTargetMs));
-        Checks(*store, LookupKeys(maker), "SQLite", "empty register");
+        Checks(*store, LookupKeys(maker), "SQLite", kSmallSize.c_str());
         store.reset();
 
         const auto start = Steady::now();
@@ -311,7 +314,7 @@ int PostgresMeasure(const std::string& url) {
         const Spread empty = Writes(*store, maker);
         PrintFigure("register write, one record", "PostgreSQL", "empty register", empty,
                     "(no target)");
-        Checks(*store, LookupKeys(maker), "PostgreSQL", "empty register");
+        Checks(*store, LookupKeys(maker), "PostgreSQL", kSmallSize.c_str());
 
         const auto start = Steady::now();
         FillPostgres(bulk.get(), maker, bench::kRegisterRecords);

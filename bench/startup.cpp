@@ -1,7 +1,9 @@
 // Benchmark: start-up of portprog and mobprog to the first main screen on the virtual clock
 // (the title and port pauses cost no real time), and the terminal output of the once-a-second
-// clock on an idle main screen, measured through a pseudo-terminal. Prints figures; it never
-// fails a build. Targets: start-up under 20 ms, one clock tick at most 40 bytes.
+// clock on an idle main screen, measured through a pseudo-terminal; and what the register will add
+// to start-up: opening an SQLite register of 100,000 records and replaying its (empty) spool, as
+// the programs' Register does when it is made. Prints figures; it never fails a build. Targets:
+// start-up under 20 ms, the register's part within 2 ms, one clock tick at most 40 bytes.
 #include <fcntl.h>
 #include <pty.h>
 #include <stdlib.h>
@@ -13,13 +15,19 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/profiles.h"
+#include "bench/register-fill.h"
 #include "frame/config-record.h"
 #include "frame/program.h"
 #include "platform/terminal.h"
 #include "platform/virtual.h"
+#include "register/spool.h"
+#include "register/store.h"
 
 namespace {
 
@@ -55,7 +63,8 @@ Stats Summarise(std::vector<double> v) {
     return {v.front(), v[v.size() / 2], v.back()};
 }
 
-void StartUp(const std::string& dir, const frame::Profile& profile) {
+// The median, or nothing when the main screen was not reached.
+std::optional<double> StartUp(const std::string& dir, const frame::Profile& profile) {
     std::vector<double> ms;
     for (int i = 0; i < 50; ++i) {
         Rig rig(dir);
@@ -63,7 +72,7 @@ void StartUp(const std::string& dir, const frame::Profile& profile) {
         rig.Run(profile);
         if (rig.screen.Text(23).find("Enter Option") == std::string::npos) {
             std::printf("start-up of %s did not reach the main screen\n", profile.name.c_str());
-            return;
+            return std::nullopt;
         }
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -73,6 +82,51 @@ void StartUp(const std::string& dir, const frame::Profile& profile) {
     std::printf(
         "start-up to main screen  %-8s  median %6.2f ms  min %6.2f  max %6.2f  (target < 20 ms)\n",
         profile.name.c_str(), s.median, s.min, s.max);
+    return s.median;
+}
+
+// Making the programs' Register on an SQLite register of 100,000 records in `dir`: the store
+// opened (its schema version checked) and the spool replayed: there is none, as after a run that
+// wrote everything to the register.
+void RegisterOpen(const std::string& dir,
+                  const std::vector<std::pair<std::string, std::optional<double>>>& startUps) {
+    const std::string file = dir + "/register.db";
+    const std::string size = bench::Grouped(bench::kRegisterRecords) + " records";
+    try {
+        reg::OpenSqlite(file);  // the schema, as the store makes it
+        bench::RecordMaker maker;
+        bench::FillSqlite(file, maker, bench::kRegisterRecords);
+    } catch (const std::exception& e) {
+        std::printf("register open at start-up: no register to open: %s\n", e.what());
+        return;
+    }
+    platform::Files files(dir);
+    std::vector<double> ms;
+    for (int i = 0; i < 50; ++i) {
+        const auto start = bench::Steady::now();
+        reg::Register opened([&file] { return reg::OpenSqlite(file); }, files);
+        ms.push_back(bench::MsSince(start));
+        if (!opened.Problem().empty()) {
+            std::printf("register open at start-up: %s\n", opened.Problem().c_str());
+            return;
+        }
+    }
+    const double first = ms.front();
+    const bench::Spread s = bench::SpreadOf(ms);
+    std::string with;
+    for (const auto& [name, median] : startUps) {
+        if (!median) continue;
+        char one[64];
+        std::snprintf(one, sizeof one, "%s %s %.2f ms", with.empty() ? "" : ",", name.c_str(),
+                      *median + s.median);
+        with += one;
+    }
+    std::printf(
+        "register open at start-up  SQLite, %s  median %6.3f ms  p95 %6.3f  max %6.3f  first "
+        "%6.3f  (target within 2 ms: %s)\n",
+        size.c_str(), s.median, s.p95, s.max, first, s.p95 < 2 ? "met" : "MISSED");
+    if (!with.empty())
+        std::printf("start-up to main screen with the register open, medians:%s\n", with.c_str());
 }
 
 size_t Drain(int fd) {
@@ -131,8 +185,10 @@ int main() {
     record.port = 1;
     std::ofstream(dir + "/config.vtr", std::ios::binary) << frame::EncodeConfigRecord(record);
 
-    StartUp(dir, apps::PortprogProfile());
-    StartUp(dir, apps::MobprogProfile());
+    std::vector<std::pair<std::string, std::optional<double>>> startUps;
+    for (const frame::Profile* profile : {&apps::PortprogProfile(), &apps::MobprogProfile()})
+        startUps.emplace_back(profile->name, StartUp(dir, *profile));
+    RegisterOpen(dir, startUps);
     for (const char* type : {"xterm-256color", "tmux-256color", "linux"}) ClockTick(dir, type);
 
     std::filesystem::remove_all(dir);

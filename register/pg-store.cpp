@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "register/schema.h"
@@ -346,6 +347,9 @@ class PgStore : public Store {
                          (primary ? Clean(primary, secrets_) : ConnError()));
     }
 
+    // A statement with parameters outside a transaction (the store's reads and writes) is
+    // prepared once per connection and then only executed: parsing and planning it again at each
+    // call would be most of its time. A connection opened again starts with none prepared.
     Result Run(const std::string& sql, const std::vector<Param>& params) {
         std::vector<Oid> types;
         std::vector<const char*> values;
@@ -353,8 +357,19 @@ class PgStore : public Store {
             types.push_back(p.type);
             values.push_back(p.value ? p.value->c_str() : nullptr);
         }
-        return Result(PQexecParams(conn_.get(), sql.c_str(), static_cast<int>(params.size()),
-                                   types.data(), values.data(), nullptr, nullptr, 0));
+        const int count = static_cast<int>(params.size());
+        if (params.empty() || inTransaction_)
+            return Result(PQexecParams(conn_.get(), sql.c_str(), count, types.data(), values.data(),
+                                       nullptr, nullptr, 0));
+        auto found = prepared_.find(sql);
+        if (found == prepared_.end()) {
+            const std::string name = "vtr_" + std::to_string(prepared_.size());
+            Result made(PQprepare(conn_.get(), name.c_str(), sql.c_str(), count, types.data()));
+            if (!Ok(made.get())) return made;
+            found = prepared_.emplace(sql, name).first;
+        }
+        return Result(PQexecPrepared(conn_.get(), found->second.c_str(), count, values.data(),
+                                     nullptr, nullptr, 0));
     }
 
     static bool Ok(const PGresult* res) {
@@ -386,6 +401,7 @@ class PgStore : public Store {
     }
 
     void Reconnect(const std::string& what) {
+        prepared_.clear();
         PQreset(conn_.get());
         if (PQstatus(conn_.get()) != CONNECTION_OK)
             throw StoreError(where_ + ": " + what + ": cannot connect: " + ConnError());
@@ -487,6 +503,7 @@ class PgStore : public Store {
     Conn conn_;
     bool inTransaction_ = false;
     bool conflictsRetry_ = false;  // in a claim's transaction: a conflict starts it again
+    std::unordered_map<std::string, std::string> prepared_;  // statement text -> its name
 };
 
 }  // namespace

@@ -10,8 +10,11 @@ std::unique_ptr<Store> OpenSiteStore(const frame::RegisterSetting& setting,
     if (setting.kind == Kind::kPostgres) return OpenPostgres(setting.target);
     if (setting.kind == Kind::kOff)
         throw StoreError("the register is off (site.cfg register = off)");
+    // Named as site.cfg names it when the program works in the current directory, so that
+    // messages stay short enough for the mistake box.
     const std::string& file = setting.target;
-    return OpenSqlite(!file.empty() && file[0] == '/' ? file : files.PathOf(file));
+    const bool asNamed = (!file.empty() && file[0] == '/') || files.Directory() == ".";
+    return OpenSqlite(asNamed ? file : files.PathOf(file));
 }
 
 SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files)

@@ -8,6 +8,7 @@
 
 #include "apps/internal-faults.h"
 #include "apps/register-query.h"
+#include "cli/cli-run.h"
 #include "engterm/eng-run.h"
 #include "engterm/eng-session.h"
 #include "frame/command-line.h"
@@ -29,15 +30,27 @@ namespace {
 struct Entry {
     std::string name;
     std::string version;
-    std::string switches;  // shown in the usage line before the options
-    std::string files;     // what the program reads and writes in the current directory
-    std::string notes;     // more lines of the usage text
-    bool takesTail;        // other arguments go to the program as its command tail
+    std::string switches;           // shown in the usage line before the options
+    std::string files;              // what the program reads and writes in the current directory
+    std::string notes;              // more lines of the usage text
+    bool takesTail;                 // other arguments go to the program as its command tail
+    const frame::Profile* profile;  // the programmer's; none for engterm
+    const std::vector<cli::ModeSpec>* modes;  // the modes without the screens
     // Runs the program on the machine; true when it ended through its exit.
     std::function<bool(platform::Platform&, const frame::SiteSettings&, frame::Recorder*,
                        const std::string& tail, std::string& farewell)>
         run;
 };
+
+// The modes without the screens, with the exit statuses they end with.
+std::string ModesUsage(const Entry& e) {
+    if (e.modes->empty()) return "";
+    return "Without the screens (standard output: data and results; standard error: progress and\n"
+           "errors; --port COMn over the port config.vtr selects):\n" +
+           cli::ModesUsage(*e.modes) +
+           "Exit status: 0 all went through, 1 a radio or unit failed, 2 a usage, configuration\n"
+           "or file error, 130 stopped by Ctrl-C.\n";
+}
 
 frame::CommandInfo Info(const Entry& e) {
     return {
@@ -50,7 +63,7 @@ frame::CommandInfo Info(const Entry& e) {
             "  --ports    the devices behind COM1-COM4 (site.cfg com1..com4, "
             "VTR_COM1..VTR_COM4),\n"
             "             the one config.vtr selects, and the serial devices of this machine\n" +
-            kRegisterUsage};
+            kRegisterUsage + ModesUsage(e)};
 }
 
 int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std::string& tail) {
@@ -137,6 +150,18 @@ int Main(const Entry& entry, int argc, char** argv) {
     if (auto status = frame::AnswerHelpOrVersion(info, argc, argv, std::cout, std::cerr))
         return *status;
     std::string option = argc > 1 ? argv[1] : "";
+    if (const cli::ModeSpec* mode = cli::FindMode(*entry.modes, option)) {
+        frame::SiteSettings site;
+        try {
+            site = frame::ReadSiteFile(platform::Files("."));
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        }
+        return cli::RunMode(entry.name, entry.profile, *mode,
+                            std::vector<std::string>(argv + 1, argv + argc), site, std::cout,
+                            std::cerr, std::cin);
+    }
     std::optional<RegisterQuery> query;
     if (std::string why; IsRegisterOption(option) && !(query = ParseRegisterQuery(argc, argv, why)))
         return frame::RefuseCommandLine(info, why, std::cerr);
@@ -176,6 +201,8 @@ int RunMain(const frame::Profile& profile, int argc, char** argv) {
                     ", site.cfg and the data files are read and written there.",
                 "",
                 false,
+                &profile,
+                &cli::ProgrammerModes(),
                 [&profile](platform::Platform& machine, const frame::SiteSettings& site,
                            frame::Recorder* recorder, const std::string&, std::string& farewell) {
                     frame::Kit kit(machine);
@@ -193,6 +220,8 @@ int RunEngtermMain(int argc, char** argv) {
                 "config.vtr (the port number), site.cfg and the .SRF files are read there.",
                 "  /zeta      show each block's address and bytes in place of the progress bar\n",
                 true,
+                nullptr,
+                &cli::EngtermModes(),
                 [](platform::Platform& machine, const frame::SiteSettings& site,
                    frame::Recorder* recorder, const std::string& tail, std::string& farewell) {
                     frame::Kit kit(machine);

@@ -100,6 +100,10 @@ RunEnd RunProgram(Program& program, std::string& farewell);
 
 // Start-up steps up to the first main screen (tests call them through RunProgram).
 bool StartUp(Program& program);
+// The start-up of the command-line modes: the messages, config.vtr and the port (`port`, 1-4,
+// over the one config.vtr selects), with nothing drawn. Why it cannot go on ("config.vtr: ..."),
+// empty when it can; a port that cannot be opened throws its RunError.
+std::string StartUpQuietly(Program& program, std::optional<int> port);
 // Draws the main screen and reads options until X; returns at X.
 void MainMenu(Program& program, std::string& farewell);
 // The operator password gate: true when the typed password matches config.vtr.

@@ -49,6 +49,14 @@ void TitleScreen(Program& prog) {
     if (t.pauseAfter > 0) kit.Pause(t.pauseAfter);
 }
 
+// The port the operations open: its option texts.
+void SelectPort(Program& prog, int port) {
+    if (port < 1 || port > 4) port = 1;
+    prog.comOptions = std::string(kPortNames[port]) + prog.profile.serialOptions;
+    if (prog.profile.serialOptionsExit)
+        prog.comOptionsNoDtr = kPortNames[port] + *prog.profile.serialOptionsExit;
+}
+
 }  // namespace
 
 Program::Program(Kit& kit, const Profile& profile, SiteSettings settings)
@@ -85,10 +93,7 @@ bool StartUp(Program& prog) {
     bool known = port >= 0 && port <= 4;
     kit.PrintAt(16, 25, 14, kit.Msg(msg::kPortNumber) + (known ? kPortNames[port] : ""));
     kit.Pause(2);
-    if (port < 1 || port > 4) port = 1;
-    prog.comOptions = std::string(kPortNames[port]) + prog.profile.serialOptions;
-    if (prog.profile.serialOptionsExit)
-        prog.comOptionsNoDtr = kPortNames[port] + *prog.profile.serialOptionsExit;
+    SelectPort(prog, port);
 
     if (prog.profile.serialOptionsExit) {
         // Raises DTR for the programming cable, kept raised until the exit option.
@@ -101,6 +106,25 @@ bool StartUp(Program& prog) {
     TellRegisterProblem(prog.records);
     kit.StartClock();
     return true;
+}
+
+std::string StartUpQuietly(Program& prog, std::optional<int> port) {
+    LoadMessages(prog);
+    auto& files = prog.kit.Platform().files;
+    std::optional<ConfigRecord> record;
+    try {
+        if (!files.Exists("config.vtr"))
+            return "config.vtr: not in this directory (vtrconfig writes one)";
+        record = DecodeConfigRecord(files.Read("config.vtr"));
+    } catch (const RunError& e) {
+        return "config.vtr: " + e.detail();
+    }
+    if (!record) return "config.vtr: shorter than 36 bytes (vtrconfig writes it anew)";
+    prog.config = *record;
+    SelectPort(prog, port.value_or(prog.config.port));
+    // Raises DTR for the programming cable, as the screens do at start-up.
+    if (prog.profile.serialOptionsExit) PulsePort(prog, prog.comOptions);
+    return "";
 }
 
 bool CheckPassword(Program& prog) {

@@ -1,0 +1,16 @@
+// The table of the command-line modes: what each takes and which function runs it.
+#include "cli/cli-run.h"
+
+namespace vtr::cli {
+
+const std::vector<ModeSpec>& ProgrammerModes() {
+    static const std::vector<ModeSpec> modes = {};
+    return modes;
+}
+
+const std::vector<ModeSpec>& EngtermModes() {
+    static const std::vector<ModeSpec> modes = {};
+    return modes;
+}
+
+}  // namespace vtr::cli

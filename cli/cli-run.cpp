@@ -1,0 +1,107 @@
+#include "cli/cli-run.h"
+
+#include <iostream>
+#include <memory>
+
+#include "platform/files.h"
+#include "platform/plain-console.h"
+#include "platform/posix-serial.h"
+#include "platform/serial-trace.h"
+#include "platform/system-clock.h"
+#include "platform/text-screen.h"
+
+namespace vtr::cli {
+
+const ModeSpec* FindMode(const std::vector<ModeSpec>& modes, const std::string& option) {
+    for (const ModeSpec& m : modes)
+        if (m.name == option) return &m;
+    return nullptr;
+}
+
+std::string ModesUsage(const std::vector<ModeSpec>& modes) {
+    std::string text;
+    for (const ModeSpec& m : modes) text += m.usage;
+    return text;
+}
+
+namespace {
+
+// A programmer's mode: the program started as the screens start it, without drawing.
+int RunProgrammer(CliContext& c, const frame::Profile& profile, const ModeSpec& mode) {
+    frame::Program program(c.kit, profile, c.site);
+    program.records.recorder = c.registry;
+    program.records.showMistake = [&c](const std::string& text) {
+        c.err << c.program << ": " << text << "\n";
+    };
+    std::string why;
+    try {
+        why = frame::StartUpQuietly(program, c.port);
+    } catch (const RunError& e) {  // the port cannot be opened: nothing was sent
+        why = e.what();
+    }
+    if (!why.empty()) {
+        c.err << c.program << ": " << why << "\n";
+        return kExitUsage;
+    }
+    return mode.programmer(c, program);
+}
+
+}  // namespace
+
+int RunMode(const std::string& program, const frame::Profile* profile, const ModeSpec& mode,
+            const std::vector<std::string>& args, const frame::SiteSettings& site,
+            std::ostream& out, std::ostream& err, std::istream& in) {
+    std::vector<OptionSpec> options = mode.options;
+    options.push_back({"--port", true});
+    std::string why;
+    std::optional<CliArgs> parsed = ParseCliArgs(args, mode.values, options, why);
+    std::optional<int> port;
+    if (parsed) {
+        if (auto text = parsed->Value("--port"); text && !(port = ParseComPort(*text)))
+            why = "--port takes COM1, COM2, COM3 or COM4, not '" + *text + "'";
+    }
+    if (!why.empty()) {
+        err << program << ": " << why << "\n";
+        return kExitUsage;
+    }
+
+    platform::TextScreen screen;  // drawn into, never shown
+    platform::SystemClock system;
+    platform::StoppableClock clock(system);
+    platform::NoKeys keys(clock);
+    platform::Files files(".");
+    platform::PosixSerial ports(site.com);
+    std::unique_ptr<platform::TracingSerial> trace;
+    platform::SerialOpener* serial = &ports;
+    try {
+        serial = &platform::WithTrace(ports, clock, site.trace, trace);
+    } catch (const RunError& e) {
+        err << program << ": " << e.what() << "\n";
+        return kExitUsage;
+    }
+    platform::Platform machine{screen, keys, clock, files, *serial, nullptr};
+    frame::Kit kit(machine);
+    std::unique_ptr<reg::SiteRegister> registry = reg::OpenSiteRegister(site.registerAt, files);
+    if (registry && !registry->Problem().empty())
+        err << program << ": register not ready - " << registry->Problem() << " (records wait in "
+            << reg::kSpoolFile << ")\n";
+
+    int status = kExitOk;
+    {
+        platform::StopSignalsCaught signals;
+        CliContext c{program, *parsed, out, err, in, site, machine, kit, registry.get(), port};
+        try {
+            status = profile ? RunProgrammer(c, *profile, mode) : mode.engterm(c);
+        } catch (const Terminated& t) {
+            status = 128 + t.signal();
+        } catch (const RunError& e) {
+            err << program << ": " << e.what() << "\n";
+            status = kExitFailed;
+        }
+    }
+    // What neither the register nor its spool took, so that nothing is lost without a word.
+    if (registry) err << registry->Close();
+    return status;
+}
+
+}  // namespace vtr::cli

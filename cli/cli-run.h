@@ -1,0 +1,61 @@
+#pragma once
+// The modes that run without the screens (`portprog --read`, `mobprog --program ...`,
+// `engterm --download C NAME`): the same operations, frames, checks and register as the
+// screens, on a machine with no screen and no keys. Standard output carries the data and the
+// result lines, standard error the progress, the questions and the errors. Exit status: 0 all
+// went through, 1 a radio or unit failed, 2 a usage, configuration or file error (before any
+// radio was touched), 128 + the signal when a stop signal ended it (130 for Ctrl-C).
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli-args.h"
+#include "frame/program.h"
+#include "frame/site-settings.h"
+#include "platform/platform.h"
+#include "register/site-register.h"
+
+namespace vtr::cli {
+
+enum Exit : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+// What a mode works with.
+struct CliContext {
+    const std::string& program;  // "portprog", for messages
+    const CliArgs& args;
+    std::ostream& out;
+    std::ostream& err;
+    std::istream& in;  // the operator's answers between radios
+    const frame::SiteSettings& site;
+    platform::Platform& machine;
+    frame::Kit& kit;
+    reg::SiteRegister* registry;  // none with register = off
+    std::optional<int> port;      // --port, over config.vtr's
+};
+
+// One mode: its option, the values it takes, the options it allows (--port is always
+// allowed), its lines of the usage text, and what runs it: a programmer's mode gets the
+// program started quietly (messages, config.vtr, the port), engterm's the context alone.
+struct ModeSpec {
+    std::string name;  // "--read"
+    int values = 0;
+    std::vector<OptionSpec> options;
+    std::string usage;  // "  --read [--json]   ...\n"
+    int (*programmer)(CliContext&, frame::Program&) = nullptr;
+    int (*engterm)(CliContext&) = nullptr;
+};
+
+// The modes of portprog and mobprog, and of engterm (cli-modes.cpp).
+const std::vector<ModeSpec>& ProgrammerModes();
+const std::vector<ModeSpec>& EngtermModes();
+const ModeSpec* FindMode(const std::vector<ModeSpec>& modes, const std::string& option);
+// Their usage lines, for --help.
+std::string ModesUsage(const std::vector<ModeSpec>& modes);
+
+// Runs a mode: `args` from the mode option on. `profile` is the programmer's, none for engterm.
+int RunMode(const std::string& program, const frame::Profile* profile, const ModeSpec& mode,
+            const std::vector<std::string>& args, const frame::SiteSettings& site,
+            std::ostream& out, std::ostream& err, std::istream& in);
+
+}  // namespace vtr::cli

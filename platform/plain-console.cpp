@@ -1,0 +1,66 @@
+#include "platform/plain-console.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/errors.h"
+
+namespace vtr::platform {
+
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile sig_atomic_t gStop = 0;
+struct sigaction gOld[std::size(kStopSignals)];
+
+void OnStop(int sig) {
+    if (gStop != 0) ::_exit(128 + sig);  // a second signal: the program did not get round to it
+    gStop = sig;
+}
+
+}  // namespace
+
+StopSignalsCaught::StopSignalsCaught() {
+    gStop = 0;
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a signal ends a wait at once
+    sa.sa_handler = OnStop;
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        ::sigaction(kStopSignals[i], &sa, &gOld[i]);
+}
+
+StopSignalsCaught::~StopSignalsCaught() {
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        ::sigaction(kStopSignals[i], &gOld[i], nullptr);
+}
+
+int PendingStopSignal() {
+    return gStop;
+}
+
+void ThrowIfStopped() {
+    if (gStop != 0) throw Terminated(gStop);
+}
+
+std::optional<Key> NoKeys::Poll(double timeoutSeconds) {
+    ThrowIfStopped();
+    if (timeoutSeconds > 0) clock_.Sleep(timeoutSeconds);
+    ThrowIfStopped();
+    return std::nullopt;
+}
+
+void StoppableClock::Sleep(double seconds) {
+    ThrowIfStopped();
+    // In short steps, so that a signal that came in just before a sleep is acted on soon.
+    const double end = inner_.Elapsed() + seconds;
+    for (double left = seconds; left > 0; left = end - inner_.Elapsed()) {
+        inner_.Sleep(std::min(left, 0.05));
+        ThrowIfStopped();
+    }
+}
+
+}  // namespace vtr::platform

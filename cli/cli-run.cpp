@@ -48,19 +48,37 @@ int RunProgrammer(CliContext& c, const frame::Profile& profile, const ModeSpec& 
 
 }  // namespace
 
+std::optional<CliArgs> ParseModeArgs(const ModeSpec& mode, const std::vector<std::string>& args,
+                                     std::optional<int>& port, std::string& why) {
+    std::vector<OptionSpec> options = mode.options;
+    options.push_back({"--port", true});
+    std::optional<CliArgs> parsed = ParseCliArgs(args, mode.values, options, why);
+    if (!parsed) return std::nullopt;
+    if (auto text = parsed->Value("--port"); text && !(port = ParseComPort(*text))) {
+        why = "--port takes COM1, COM2, COM3 or COM4, not '" + *text + "'";
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+int RunModeOn(CliContext& c, const frame::Profile* profile, const ModeSpec& mode) {
+    try {
+        return profile ? RunProgrammer(c, *profile, mode) : mode.engterm(c);
+    } catch (const Terminated& t) {
+        return 128 + t.signal();
+    } catch (const RunError& e) {
+        c.err << c.program << ": " << e.what() << "\n";
+        return kExitFailed;
+    }
+}
+
 int RunMode(const std::string& program, const frame::Profile* profile, const ModeSpec& mode,
             const std::vector<std::string>& args, const frame::SiteSettings& site,
             std::ostream& out, std::ostream& err, std::istream& in) {
-    std::vector<OptionSpec> options = mode.options;
-    options.push_back({"--port", true});
     std::string why;
-    std::optional<CliArgs> parsed = ParseCliArgs(args, mode.values, options, why);
     std::optional<int> port;
-    if (parsed) {
-        if (auto text = parsed->Value("--port"); text && !(port = ParseComPort(*text)))
-            why = "--port takes COM1, COM2, COM3 or COM4, not '" + *text + "'";
-    }
-    if (!why.empty()) {
+    std::optional<CliArgs> parsed = ParseModeArgs(mode, args, port, why);
+    if (!parsed) {
         err << program << ": " << why << "\n";
         return kExitUsage;
     }
@@ -90,14 +108,7 @@ int RunMode(const std::string& program, const frame::Profile* profile, const Mod
     {
         platform::StopSignalsCaught signals;
         CliContext c{program, *parsed, out, err, in, site, machine, kit, registry.get(), port};
-        try {
-            status = profile ? RunProgrammer(c, *profile, mode) : mode.engterm(c);
-        } catch (const Terminated& t) {
-            status = 128 + t.signal();
-        } catch (const RunError& e) {
-            err << program << ": " << e.what() << "\n";
-            status = kExitFailed;
-        }
+        status = RunModeOn(c, profile, mode);
     }
     // What neither the register nor its spool took, so that nothing is lost without a word.
     if (registry) err << registry->Close();

@@ -53,6 +53,15 @@ const ModeSpec* FindMode(const std::vector<ModeSpec>& modes, const std::string& 
 // Their usage lines, for --help.
 std::string ModesUsage(const std::vector<ModeSpec>& modes);
 
+// Parses a mode's arguments (`args` from the mode option on): the arguments and the --port
+// number; why they are refused in `why`.
+std::optional<CliArgs> ParseModeArgs(const ModeSpec& mode, const std::vector<std::string>& args,
+                                     std::optional<int>& port, std::string& why);
+
+// Runs a parsed mode on a machine (the real one without a screen, or the tests' virtual one),
+// with the register given (none: off). `profile` is the programmer's, none for engterm.
+int RunModeOn(CliContext& context, const frame::Profile* profile, const ModeSpec& mode);
+
 // Runs a mode: `args` from the mode option on. `profile` is the programmer's, none for engterm.
 int RunMode(const std::string& program, const frame::Profile* profile, const ModeSpec& mode,
             const std::vector<std::string>& args, const frame::SiteSettings& site,

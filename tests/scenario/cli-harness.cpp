@@ -1,0 +1,36 @@
+#include "tests/scenario/cli-harness.h"
+
+namespace vtr::test {
+
+ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
+                     const std::vector<cli::ModeSpec>& modes, const std::vector<std::string>& args,
+                     const std::string& answers) {
+    ModeRun run;
+    std::ostringstream out, err;
+    std::istringstream in(answers);
+    const cli::ModeSpec* mode = args.empty() ? nullptr : cli::FindMode(modes, args[0]);
+    std::string why;
+    std::optional<int> port;
+    std::optional<cli::CliArgs> parsed;
+    if (!mode) why = "no such mode";
+    if (mode) parsed = cli::ParseModeArgs(*mode, args, port, why);
+    if (!parsed) {
+        run.status = cli::kExitUsage;
+        run.err = program + ": " + why + "\n";
+        return run;
+    }
+    frame::Kit kit(rig.platform);
+    {
+        frame::Recorder* recorder = rig.OpenRegistry();
+        (void)recorder;
+        cli::CliContext c{
+            program, *parsed, out, err, in, rig.site, rig.platform, kit, rig.registry.get(), port};
+        run.status = cli::RunModeOn(c, profile, *mode);
+    }
+    err << rig.CloseRegistry();
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+}  // namespace vtr::test

@@ -118,28 +118,12 @@ class DirectoryTextOption {
         }
     }
 
-    // A download names the list's file; its SHA-256 only when the text sent is what the file
-    // on disk holds (not when it was changed since, or never saved).
-    void NameSentFile(frame::Recording& rec) {
-        if (!rec.On()) return;
-        rec.record.fleetFile = fileName_;
-        try {
-            if (auto found = Files().Find(fileName_)) {
-                std::string contents = Files().Read(*found);
-                if (ParseDirectoryFile(contents) == text_)
-                    rec.record.fleetSha256 = frame::Sha256Hex(contents);
-            }
-        } catch (const RunError&) {
-            // A file that cannot be read now names nothing the text was sent from.
-        }
-    }
-
     void Download() {
         for (;;) {
             // One record for each radio.
             frame::Recording rec(prog_.records, prog_.Platform().clock, "dirtext-download",
                                  prog_.comOptions);
-            NameSentFile(rec);
+            frame::NameSentFile(rec, Files(), fileName_, text_, ParseDirectoryFile);
             const std::string payload = DirectoryTextPayload(text_);
             rec.record.payloads = "X " + payload;
             link::Link link(prog_);

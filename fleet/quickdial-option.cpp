@@ -175,22 +175,6 @@ class QuickdialOption {
         rec.record.payloads += std::string(1, command) + " " + payload;
     }
 
-    // A download names the list's file; its SHA-256 only when the list sent is what the file
-    // on disk holds (not when it was changed since, or never saved).
-    void NameSentFile(frame::Recording& rec) {
-        if (!rec.On()) return;
-        rec.record.fleetFile = fileName_;
-        try {
-            if (auto found = Files().Find(fileName_)) {
-                std::string contents = Files().Read(*found);
-                if (ParseQuickdialFile(contents) == list_)
-                    rec.record.fleetSha256 = frame::Sha256Hex(contents);
-            }
-        } catch (const RunError&) {
-            // A file that cannot be read now names nothing the list was sent from.
-        }
-    }
-
     void Upload() {
         frame::Recording rec = Recording("quickdial-read");
         link::Link link(prog_);
@@ -230,7 +214,7 @@ class QuickdialOption {
     // True when all 99 entries were accepted.
     bool DownloadOnce() {
         frame::Recording rec = Recording("quickdial-download");
-        NameSentFile(rec);
+        frame::NameSentFile(rec, Files(), fileName_, list_, ParseQuickdialFile);
         link::Link link(prog_);
         for (int n = 1; n <= kQuickdialEntries; ++n) {
             kit_.PrintAt(23, 1, 7,

@@ -58,6 +58,15 @@ void Recording::Finish(const std::string& result, const std::string& shown) {
     if (!reason.empty() && book_.showMistake) book_.showMistake(RegisterNotWrittenText(reason));
 }
 
+std::optional<std::string> ReadAside(const platform::Files& files, const std::string& name) {
+    const platform::Files own(files.Directory());
+    try {
+        if (auto found = own.Find(name)) return own.Read(*found);
+    } catch (const RunError&) {
+    }
+    return std::nullopt;
+}
+
 std::string RegisterNotWrittenText(const std::string& reason) {
     return "Register not written - " + reason;
 }

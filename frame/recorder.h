@@ -16,8 +16,10 @@
 #include <optional>
 #include <string>
 
+#include "frame/sha256.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "register/record.h"
 
 namespace vtr::frame {
@@ -122,6 +124,28 @@ class Recording {
     RecordBook& book_;
     bool finished_ = false;
 };
+
+// The contents of a file as they are on disk, for a record, read aside: through a Files of its
+// own, so that what the program last saw of the file (asked about before a save replaces a file
+// changed on disk) stays as it was. Nothing when it is not there or cannot be read.
+std::optional<std::string> ReadAside(const platform::Files& files, const std::string& name);
+
+// A download names the list file it sent from as the record's fleet file; its SHA-256 only
+// when the list sent is what the file on disk holds (`parse` reads it), not when the list was
+// changed since or never saved.
+template <class List, class Parse>
+void NameSentFile(Recording& recording, const platform::Files& files, const std::string& name,
+                  const List& sent, Parse parse) {
+    if (!recording.On()) return;
+    recording.record.fleetFile = name;
+    std::optional<std::string> contents = ReadAside(files, name);
+    if (!contents) return;
+    try {
+        if (parse(*contents) == sent) recording.record.fleetSha256 = Sha256Hex(*contents);
+    } catch (const RunError&) {
+        // A file that no longer reads names nothing the list was sent from.
+    }
+}
 
 // "Register not written - reason".
 std::string RegisterNotWrittenText(const std::string& reason);

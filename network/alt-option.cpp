@@ -195,7 +195,7 @@ class AltOption {
         kit_.Foreground(7);
         frame::Recording rec(prog_.records, prog_.Platform().clock, "alt-download",
                              prog_.comOptions);
-        NameSentFile(rec);
+        frame::NameSentFile(rec, Files(), fileName_, table_, ParseAltFile);
         const std::string payload = AltWritePayload(table_, prog_.site.tableMarker);
         rec.record.payloads = std::string(1, v_.writeLetter) + " " + payload;
         link::Link link(prog_);
@@ -210,22 +210,6 @@ class AltOption {
             // The banner stays on the screen for the pause: it is what the operator is shown.
             rec.Finish("ok", banner);
             kit_.Pause(2);
-        }
-    }
-
-    // A download names the table's file; its SHA-256 only when the table sent is what the file
-    // on disk holds (not when it was changed since, or never saved).
-    void NameSentFile(frame::Recording& rec) {
-        if (!rec.On()) return;
-        rec.record.fleetFile = fileName_;
-        try {
-            if (auto found = Files().Find(fileName_)) {
-                std::string contents = Files().Read(*found);
-                if (ParseAltFile(contents) == table_)
-                    rec.record.fleetSha256 = frame::Sha256Hex(contents);
-            }
-        } catch (const RunError&) {
-            // A file that cannot be read now names nothing the table was sent from.
         }
     }
 

@@ -179,7 +179,7 @@ class OpcOption {
         std::string payload = OpenChannelPayload(record_);
         frame::Recording rec(prog_.records, prog_.Platform().clock, "opc-download",
                              prog_.comOptions);
-        NameSentFile(rec);
+        frame::NameSentFile(rec, Files(), fileName_, record_, ParseOpcFile);
         rec.record.payloads = "S " + payload;
         link::Link link(prog_);
         std::string reply = link.Exchange('S', payload);
@@ -194,22 +194,6 @@ class OpcOption {
                                                   : Msg(msg::kIndeterminateError);
         kit_.ShowMistake(text);
         rec.Finish(status.empty() ? "no-reply" : "status " + status, text);
-    }
-
-    // A download names the record's file; its SHA-256 only when the record sent is what the
-    // file on disk holds (not when it was changed since, or never saved).
-    void NameSentFile(frame::Recording& rec) {
-        if (!rec.On()) return;
-        rec.record.fleetFile = fileName_;
-        try {
-            if (auto found = Files().Find(fileName_)) {
-                std::string contents = Files().Read(*found);
-                if (ParseOpcFile(contents) == record_)
-                    rec.record.fleetSha256 = frame::Sha256Hex(contents);
-            }
-        } catch (const RunError&) {
-            // A file that cannot be read now names nothing the record was sent from.
-        }
     }
 
     // False when the operator kept a file that another program changed.

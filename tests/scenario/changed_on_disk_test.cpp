@@ -4,6 +4,7 @@
 // program's record.
 #include <gtest/gtest.h>
 
+#include "fleet/quickdial-list.h"
 #include "tests/scenario/fleet_fixture.h"
 #include "tests/scenario/meanwhile.h"
 #include "tests/scenario/network_helpers.h"
@@ -98,6 +99,25 @@ TEST(ChangedOnDisk, NetworkEditsKeptAfterNoStillAskAtEsc) {
     EXPECT_TRUE(s.Seen(23, 2, "Do you want to save this list back to disk (Y/N) [")) << s.Dump();
     EXPECT_EQ(s.ReadFile("OLD.NET"), Lines(NewRecordLines({{42, 100}, {13, 2}})));
     EXPECT_EQ(s.Row(23).rfind(" Enter Option [ ]", 0), 0u) << s.Dump();
+}
+
+// The register's record of a download names the file by its contents: reading it for that must
+// not hide a change another program made meanwhile, so the save after the download still asks.
+TEST(ChangedOnDisk, ListSaveAfterARecordedDownloadStillAsks) {
+    RadioFixture b;
+    b.s.site.registerAt = {};
+    fleet::QuickdialList ours, theirs;
+    ours.Entry(1) = "555";
+    theirs.Entry(1) = "777";
+    b.s.WriteFile("QD1.QDL", fleet::FormatQuickdialFile(ours));
+    Meanwhile meanwhile(b.s);
+    // Loaded; before the download another program writes the file; then [S].
+    meanwhile.At(5, [&] { b.s.WriteFile("QD1.QDL", fleet::FormatQuickdialFile(theirs)); });
+    b.s.Run("QQD1\rDNSY{ESC}");
+    ASSERT_TRUE(meanwhile.AllDone());
+    EXPECT_TRUE(b.s.Seen(23, 2, Question("QD1.QDL"))) << b.s.Dump();
+    ASSERT_EQ(b.s.RegisterRecords().size(), 1u);
+    EXPECT_EQ(b.s.RegisterRecords()[0].fleetSha256, "");  // the file no longer held what was sent
 }
 
 }  // namespace

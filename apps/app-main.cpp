@@ -145,21 +145,26 @@ std::pair<int, std::string> SelectedPort(const Entry& entry) {
     return {number, told + ")"};
 }
 
+// site.cfg of the working directory; nothing (and why on standard error) when it does not read.
+std::optional<frame::SiteSettings> ReadSiteOrSay() {
+    try {
+        return frame::ReadSiteFile(platform::Files("."));
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return std::nullopt;
+    }
+}
+
 int Main(const Entry& entry, int argc, char** argv) {
     frame::CommandInfo info = Info(entry);
     if (auto status = frame::AnswerHelpOrVersion(info, argc, argv, std::cout, std::cerr))
         return *status;
     std::string option = argc > 1 ? argv[1] : "";
     if (const cli::ModeSpec* mode = cli::FindMode(*entry.modes, option)) {
-        frame::SiteSettings site;
-        try {
-            site = frame::ReadSiteFile(platform::Files("."));
-        } catch (const std::exception& e) {
-            std::cerr << e.what() << "\n";
-            return 2;
-        }
+        std::optional<frame::SiteSettings> site = ReadSiteOrSay();
+        if (!site) return 2;
         return cli::RunMode(entry.name, entry.profile, *mode,
-                            std::vector<std::string>(argv + 1, argv + argc), site, std::cout,
+                            std::vector<std::string>(argv + 1, argv + argc), *site, std::cout,
                             std::cerr, std::cin);
     }
     std::optional<RegisterQuery> query;
@@ -175,20 +180,15 @@ int Main(const Entry& entry, int argc, char** argv) {
         return frame::RefuseCommandLine(info, "one option at a time", std::cerr);
     if (!known && argc > 1 && (!entry.takesTail || option.rfind("--", 0) == 0))
         return frame::RefuseCommandLine(info, "unknown argument '" + option + "'", std::cerr);
-    frame::SiteSettings site;
-    try {
-        site = frame::ReadSiteFile(platform::Files("."));
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        return 2;
-    }
-    if (query) return RunRegisterQuery(entry.name, *query, site.registerAt, std::cout, std::cerr);
+    std::optional<frame::SiteSettings> site = ReadSiteOrSay();
+    if (!site) return 2;
+    if (query) return RunRegisterQuery(entry.name, *query, site->registerAt, std::cout, std::cerr);
     if (option == "--ports") {
         auto [port, selection] = SelectedPort(entry);
-        std::cout << platform::SerialPortsReport(site.com, port, selection);
+        std::cout << platform::SerialPortsReport(site->com, port, selection);
         return 0;
     }
-    return RunOnTerminal(entry, site, tail);
+    return RunOnTerminal(entry, *site, tail);
 }
 
 }  // namespace

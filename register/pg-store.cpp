@@ -275,28 +275,12 @@ class PgStore : public Store {
     // A transaction the server failed for the sake of another one: to be run again.
     struct Conflict {};
 
-    // The holder by the rule of Store::HolderOf: the same two statements as every backend
-    // (schema.h), the radio of the newest accepted run that set it, while its newest accepted
-    // runs still set it.
+    // The holder by the rule of Store::HolderOf, in the statement every backend uses (schema.h).
     std::optional<Holder> FindHolder(const std::string& networkName, int prefix, int ident) {
-        Result last = Exec("looking up the holder of an ident", sql::kLastSetter,
-                           {Text(networkName), Int4(prefix), Int4(ident)});
-        if (PQntuples(last.get()) == 0) return std::nullopt;
-        const std::string serial = PQgetvalue(last.get(), 0, 0);
-        Result runs = Exec("looking up the holder of an ident", sql::kSerialRuns, {Text(serial)});
-        const PGresult* r = runs.get();
-        auto number = [r](int row, int col) -> std::optional<int> {
-            if (PQgetisnull(r, row, col)) return std::nullopt;
-            return static_cast<int>(ToInt64(PQgetvalue(r, row, col)));
-        };
-        std::optional<Holder> holder;
-        for (int row = 0; row < PQntuples(r); ++row) {
-            if (PQgetvalue(r, row, 0) != networkName || number(row, 1) != prefix ||
-                number(row, 2) != ident)
-                break;
-            holder = Holder{serial, ToInt64(PQgetvalue(r, row, 3))};
-        }
-        return holder;
+        Result r = Exec("looking up the holder of an ident", sql::kHolder,
+                        {Text(networkName), Int4(prefix), Int4(ident)});
+        if (PQntuples(r.get()) == 0) return std::nullopt;
+        return Holder{PQgetvalue(r.get(), 0, 0), ToInt64(PQgetvalue(r.get(), 0, 1))};
     }
 
     ClaimAnswer ClaimOnce(const ClaimRequest& q, const std::string& what) {

@@ -331,9 +331,11 @@ class PgStore : public Store {
                          (primary ? Clean(primary, secrets_) : ConnError()));
     }
 
-    // A statement with parameters outside a transaction (the store's reads and writes) is
-    // prepared once per connection and then only executed: parsing and planning it again at each
-    // call would be most of its time. A connection opened again starts with none prepared.
+    // A statement with parameters (the store's reads and writes, also those of a claim or of the
+    // search of a free ident, in their transactions) is prepared once per connection and then
+    // only executed: parsing and planning it again at each call would be most of its time, and
+    // planning the holder's statement takes longer than running it. A prepared statement stays
+    // when a transaction is rolled back; a connection opened again starts with none prepared.
     Result Run(const std::string& sql, const std::vector<Param>& params) {
         std::vector<Oid> types;
         std::vector<const char*> values;
@@ -342,7 +344,7 @@ class PgStore : public Store {
             values.push_back(p.value ? p.value->c_str() : nullptr);
         }
         const int count = static_cast<int>(params.size());
-        if (params.empty() || inTransaction_)
+        if (params.empty())
             return Result(PQexecParams(conn_.get(), sql.c_str(), count, types.data(), values.data(),
                                        nullptr, nullptr, 0));
         auto found = prepared_.find(sql);

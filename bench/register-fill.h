@@ -141,7 +141,7 @@ class RecordMaker {
     }
 
     // What the test radio holds now, and how many of its programming runs the radio accepted:
-    // the duplicate check's second statement (sql::kSerialRuns) selects every one of them.
+    // a duplicate check that read all of them would grow with its history.
     std::optional<IdentKey> TestRadioKey() const { return radios_[0].key; }
     int TestRadioRuns() const { return radios_[0].acceptedRuns; }
 

@@ -108,8 +108,8 @@ void Checks(reg::Store& store, const std::vector<IdentKey>& keys, const char* ba
                     std::to_string(keys.size()) + " idents held");
 }
 
-// The ident of the workshop's test radio, whose history is the longest: the check reads every
-// accepted run of the radio holding the ident.
+// The ident of the workshop's test radio, whose history is the longest: the check must not read
+// every accepted run of the radio holding the ident.
 void TestRadioChecks(reg::Store& store, RecordMaker& maker, const char* backend, const char* size) {
     const auto key = maker.TestRadioKey();
     if (!key) return;

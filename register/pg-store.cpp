@@ -275,28 +275,12 @@ class PgStore : public Store {
     // A transaction the server failed for the sake of another one: to be run again.
     struct Conflict {};
 
-    // The holder by the rule of Store::HolderOf: the same two statements as every backend
-    // (schema.h), the radio of the newest accepted run that set it, while its newest accepted
-    // runs still set it.
+    // The holder by the rule of Store::HolderOf, in the statement every backend uses (schema.h).
     std::optional<Holder> FindHolder(const std::string& networkName, int prefix, int ident) {
-        Result last = Exec("looking up the holder of an ident", sql::kLastSetter,
-                           {Text(networkName), Int4(prefix), Int4(ident)});
-        if (PQntuples(last.get()) == 0) return std::nullopt;
-        const std::string serial = PQgetvalue(last.get(), 0, 0);
-        Result runs = Exec("looking up the holder of an ident", sql::kSerialRuns, {Text(serial)});
-        const PGresult* r = runs.get();
-        auto number = [r](int row, int col) -> std::optional<int> {
-            if (PQgetisnull(r, row, col)) return std::nullopt;
-            return static_cast<int>(ToInt64(PQgetvalue(r, row, col)));
-        };
-        std::optional<Holder> holder;
-        for (int row = 0; row < PQntuples(r); ++row) {
-            if (PQgetvalue(r, row, 0) != networkName || number(row, 1) != prefix ||
-                number(row, 2) != ident)
-                break;
-            holder = Holder{serial, ToInt64(PQgetvalue(r, row, 3))};
-        }
-        return holder;
+        Result r = Exec("looking up the holder of an ident", sql::kHolder,
+                        {Text(networkName), Int4(prefix), Int4(ident)});
+        if (PQntuples(r.get()) == 0) return std::nullopt;
+        return Holder{PQgetvalue(r.get(), 0, 0), ToInt64(PQgetvalue(r.get(), 0, 1))};
     }
 
     ClaimAnswer ClaimOnce(const ClaimRequest& q, const std::string& what) {
@@ -347,9 +331,11 @@ class PgStore : public Store {
                          (primary ? Clean(primary, secrets_) : ConnError()));
     }
 
-    // A statement with parameters outside a transaction (the store's reads and writes) is
-    // prepared once per connection and then only executed: parsing and planning it again at each
-    // call would be most of its time. A connection opened again starts with none prepared.
+    // A statement with parameters (the store's reads and writes, also those of a claim or of the
+    // search of a free ident, in their transactions) is prepared once per connection and then
+    // only executed: parsing and planning it again at each call would be most of its time, and
+    // planning the holder's statement takes longer than running it. A prepared statement stays
+    // when a transaction is rolled back; a connection opened again starts with none prepared.
     Result Run(const std::string& sql, const std::vector<Param>& params) {
         std::vector<Oid> types;
         std::vector<const char*> values;
@@ -358,7 +344,7 @@ class PgStore : public Store {
             values.push_back(p.value ? p.value->c_str() : nullptr);
         }
         const int count = static_cast<int>(params.size());
-        if (params.empty() || inTransaction_)
+        if (params.empty())
             return Result(PQexecParams(conn_.get(), sql.c_str(), count, types.data(), values.data(),
                                        nullptr, nullptr, 0));
         auto found = prepared_.find(sql);

@@ -65,20 +65,49 @@ constexpr const char* kByIdent =
     "SELECT " VTR_REG_COLUMNS
     " FROM records WHERE prefix = $1 AND ident = $2 ORDER BY time_ms DESC, id DESC";
 
-// A programming run whose B block the radio accepted (see BAccepted in store.h).
-#define VTR_REG_B_ACCEPTED                                                              \
-    "operation = 'program' AND (result IN ('ok', 'verify-differs', 'verify-no-reply') " \
-    "OR substr(result, 1, 2) = 'd-')"
+// A programming run whose B block the radio accepted (see BAccepted in store.h). Comparisons,
+// not an IN list: SQLite builds an IN list's table anew at each run of a subquery, which costs
+// more than the rest of the holder's statement.
+#define VTR_REG_B_ACCEPTED                                                     \
+    "operation = 'program' AND (result = 'ok' OR result = 'verify-differs' OR" \
+    " result = 'verify-no-reply' OR substr(result, 1, 2) = 'd-')"
 
-// The newest accepted run that set (network name, prefix, ident) in a radio of known serial.
-constexpr const char* kLastSetter =
-    "SELECT serial FROM records WHERE network_name = $1 AND prefix = $2 AND ident = $3 AND "
-    "serial <> '' AND " VTR_REG_B_ACCEPTED " ORDER BY time_ms DESC, id DESC LIMIT 1";
-// That radio's accepted runs, newest first: it holds the ident while the newest ones still
-// set it, and since the oldest of that unbroken run.
-constexpr const char* kSerialRuns =
-    "SELECT network_name, prefix, ident, time_ms FROM records WHERE serial = $1 AND "
-    "" VTR_REG_B_ACCEPTED " ORDER BY time_ms DESC, id DESC";
+// The radio that holds (network name $1, prefix $2, ident $3), as one scalar expression (NULL
+// when none): the serial of the newest accepted run that set it in a radio of known serial, as
+// long as that radio's newest accepted run set it too. Each step walks an index (records_ident,
+// then records_serial) from the newest record and stops at the first accepted run.
+#define VTR_REG_HOLDER_SERIAL                                                              \
+    "(SELECT s.serial FROM (SELECT serial FROM records WHERE network_name = $1 AND"        \
+    " prefix = $2 AND ident = $3 AND serial <> '' AND " VTR_REG_B_ACCEPTED                 \
+    " ORDER BY time_ms DESC, id DESC LIMIT 1) s"                                           \
+    " WHERE (SELECT n.network_name = $1 AND n.prefix = $2 AND n.ident = $3 FROM records n" \
+    " WHERE n.serial = s.serial AND " VTR_REG_B_ACCEPTED                                   \
+    " ORDER BY n.time_ms DESC, n.id DESC LIMIT 1))"
+
+// The holder of (network name $1, prefix $2, ident $3) and since when: its serial and the time
+// of the oldest run of the unbroken series of its accepted runs that set it; no row when no
+// radio holds it. The series begins after the radio's newest accepted run that set anything
+// else (`last_other`, in the order of time, then row key; a run without prefix or ident is
+// something else too), or with its oldest accepted run when there is none. Both are found on
+// the index on (serial, time_ms, id), the first walking back from the newest run and the second
+// forward from `last_other`, so that the rows read are about those of the series, not the
+// radio's whole history.
+constexpr const char* kHolder =
+    "WITH holder AS (SELECT " VTR_REG_HOLDER_SERIAL
+    " AS serial),"
+    " last_other AS (SELECT time_ms, id FROM records"
+    " WHERE serial = (SELECT serial FROM holder) AND " VTR_REG_B_ACCEPTED
+    " AND (network_name <> $1 OR prefix IS NULL OR prefix <> $2 OR ident IS NULL OR"
+    " ident <> $3)"
+    " ORDER BY time_ms DESC, id DESC LIMIT 1)"
+    " SELECT h.serial, CASE WHEN EXISTS (SELECT 1 FROM last_other)"
+    " THEN (SELECT f.time_ms FROM records f WHERE f.serial = h.serial AND " VTR_REG_B_ACCEPTED
+    " AND f.time_ms >= (SELECT time_ms FROM last_other)"
+    " AND (f.time_ms > (SELECT time_ms FROM last_other) OR f.id > (SELECT id FROM last_other))"
+    " ORDER BY f.time_ms, f.id LIMIT 1)"
+    " ELSE (SELECT f.time_ms FROM records f WHERE f.serial = h.serial AND " VTR_REG_B_ACCEPTED
+    " ORDER BY f.time_ms, f.id LIMIT 1) END"
+    " FROM holder h WHERE h.serial IS NOT NULL";
 
 // Claims: a bench's hold on (network name, prefix, ident) while it sends a radio its B block.
 // The unique key is what keeps two benches from holding one ident at the same moment: whatever
@@ -119,19 +148,15 @@ constexpr const char* kClaimForce =
 constexpr const char* kClaimEnd = "DELETE FROM claims WHERE claim_id = $1";
 
 // One ident's state for the search of a free one, in one statement: the serial of the radio
-// that holds (network name $1, prefix $2, ident $3), by the rule of kLastSetter and
-// kSerialRuns (NULL when none), and the number of live claims on it by claimants other than
-// $4 (live: made after $5).
+// that holds (network name $1, prefix $2, ident $3), as kHolder finds it (NULL when none), and
+// the number of live claims on it by claimants other than $4 (live: made after $5).
 constexpr const char* kIdentTaken =
-    "SELECT (SELECT s.serial FROM (SELECT serial FROM records WHERE network_name = $1 AND"
-    " prefix = $2 AND ident = $3 AND serial <> '' AND " VTR_REG_B_ACCEPTED
-    " ORDER BY time_ms DESC, id DESC LIMIT 1) s"
-    " WHERE (SELECT n.network_name = $1 AND n.prefix = $2 AND n.ident = $3 FROM records n"
-    " WHERE n.serial = s.serial AND " VTR_REG_B_ACCEPTED
-    " ORDER BY n.time_ms DESC, n.id DESC LIMIT 1)),"
+    "SELECT " VTR_REG_HOLDER_SERIAL
+    ","
     " (SELECT count(*) FROM claims WHERE network_name = $1 AND prefix = $2 AND ident = $3 AND"
     " claim_id <> $4 AND time_ms > $5)";
 
+#undef VTR_REG_HOLDER_SERIAL
 #undef VTR_REG_B_ACCEPTED
 #undef VTR_REG_COLUMNS
 

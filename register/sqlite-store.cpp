@@ -6,7 +6,9 @@
 // statement is prepared and bound.
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/files.h"
 #include "register/schema.h"
@@ -115,7 +117,10 @@ class SqliteStore : public Store {
             throw;
         }
     }
-    ~SqliteStore() override { sqlite3_close(db_); }
+    ~SqliteStore() override {
+        kept_.clear();  // finalised before the connection closes
+        sqlite3_close(db_);
+    }
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
@@ -266,25 +271,25 @@ class SqliteStore : public Store {
         s.Bind(3, static_cast<int64_t>(ident));
     }
 
+    // A statement prepared once for the connection and kept, for one whose preparing costs
+    // more than running it; reset (its read ended, its values unbound) when `ResetAfter` goes.
+    struct ResetAfter {
+        Statement& s;
+        ~ResetAfter() { s.Reset(); }
+    };
+    Statement& Kept(const char* text) {
+        std::unique_ptr<Statement>& s = kept_[text];
+        if (!s) s = std::make_unique<Statement>(db_, text, file_);
+        return *s;
+    }
+
     // The holder by the rule of Store::HolderOf, within the caller's transaction.
     std::optional<Holder> FindHolder(const std::string& networkName, int prefix, int ident) {
-        std::string serial;
-        {
-            Statement s(db_, sql::kLastSetter, file_);
-            BindKey(s, networkName, prefix, ident);
-            if (!s.Step()) return std::nullopt;
-            serial = s.Text(0);
-        }
-        Statement runs(db_, sql::kSerialRuns, file_);
-        runs.Bind(1, serial);
-        std::optional<Holder> holder;
-        while (runs.Step()) {
-            if (runs.Text(0) != networkName || runs.OptionalInt(1) != prefix ||
-                runs.OptionalInt(2) != ident)
-                break;
-            holder = Holder{serial, runs.Int(3)};
-        }
-        return holder;
+        Statement& s = Kept(sql::kHolder);
+        ResetAfter done{s};
+        BindKey(s, networkName, prefix, ident);
+        if (!s.Step()) return std::nullopt;
+        return Holder{s.Text(0), s.Int(1)};
     }
 
     std::optional<Claimant> ClaimOf(const std::string& networkName, int prefix, int ident) {
@@ -340,6 +345,7 @@ class SqliteStore : public Store {
 
     std::string file_;
     sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, std::unique_ptr<Statement>> kept_;  // by statement text
 };
 
 }  // namespace

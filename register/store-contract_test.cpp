@@ -31,6 +31,13 @@ Record Rec(int64_t timeMs, const std::string& serial, const std::string& net, in
     return r;
 }
 
+// The record of a run that set no prefix and no ident.
+Record NoIdent(Record r) {
+    r.prefix.reset();
+    r.ident.reset();
+    return r;
+}
+
 std::vector<std::string> Uuids(const std::vector<Record>& records) {
     std::vector<std::string> out;
     for (const auto& r : records) out.push_back(r.uuid);
@@ -142,6 +149,22 @@ TEST_P(StoreContract, HolderOfAnIdent) {
         {"same millisecond: the later written wins",
          {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(5, "222", "NETA", 100, 1, "ok")},
          Holder{"222", 5}},
+        {"same millisecond: the series begins after the other ident written before",
+         {Rec(4, "111", "NETA", 100, 1, "ok"), Rec(5, "111", "NETA", 100, 2, "ok"),
+          Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "111", "NETA", 100, 1, "ok")},
+         Holder{"111", 5}},
+        {"same millisecond: the other ident written after ends the series before",
+         {Rec(4, "111", "NETA", 100, 1, "ok"), Rec(5, "111", "NETA", 100, 1, "ok"),
+          Rec(5, "111", "NETA", 100, 2, "ok"), Rec(6, "111", "NETA", 100, 1, "ok")},
+         Holder{"111", 6}},
+        {"an accepted run that set no prefix or ident breaks the series",
+         {Rec(3, "111", "NETA", 100, 1, "ok"), NoIdent(Rec(4, "111", "NETA", 100, 1, "ok")),
+          Rec(5, "111", "NETA", 100, 1, "ok")},
+         Holder{"111", 5}},
+        {"the series on another network or prefix is another ident",
+         {Rec(3, "111", "NETA", 100, 1, "ok"), Rec(4, "111", "NETB", 100, 1, "ok"),
+          Rec(5, "111", "NETA", 101, 1, "ok"), Rec(6, "111", "NETA", 100, 1, "ok")},
+         Holder{"111", 6}},
     };
     for (const auto& c : cases) {
         auto reg = GetParam().make();
@@ -339,6 +362,46 @@ TEST_P(StoreContract, NextFreeIdentPassesOverHeldAndClaimedOnes) {
         }
     }
     EXPECT_EQ(store_->NextFreeIdent("NETB", 100, 1, "444", "me", kNow), (FreeIdent{1, 0}));
+}
+
+// A workshop's test radio, programmed hundreds of times and given ident 1 and ident 2 by turns
+// in series of one to seven runs with every result that keeps B, among runs of it that set
+// nothing (the other ident, refused or unanswered; reads) and another radio's runs, some in the
+// same millisecond. After each series the radio holds that series' ident since its first run,
+// and the other ident no more.
+TEST_P(StoreContract, ARadioWithALongHistoryHoldsTheIdentOfItsLatestSeries) {
+    static constexpr const char* kKeptB[] = {"ok", "verify-differs", "verify-no-reply",
+                                             "d-no-reply", "d-status 3"};
+    static constexpr const char* kSetNothing[] = {"no-reply", "status 3", "refused",
+                                                  "port error 5"};
+    constexpr int kRuns = 500;
+    int64_t t = 1000;
+    int runs = 0;
+    int ident = 0;
+    int64_t since = 0;
+    for (int series = 0; runs < kRuns; ++series) {
+        ident = 1 + series % 2;
+        since = t;
+        for (int i = 0; i <= series % 7; ++i, ++runs) {
+            store_->Write(Rec(t, "111", "NETA", 100, ident, kKeptB[runs % 5]));
+            if (runs % 3 == 0)
+                store_->Write(Rec(t, "111", "NETA", 100, 3 - ident, kSetNothing[runs % 4]));
+            if (runs % 4 == 0)
+                store_->Write(Rec(t + 1, "111", "NETA", 100, 3 - ident, "ok", "read"));
+            if (runs % 5 == 0) store_->Write(Rec(t + 1, "222", "NETA", 100, 5, "ok"));
+            t += runs % 3;  // now and then the next run in the same millisecond
+        }
+        ASSERT_EQ(store_->HolderOf("NETA", 100, ident), (Holder{"111", since}))
+            << "series " << series << ", " << runs << " runs";
+        ASSERT_EQ(store_->HolderOf("NETA", 100, 3 - ident), std::nullopt)
+            << "series " << series << ", " << runs << " runs";
+    }
+    EXPECT_EQ(store_->HolderOf("NETA", 100, 5), (Holder{"222", 1001}));
+    // The claim and the search of a free ident see the same holder.
+    EXPECT_EQ(store_->Claim(Ask("c1", "333", ident)), HeldBy("111", since));
+    EXPECT_EQ(store_->Claim(Ask("c2", "111", ident)), Claimed());
+    EXPECT_EQ(store_->NextFreeIdent("NETA", 100, 1, "333", "c3", kNow),
+              ident == 1 ? (FreeIdent{2, 1}) : (FreeIdent{1, 0}));
 }
 
 TEST_P(StoreContract, TwoBenchesRacingForOneIdentOneGetsIt) {

@@ -1,8 +1,10 @@
 #include "cli/engterm-download-mode.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <ostream>
+#include <utility>
 
 #include "engterm/dl-frames.h"
 #include "engterm/eng-download.h"
@@ -41,6 +43,7 @@ class StreamView : public DownloadView {
                bool sent) override {
         platform::ThrowIfStopped();  // between frames: the block before it has its reply
         block_ = k;
+        if (sent) ++framesSent_;
         if (!zeta_) return;
         // As the screen's diagnostic line: the block number, then from column 22 the address.
         std::string line = engterm::BlockLabel(k);
@@ -53,7 +56,7 @@ class StreamView : public DownloadView {
         if (zeta_) return;
         if (terminal_) {
             Draw();
-        } else if (const int tenth = sent_ * 10 / total_; tenth > tenthShown_) {
+        } else if (const int tenth = total_ > 0 ? sent_ * 10 / total_ : 10; tenth > tenthShown_) {
             tenthShown_ = tenth;
             c_.err << file_ << ": " << DownloadProgressText(sent_, total_, Elapsed()) << "\n";
         }
@@ -82,6 +85,7 @@ class StreamView : public DownloadView {
     Stage stage() const { return stage_; }
     int block() const { return block_; }
     int sent() const { return sent_; }
+    int framesSent() const { return framesSent_; }
 
   private:
     double Elapsed() const { return c_.machine.clock.Elapsed() - start_; }
@@ -104,6 +108,7 @@ class StreamView : public DownloadView {
     int total_ = 0;
     int sent_ = 0;
     int block_ = 0;
+    int framesSent_ = 0;
     int tenthShown_ = 0;
     double start_ = 0;
     bool barShown_ = false;
@@ -227,7 +232,7 @@ int RunEngtermDownload(CliContext& c) {
         result = engterm::SendDownloadFile(t, file, *kind);
     } catch (const engterm::CableNotConnected&) {
         // The error trap has told the time-out and finished the record.
-        c.out << file << ": FAILED - Mobile Cable not Connected - " << BlocksSent(view.sent())
+        c.out << file << ": FAILED - Mobile Cable not Connected - " << BlocksSent(view.framesSent())
               << std::endl;
         return kExitFailed;
     } catch (const Terminated& stop) {

@@ -55,9 +55,9 @@ void ShowEngMistake(Session& t, const std::string& text);
 // Thrown by the error trap after a device time-out: the program ends.
 struct CableNotConnected {};
 
-// The error trap: shows the text for a run-time failure (through the session's view: on the
-// screen it waits for ESC). A device time-out
-// then ends the program (CableNotConnected); after any other failure the caller goes on.
+// The error trap: shows the text for a run-time failure through the session's view (the
+// screen's waits for ESC). A device time-out then ends the program (CableNotConnected); after
+// any other failure the caller goes on.
 void Trap(Session& t, const RunError& error);
 std::string TrapText(const RunError& error);
 

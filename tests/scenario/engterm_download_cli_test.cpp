@@ -94,6 +94,24 @@ TEST(EngtermDownloadMode, SendsWhatTheMenuSends) {
     }
 }
 
+// Bytes beyond 0xFFFF are told, one line each, and the download goes on as the menu's does.
+TEST(EngtermDownloadMode, AddressOverflowIsToldAndTheDownloadGoesOn) {
+    const std::string file = S1(0x1000, Pattern(64)) + "\r\n" + S1(0xFFFE, {1, 2, 3, 4}) + "\r\n";
+    EngtermScenario screen;
+    screen.WriteFile("SOFT.SRF", file);
+    screen.Run("nsoft\r{ESC}{ESC}");
+    EngtermScenario s;
+    s.WriteFile("SOFT.SRF", file);
+    const ModeRun run = Download(s, {"N", "SOFT"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "SOFT.SRF: 1 block sent O.K\n");
+    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                  "engterm: An error No  6/ 0 (error 6: S-record address 65536)",
+                                  "engterm: An error No  6/ 0 (error 6: S-record address 65537)",
+                                  "SOFT.SRF: 1/1 blocks  100%  0:00 elapsed  0:00 left"}));
+    EXPECT_EQ(s.serial.Sent(), screen.serial.Sent());
+}
+
 // A unit that fails: the verdict, the frames and the record are the menu's; the status is 1.
 TEST(EngtermDownloadMode, UnitFailuresEndWithStatusOne) {
     struct Case {

@@ -1,5 +1,6 @@
 // The table of the command-line modes: what each takes and which function runs it.
 #include "cli/cli-run.h"
+#include "cli/engterm-download-mode.h"
 
 namespace vtr::cli {
 
@@ -9,7 +10,16 @@ const std::vector<ModeSpec>& ProgrammerModes() {
 }
 
 const std::vector<ModeSpec>& EngtermModes() {
-    static const std::vector<ModeSpec> modes = {};
+    static const std::vector<ModeSpec> modes = {
+        {"--download",
+         2,
+         {{"--zeta", false}},
+         "  --download C|T|N|H NAME [--zeta]\n"
+         "             download NAME.SRF into the unit as the menu's option C, T, N or H does;\n"
+         "             progress on standard error (--zeta: each block's hex line instead)\n",
+         nullptr,
+         RunEngtermDownload},
+    };
     return modes;
 }
 

@@ -8,10 +8,6 @@ namespace vtr::engterm {
 
 namespace {
 
-constexpr int kStatusRow = 17;
-constexpr int kBarCol = 25;
-constexpr int kBarCells = 50;
-
 // A failure of the port is shown by the error trap and the download goes on with its next step.
 void Send(Session& t, platform::SerialPort& port, const std::vector<uint8_t>& bytes) {
     try {
@@ -21,35 +17,20 @@ void Send(Session& t, platform::SerialPort& port, const std::vector<uint8_t>& by
     }
 }
 
-void DrawEmptyBar(frame::Kit& kit) {
-    kit.PrintAt(kStatusRow, kBarCol, 7, std::string(kBarCells, static_cast<char>(177)));
-}
-
-void ShowProgress(Session& t, int k, int lastBlock, int address, BlockBytes data) {
-    frame::Kit& kit = t.kit;
-    kit.PrintAt(kStatusRow, 10, 7, BlockLabel(k));
-    if (t.diagnostic)
-        kit.PrintAt(kStatusRow, 22, 7, HexLine(address, data));
-    else if (k == 0)
-        DrawEmptyBar(kit);
-    else
-        kit.PrintAt(kStatusRow, kBarCol, 7,
-                    std::string(ProgressCells(k, lastBlock), static_cast<char>(219)));
-}
-
 }  // namespace
 
+int BlocksToSend(const DownloadImage& image, int startAddress, int lastBlock, bool sendEmpty) {
+    int n = 0;
+    for (int k = 0; k <= lastBlock; ++k)
+        if (sendEmpty || !AllBlank(image.Block(startAddress / kBlockSize + k))) ++n;
+    return n;
+}
+
 std::string WaitUnitReply(Session& t, platform::SerialPort& port) {
-    frame::Kit& kit = t.kit;
     std::string reply;
     try {
         frame::CollectReply(
-            port, kit.Platform().clock,
-            [&kit] {
-                kit.TickClock();
-                return kit.Screen().Present();
-            },
-            reply);
+            port, t.Platform().clock, [&t] { return t.view->Waiting(); }, reply);
     } catch (const RunError& e) {
         Trap(t, e);
     }
@@ -58,7 +39,7 @@ std::string WaitUnitReply(Session& t, platform::SerialPort& port) {
                        : reply.empty()           ? "Unit did not reply"
                                                  : nullptr;
     if (text) {
-        ShowEngMistake(t, text);
+        t.view->Mistake(text);
         if (t.download) t.download->shown = text;
     }
     return reply;
@@ -82,12 +63,13 @@ DownloadResult DownloadBlocks(Session& t, int startAddress, int lastBlock, bool 
     };
     note();
     Send(t, *port, StartFrame());
-    if (!t.diagnostic) DrawEmptyBar(t.kit);
+    t.view->Begin(lastBlock, BlocksToSend(*t.image, startAddress, lastBlock, sendEmpty));
     for (int k = 0; k <= lastBlock; ++k) {
         const int address = startAddress + kBlockSize * k;
         BlockBytes data = t.image->Block(address / kBlockSize);
-        ShowProgress(t, k, lastBlock, address, data);
-        if (!sendEmpty && AllBlank(data)) continue;
+        const bool send = sendEmpty || !AllBlank(data);
+        t.view->Block(k, lastBlock, address, data, send);
+        if (!send) continue;
         Send(t, *port, BlockFrame(address, data));
         ++result.blocksSent;
         note();
@@ -96,7 +78,9 @@ DownloadResult DownloadBlocks(Session& t, int startAddress, int lastBlock, bool 
             result.stoppedAt = k;
             break;
         }
+        t.view->Accepted(result.blocksSent);
     }
+    t.view->Ending();
     Send(t, *port, EndFrame());
     result.endReply = WaitUnitReply(t, *port);
     try {
@@ -136,7 +120,7 @@ void FinalCheck(Session& t, const DownloadResult& result) {
     const std::string incomplete =
         "Download stopped at Block " + std::to_string(result.stoppedAt) + " - not complete";
     auto mistake = [&t, &finish](const std::string& text) {
-        ShowEngMistake(t, text);
+        t.view->Mistake(text);
         finish(text);
     };
     switch (FinalVerdict(result.endReply)) {
@@ -158,7 +142,7 @@ void FinalCheck(Session& t, const DownloadResult& result) {
             } else {
                 const std::string prompt = "That sent O.K - Press any Key";
                 finish(prompt);
-                t.kit.EditLine(prompt, 1, frame::kModeAny);
+                t.view->SentOk(prompt);
             }
             break;
     }

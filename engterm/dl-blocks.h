@@ -12,12 +12,15 @@ namespace vtr::engterm {
 struct DownloadResult {
     bool opened = false;  // the port could be opened: frames were sent
     std::string endReply;
-    int stoppedAt = -1;  // the block whose reply ended the loop early; -1: every block went
-    int blocksSent = 0;  // block frames sent
+    int stoppedAt = -1;     // the block whose reply ended the loop early; -1: every block went
+    int blocksSent = 0;     // block frames sent
+    std::string portError;  // the record's result for the first failure of the port; empty: none
 };
 
+// How many block frames a download of the blocks 0..lastBlock from startAddress sends.
+int BlocksToSend(const DownloadImage& image, int startAddress, int lastBlock, bool sendEmpty);
 // Sends start frame, the blocks 0..lastBlock from startAddress (all-blank blocks only when
-// sendEmpty), and the end frame.
+// sendEmpty), and the end frame, telling the session's view as it goes.
 DownloadResult DownloadBlocks(Session& t, int startAddress, int lastBlock, bool sendEmpty);
 // Collects a reply until a chunk ends with ETX or 3 seconds have passed; fewer than 3
 // characters give an empty reply. Shows "Error Code 7 Received" or "Unit did not reply".

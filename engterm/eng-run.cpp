@@ -1,5 +1,6 @@
 #include "engterm/eng-run.h"
 
+#include "engterm/eng-download.h"
 #include "engterm/eng-screens.h"
 
 namespace vtr::engterm {
@@ -20,12 +21,7 @@ void Exit(Session& t, std::string& farewell) {
 SessionEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string& farewell,
                       const frame::SiteSettings& site, frame::Recorder* recorder) {
     Session t(kit);
-    t.records.recorder = recorder;
-    t.records.program = "engterm";
-    t.records.version = kVersion;
-    t.records.bench = site.bench;
-    t.records.devices = site.com;
-    t.records.showMistake = [&t](const std::string& text) { ShowEngMistake(t, text); };
+    SetUpRecords(t, site, recorder);
     t.diagnostic = DiagnosticSwitch(commandTail);
     try {
         StartUp(t);

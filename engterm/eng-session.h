@@ -1,11 +1,14 @@
 #pragma once
 // engterm as it runs: the screen kit it draws with, its settings, the download image and the
-// spinner counter, which live for the whole run. engterm has no message table and no colour
-// table: its texts are its own and its colours are used as they stand.
+// spinner counter, which live for the whole run, and the view the reading and the download
+// show their progress and mistakes through (the screen's, unless the command line sets its own).
+// engterm has no message table and no colour table: its texts are its own and its colours are used
+// as they stand.
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engterm/dl-view.h"
 #include "engterm/srec-image.h"
 #include "frame/kit.h"
 #include "frame/recorder.h"
@@ -36,6 +39,8 @@ struct Session {
     int spinner = 0;                        // the line counter of the reading spinner, 0-15
     frame::RecordBook records;              // what the downloads record in the register
     DownloadRecording* download = nullptr;  // while a download runs
+    ScreenView screenView{*this};
+    DownloadView* view = &screenView;
 
     platform::Platform& Platform() { return kit.Platform(); }
 };
@@ -50,8 +55,9 @@ void ShowEngMistake(Session& t, const std::string& text);
 // Thrown by the error trap after a device time-out: the program ends.
 struct CableNotConnected {};
 
-// The error trap: shows the text for a run-time failure and waits for ESC. A device time-out
-// then ends the program (CableNotConnected); after any other failure the caller goes on.
+// The error trap: shows the text for a run-time failure through the session's view (the
+// screen's waits for ESC). A device time-out then ends the program (CableNotConnected); after
+// any other failure the caller goes on.
 void Trap(Session& t, const RunError& error);
 std::string TrapText(const RunError& error);
 

@@ -1,4 +1,5 @@
 // Start-up: the splash and the port number.
+#include "engterm/eng-download.h"
 #include "engterm/eng-screens.h"
 #include "frame/config-record.h"
 
@@ -9,6 +10,8 @@ namespace {
 const char* const kPortNames[] = {"COM1:", "COM2:", "COM3:", "COM4:"};
 const char kOwnerLine1[] = "This program is the property of Vantora U.K. Ltd.";
 const char kOwnerLine2[] = "It is supplied for use by authorised workshops.";
+
+}  // namespace
 
 // Only the port number (bytes 34-35 of record 1) is read. Without the file, with a short file
 // or with a number outside 1-4, the port is 1.
@@ -25,7 +28,9 @@ int ReadPortNumber(Session& t) {
     }
 }
 
-}  // namespace
+std::string PortOptions(int port) {
+    return std::string(kPortNames[port - 1]) + kPortSettings;
+}
 
 void StartUp(Session& t) {
     frame::Kit& kit = t.kit;
@@ -41,7 +46,7 @@ void StartUp(Session& t) {
     kit.PrintAt(16, 25, 14, "Port Number is " + name);
     kit.Foreground(7);
     kit.Pause(2);
-    t.portOptions = name + kPortSettings;
+    t.portOptions = PortOptions(t.port);
     frame::TellRegisterProblem(t.records);
 }
 

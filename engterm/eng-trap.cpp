@@ -22,7 +22,7 @@ std::string TrapText(const RunError& e) {
 
 void Trap(Session& t, const RunError& e) {
     const std::string text = TrapText(e);
-    ShowEngMistake(t, text);
+    t.view->Trapped(e, text);
     frame::FinishInterrupted(t.records, e, text);
     if (DownloadRecording* d = t.download) {
         if (d->portError.empty()) d->portError = frame::PortErrorResult(e);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iostream>
 #include <iterator>
 
 #include "platform/errors.h"
@@ -44,6 +45,13 @@ int PendingStopSignal() {
 
 void ThrowIfStopped() {
     if (gStop != 0) throw Terminated(gStop);
+}
+
+bool IsTerminal(const std::ostream& stream) {
+    const std::streambuf* buf = stream.rdbuf();
+    if (buf == std::cout.rdbuf()) return ::isatty(STDOUT_FILENO) == 1;
+    if (buf == std::cerr.rdbuf() || buf == std::clog.rdbuf()) return ::isatty(STDERR_FILENO) == 1;
+    return false;
 }
 
 std::optional<Key> NoKeys::Poll(double timeoutSeconds) {

@@ -3,6 +3,7 @@
 // pipe: no curses, no terminal modes changed. A stop signal (SIGINT, SIGTERM, SIGHUP) only
 // sets a flag; the program acts on it at its next wait, between frames, by unwinding with
 // Terminated, so that the port is closed and the record of the radio being written says so.
+#include <iosfwd>
 #include <optional>
 
 #include "platform/clock.h"
@@ -22,6 +23,10 @@ class StopSignalsCaught {
 // The stop signal that arrived, 0 when none; ThrowIfStopped unwinds with Terminated for it.
 int PendingStopSignal();
 void ThrowIfStopped();
+
+// True when `stream` is the process's standard output or standard error (std::cout, std::cerr,
+// std::clog) and that goes to a terminal: progress may then be redrawn in place.
+bool IsTerminal(const std::ostream& stream);
 
 // A keyboard with no keys: every wait passes its time and looks for a stop signal.
 class NoKeys : public Keyboard {

@@ -190,6 +190,21 @@ TEST(ReadMode, LabelsFollowTheMessagesAsOnTheScreen) {
         EXPECT_NE(("\n" + run.out).find(line), std::string::npos) << line << run.out;
 }
 
+TEST(ReadMode, RadioTextsNeverReachTheTerminalRaw) {
+    // A text with an escape sequence, a bell and a line character of the DOS screen (C4 hex,
+    // shown on the screen as a horizontal line).
+    RadioFixture b(false);
+    b.radio.State().texts[0] = "\x1b[2J\xC4\aOK";
+    ModeRun text = RunRead(b);
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.find_first_of("\x1b\a"), std::string::npos);
+    EXPECT_NE(text.out.find("\nStandard: \\x1B[2J\u2500\\x07OK\n"), std::string::npos) << text.out;
+    ModeRun asJson = RunRead(b, {"--read", "--json"});
+    ASSERT_EQ(asJson.status, 0) << asJson.err;
+    EXPECT_EQ(asJson.out.find_first_of("\x1b\a"), std::string::npos);
+    EXPECT_EQ(json::parse(asJson.out)["standard"], "\x1b[2J\u2500\aOK");
+}
+
 // What the register has of one read: the fields the screen's record fills.
 struct Kept {
     std::string operation, result, shown, serial, version, backup, program, port, device;
@@ -202,7 +217,7 @@ Kept KeptOf(const reg::Record& r) {
             r.program,   r.port,   r.device, r.prefix, r.ident};
 }
 
-TEST(ReadMode, FailuresEndWithStatusOneAndTheScreensRecord) {
+TEST(ReadMode, RecordedAsTheScreensReadAndFailuresEndWithStatusOne) {
     struct Case {
         std::string name;
         bool mobile;

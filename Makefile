@@ -5,7 +5,7 @@
 #   make demo    a dry run in demo/ against the simulated radio (PROGRAM=portprog|mobprog|engterm)
 
 PROGRAM ?= portprog
-PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev tmux srecord libsqlite3-dev sqlite3 postgresql libpq-dev
+PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev tmux srecord libsqlite3-dev sqlite3 postgresql libpq-dev nlohmann-json3-dev
 # Only the libFuzzer build needs clang.
 FUZZ_PACKAGES := clang libclang-rt-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -1,11 +1,20 @@
 // The table of the command-line modes: what each takes and which function runs it.
 #include "cli/cli-run.h"
 #include "cli/engterm-download-mode.h"
+#include "cli/read-mode.h"
 
 namespace vtr::cli {
 
 const std::vector<ModeSpec>& ProgrammerModes() {
-    static const std::vector<ModeSpec> modes = {};
+    static const std::vector<ModeSpec> modes = {
+        {"--read",
+         0,
+         {{"--json", false}},
+         "  --read [--json]    read the connected radio as the R option does: its details one a\n"
+         "                     line (\"Serial Number: 123456\"), or one JSON object\n",
+         RunRead,
+         nullptr},
+    };
     return modes;
 }
 

@@ -72,17 +72,17 @@ void ExitProgram(Program& prog, std::string& farewell) {
     prog.State<ExitRequest>().requested = true;
 }
 
+std::string RunErrorText(const Program& prog, const RunError& e) {
+    const Kit& kit = prog.kit;
+    if (e.number() == kDeviceTimeout) return kit.Msg(prog.profile.cableMessage);
+    if (e.duringReply()) return kit.Msg(msg::kFramingError);
+    return kit.Msg(msg::kErrorNumber) + std::to_string(e.number()) + "/" +
+           std::to_string(prog.place);
+}
+
 void HandleRunError(Program& prog, const RunError& e) {
-    Kit& kit = prog.kit;
-    std::string text;
-    if (e.number() == kDeviceTimeout)
-        text = kit.Msg(prog.profile.cableMessage);
-    else if (e.duringReply())
-        text = kit.Msg(msg::kFramingError);
-    else
-        text = kit.Msg(msg::kErrorNumber) + std::to_string(e.number()) + "/" +
-               std::to_string(prog.place);
-    kit.ShowMistake(text);
+    std::string text = RunErrorText(prog, e);
+    prog.kit.ShowMistake(text);
     FinishInterrupted(prog.records, e, text);
 }
 

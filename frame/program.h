@@ -110,5 +110,7 @@ void MainMenu(Program& program, std::string& farewell);
 bool CheckPassword(Program& program);
 // The general error handler: shows the text for the error in the mistake box.
 void HandleRunError(Program& program, const RunError& error);
+// That text: the cable message, the framing error, or the error number and the place.
+std::string RunErrorText(const Program& program, const RunError& error);
 
 }  // namespace vtr::frame

@@ -28,11 +28,25 @@ enum class ValueKind {
     kDataSpeed,       // "9600" or "1200" when the data flag is set
 };
 
+// Where a value's label stands: the label of the layout at row and column (none at row 0);
+// `part` 1 or 2 takes the first or the second of two labels in one text ("IBI -     GBI -"),
+// split after the first "-" that a blank follows.
+struct LabelPlace {
+    int row = 0, col = 0;
+    int part = 0;
+};
+
 struct ValueField {
     int row, col;
     size_t pos, length;  // in the reply, from 1
     ValueKind kind;
     int width = 0;
+    // What the value is, and its labels: the heading over its table, the label by it (or,
+    // where the screen shows none there, `message`).
+    ReadItem item = ReadItem::kSoftware;
+    int index = 0;
+    LabelPlace heading = {}, label = {};
+    int message = 0;
 };
 
 struct Box {

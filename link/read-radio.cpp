@@ -88,11 +88,47 @@ std::string ValueText(const frame::Kit& kit, const std::string& reply, const Val
     return "";
 }
 
-void ShowValues(frame::Kit& kit, const std::vector<ValueField>& fields, const std::string& reply) {
-    for (const ValueField& f : fields) {
-        std::string text = ValueText(kit, reply, f);
-        if (!text.empty()) kit.PrintAt(f.row, f.col, 7, text);
+// The text of a label of the layout, nothing when none stands at the place.
+std::string LabelAt(const frame::Kit& kit, const ReadLayout& layout, LabelPlace at) {
+    if (at.row == 0) return "";
+    for (const ScreenLabel& l : layout.labels) {
+        if (l.row != at.row || l.col != at.col) continue;
+        std::string text = LabelText(kit, l);
+        if (at.part == 0) return text;
+        size_t dash = text.find("- ");
+        if (dash == std::string::npos) return at.part == 1 ? text : "";
+        return at.part == 1 ? text.substr(0, dash + 1) : text.substr(dash + 1);
     }
+    return "";
+}
+
+std::string Trimmed(const std::string& text) {
+    size_t from = text.find_first_not_of(' ');
+    if (from == std::string::npos) return "";
+    return text.substr(from, text.find_last_not_of(' ') + 1 - from);
+}
+
+std::string Caption(const frame::Kit& kit, const ReadLayout& layout, const ValueField& f) {
+    std::string label = LabelAt(kit, layout, f.label);
+    if (label.empty() && f.message) label = kit.Msg(f.message);
+    std::string heading = Trimmed(LabelAt(kit, layout, f.heading));
+    label = Trimmed(label);
+    return heading.empty() ? label : label.empty() ? heading : heading + " " + label;
+}
+
+// The values of one reply.
+std::vector<ReadValue> ValuesOf(const frame::Kit& kit, const ReadLayout& layout,
+                                const std::vector<ValueField>& fields, const std::string& reply) {
+    std::vector<ReadValue> values;
+    for (const ValueField& f : fields)
+        values.push_back(
+            {f.item, f.index, Caption(kit, layout, f), ValueText(kit, reply, f), f.row, f.col});
+    return values;
+}
+
+void ShowValues(frame::Kit& kit, const std::vector<ReadValue>& values) {
+    for (const ReadValue& v : values)
+        if (!v.text.empty()) kit.PrintAt(v.row, v.col, 7, v.text);
     kit.Foreground(7);
 }
 
@@ -110,17 +146,10 @@ void DrawScreen(frame::Kit& kit, const ReadLayout& layout) {
     kit.Colour(7, 0);
 }
 
-// Where the screen shows the values the register keeps of a read.
-struct Place {
-    int row, col;
-};
-constexpr Place kSoftwarePlace{4, 16}, kSerialPlace{4, 66}, kPrefixPlace{6, 18}, kIdentPlace{6, 41};
-
-// The text the screen shows at the place from the fields of one reply; empty when none.
-std::string ShownAt(const frame::Kit& kit, const std::vector<ValueField>& fields,
-                    const std::string& reply, Place at) {
-    for (const ValueField& f : fields)
-        if (f.row == at.row && f.col == at.col) return ValueText(kit, reply, f);
+// The text shown for the item; empty when none.
+std::string ShownText(const std::vector<ReadValue>& values, ReadItem item) {
+    for (const ReadValue& v : values)
+        if (v.item == item) return v.text;
     return "";
 }
 
@@ -129,28 +158,26 @@ std::optional<int> ShownNumber(const std::string& text) {
     return std::stoi(text);
 }
 
-// The serial number, the software version and the identity as the screen shows them from
-// the reply.
-void KeepShownValues(const frame::Kit& kit, const std::vector<ValueField>& fields,
-                     const std::string& reply, reg::Record& record) {
-    if (std::string serial = ShownAt(kit, fields, reply, kSerialPlace); !serial.empty())
+// The serial number, the software version and the identity as the screen shows them.
+void KeepShownValues(const std::vector<ReadValue>& values, reg::Record& record) {
+    if (std::string serial = ShownText(values, ReadItem::kSerial); !serial.empty())
         record.serial = serial;
-    if (std::string version = ShownAt(kit, fields, reply, kSoftwarePlace); !version.empty())
+    if (std::string version = ShownText(values, ReadItem::kSoftware); !version.empty())
         record.radioVersion = version;
-    if (auto prefix = ShownNumber(ShownAt(kit, fields, reply, kPrefixPlace)))
-        record.prefix = prefix;
-    if (auto ident = ShownNumber(ShownAt(kit, fields, reply, kIdentPlace))) record.ident = ident;
+    if (auto prefix = ShownNumber(ShownText(values, ReadItem::kPrefix))) record.prefix = prefix;
+    if (auto ident = ShownNumber(ShownText(values, ReadItem::kIdent))) record.ident = ident;
 }
 
 }  // namespace
 
-void ReadRadio(frame::Program& program) {
+RadioReading InterrogateRadio(frame::Program& program, frame::Recording& rec,
+                              const ReadSteps& steps) {
     const ReadLayout& layout = ReadLayoutOf(program.profile.variant);
-    frame::Kit& kit = program.kit;
-    frame::Recording rec(program.records, program.Platform().clock, "read", program.comOptions);
+    const frame::Kit& kit = program.kit;
+    RadioReading reading;
     Link link(program);
     link.SendFrame(layout.interrogation, "");
-    DrawScreen(kit, layout);
+    if (steps.asked) steps.asked();
 
     std::string image;
     bool replied = true;
@@ -158,8 +185,9 @@ void ReadRadio(frame::Program& program) {
         std::string identity = link.ReadReply();
         replied = !identity.empty();
         if (replied) {
-            ShowValues(kit, layout.identityValues, identity);
-            KeepShownValues(kit, layout.identityValues, identity, rec.record);
+            reading.identity = ValuesOf(kit, layout, layout.identityValues, identity);
+            if (steps.identified) steps.identified(reading.identity);
+            KeepShownValues(reading.identity, rec.record);
             link.SendFrame('A', "");
         }
     }
@@ -169,20 +197,35 @@ void ReadRadio(frame::Program& program) {
     }
     link.Close();
     if (!replied) {
-        const std::string& text = kit.Msg(layout.noReplyMessage);
-        kit.ShowMistake(text);
-        rec.Finish("no-reply", text);
-        return;
+        reading.result = "no-reply";
+        reading.mistake = kit.Msg(layout.noReplyMessage);
+        return reading;
     }
     rec.record.backup = image;
+    reading.result = "ok";
     if (layout.checksUnformatted && image.size() == 5) {
-        const std::string& text = kit.Msg(msg::kReadUnformatted);
-        kit.ShowMistake(text);
-        rec.Finish("ok", text);
+        reading.mistake = kit.Msg(msg::kReadUnformatted);
+        return reading;
+    }
+    reading.image = ValuesOf(kit, layout, layout.imageValues, image);
+    KeepShownValues(reading.image, rec.record);
+    return reading;
+}
+
+void ReadRadio(frame::Program& program) {
+    const ReadLayout& layout = ReadLayoutOf(program.profile.variant);
+    frame::Kit& kit = program.kit;
+    frame::Recording rec(program.records, program.Platform().clock, "read", program.comOptions);
+    ReadSteps steps;
+    steps.asked = [&kit, &layout] { DrawScreen(kit, layout); };
+    steps.identified = [&kit](const std::vector<ReadValue>& values) { ShowValues(kit, values); };
+    RadioReading reading = InterrogateRadio(program, rec, steps);
+    if (!reading.mistake.empty()) {
+        kit.ShowMistake(reading.mistake);
+        rec.Finish(reading.result, reading.mistake);
         return;
     }
-    ShowValues(kit, layout.imageValues, image);
-    KeepShownValues(kit, layout.imageValues, image, rec.record);
+    ShowValues(kit, reading.image);
     // The screen of values is the result, no message: the register is told before the operator
     // leaves it.
     rec.Finish("ok", "");

@@ -289,7 +289,12 @@ std::optional<std::string> ProgramMode::Ask(const std::string& question) {
     c_.err << question << " " << std::flush;
     std::string line;
     if (!std::getline(c_.in, line)) {
-        platform::ThrowIfStopped();  // Ctrl-C while waiting for the answer
+        if (platform::PendingStopSignal() != 0) {  // Ctrl-C while waiting for the answer
+            c_.err << "\n";
+            Summary("interrupted");
+            c_.err << c_.program << ": stopped between radios: no radio was being written\n";
+            platform::ThrowIfStopped();
+        }
         c_.err << "\n";
         return std::nullopt;
     }
@@ -343,6 +348,7 @@ fleet::RunOutcome ProgramMode::Program(const Target& t) {
         std::snprintf(seconds, sizeof seconds, "%.2f", prog_.Platform().clock.Elapsed() - start);
         c_.out << IdentText(t) << "\t" << serial << "\tinterrupted - state unknown\t" << seconds
                << "\n";
+        ++failed_;
         Summary("interrupted");
         c_.err << c_.program << ": stopped while the radio with ident " << IdentText(t)
                << " (serial " << serial << ") was being written: its state is unknown\n";
@@ -355,6 +361,15 @@ fleet::RunOutcome ProgramMode::Program(const Target& t) {
     c_.out << IdentText(t) << "\t" << (o.serial.empty() ? "-" : o.serial) << "\t" << result << "\t"
            << seconds << "\n"
            << std::flush;
+    // A stop signal that came during the run's last wait: the run is over and its line says
+    // how it ended.
+    if (platform::PendingStopSignal() != 0) {
+        ++(o.result == fleet::kRunOk ? programmed_ : failed_);
+        Summary("interrupted");
+        c_.err << c_.program << ": stopped after the radio with ident " << IdentText(t) << " ("
+               << o.result << ")\n";
+        platform::ThrowIfStopped();
+    }
     return o;
 }
 
@@ -379,9 +394,9 @@ int ProgramMode::Run() {
     }
     if (s_.dispatcher) {
         const int data = s_.fleet.Value(fleet::fv::kData);
-        const std::string question = Trimmed(s_.Msg(msg::kDispatcherQuestion)) + " " +
-                                     (data == 1 ? "1200" : "9600") + " " +
-                                     Trimmed(s_.Msg(msg::kDispatcherQuestionTail));
+        const std::string question =
+            Trimmed(s_.Msg(msg::kDispatcherQuestion) + (data == 1 ? "1200" : "9600") +
+                    s_.Msg(msg::kDispatcherQuestionTail));
         if (!AskedYes(question)) {
             Summary("not programmed");
             return kExitFailed;

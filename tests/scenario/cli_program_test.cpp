@@ -162,6 +162,7 @@ TEST(ProgramMode, AnIdentFileInterruptedAndRunAgainProgramsOnlyTheRest) {
     ASSERT_EQ(out.size(), 4u) << run.out;
     EXPECT_EQ(Columns(out[2])[0], "5/1303");
     EXPECT_EQ(Columns(out[2])[2], "interrupted - state unknown");
+    EXPECT_EQ(out[3], "Summary: 3 radios, 2 programmed, 1 failed, 0 skipped, interrupted");
     const std::vector<std::string> err = Lines(run.err);
     EXPECT_NE(err.back().find("ident 5/1303"), std::string::npos) << run.err;
     EXPECT_NE(err.back().find("its state is unknown"), std::string::npos) << run.err;
@@ -260,78 +261,118 @@ TEST(ProgramMode, AnIdentAnotherRadioHoldsIsRefusedUnlessForced) {
     EXPECT_EQ(b.Count('B'), 1);
 }
 
+TEST(ProgramMode, AFailedIdentIsNotUsedUp) {
+    // Retried on the same radio, once it answers.
+    {
+        ProgramBench b;
+        b.radio.faults.silent = "*";
+        Answers answers({{nullptr, ""}, {[&b] { b.radio.faults = {}; }, "r"}});
+        std::istream in(&answers);
+        const ModeRun run = b.Run({"--count", "1"}, in);
+        EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+        const std::vector<std::string> out = Lines(run.out);
+        ASSERT_EQ(out.size(), 3u) << run.out;
+        EXPECT_EQ(Columns(out[0])[0] + " " + Columns(out[0])[2],
+                  "5/1234 no-reply - Portable did not reply");
+        EXPECT_EQ(Columns(out[1])[0] + " " + Columns(out[1])[2], "5/1234 ok");
+        EXPECT_EQ(out[2], "Summary: 1 radio, 1 programmed, 0 failed, 0 skipped");
+    }
+    // The next radio takes the ident the failed one did not.
+    {
+        ProgramBench b;
+        Answers answers({{[&b] { b.radio.faults.status['B'] = '3'; }, ""},
+                         {nullptr, ""},
+                         {[&b] { b.Connect(2); }, ""}});
+        std::istream in(&answers);
+        const ModeRun run = b.Run({"--count", "2"}, in);
+        EXPECT_EQ(run.status, cli::kExitFailed) << run.err;
+        const std::vector<std::string> out = Lines(run.out);
+        ASSERT_EQ(out.size(), 3u) << run.out;
+        EXPECT_EQ(Columns(out[0])[0] + " " + Columns(out[0])[2].substr(0, 8), "5/1234 status 3");
+        EXPECT_EQ(Columns(out[1])[0] + " " + Columns(out[1])[2], "5/1234 ok");
+        EXPECT_NE(run.err.find("Connect radio 2 of 2 (ident 5/1234)"), std::string::npos);
+    }
+}
+
 TEST(ProgramMode, ExitStatuses) {
+    const std::vector<std::string> files = {"--network", "TEST", "--fleet", "CUST1"};
+    auto with = [&files](std::vector<std::string> more) {
+        more.insert(more.begin(), files.begin(), files.end());
+        return more;
+    };
     struct Case {
         const char* what;
-        std::vector<std::string> args;
+        std::vector<std::string> args;  // after --program
         std::string answers;
         std::function<void(ProgramBench&)> set;
         int status;
         std::string said;  // on the error stream
     };
     const Case cases[] = {
-        {"all went through", {}, "\n", nullptr, cli::kExitOk, ""},
-        {"the same with --yes", {"--yes"}, "", nullptr, cli::kExitOk, ""},
-        {"no reply",
-         {},
-         "\n\n",
-         [](ProgramBench& b) { b.radio.faults.silent = "*"; },
-         cli::kExitFailed,
-         "r to retry"},
-        {"no reply, --yes goes on",
-         {"--yes"},
+        {"all went through", with({}), "\n", nullptr, cli::kExitOk, ""},
+        {"the same with --yes", with({"--yes"}), "", nullptr, cli::kExitOk, ""},
+        {"no reply, no answer to what next", with({}), "\n",
+         [](ProgramBench& b) { b.radio.faults.silent = "*"; }, cli::kExitFailed, "r to retry"},
+        {"no reply, --yes goes on", with({"--yes", "--count", "2"}), "",
+         [](ProgramBench& b) { b.radio.faults.silent = "*"; }, cli::kExitFailed, ""},
+        {"stopped after a failure", with({"--count", "3"}), "\nq\n",
+         [](ProgramBench& b) { b.radio.faults.status['D'] = '3'; }, cli::kExitFailed, ""},
+        {"stopped at the question", with({}), "q\n", nullptr, cli::kExitFailed,
+         "Connect radio 1 of 1"},
+        {"no fleet named",
+         {"--network", "TEST"},
          "",
-         [](ProgramBench& b) { b.radio.faults.silent = "*"; },
-         cli::kExitFailed,
-         ""},
-        {"B refused, retried and through",
-         {},
-         "\nr\n",
-         [](ProgramBench& b) { b.radio.faults.status['B'] = '3'; },
-         cli::kExitFailed,
-         ""},
-        {"stopped at the question", {}, "q\n", nullptr, cli::kExitFailed, "Connect radio 1 of 1"},
-        {"no fleet named", {"--fleet"}, "", nullptr, cli::kExitUsage, "--fleet needs a value"},
+         nullptr,
+         cli::kExitUsage,
+         "--program needs --network NAME and --fleet NAME"},
         {"no such network",
-         {"--network", "NONE"},
+         {"--network", "NONE", "--fleet", "CUST1"},
          "",
          nullptr,
          cli::kExitUsage,
          "NONE.NET: no such network file"},
+        {"no such fleet",
+         {"--network", "TEST", "--fleet", "CUST9"},
+         "",
+         nullptr,
+         cli::kExitUsage,
+         "CUST9.FLE: no such fleet file"},
         {"a path for a name",
-         {"--network", "../TEST"},
+         {"--network", "../TEST", "--fleet", "CUST1"},
          "",
          nullptr,
          cli::kExitUsage,
          "--network '../TEST'"},
-        {"the extension given",
+        {"the extensions given",
          {"--network", "test.net", "--fleet", "cust1.FLE"},
          "\n",
          nullptr,
          cli::kExitOk,
          ""},
-        {"dispatcher declined", {"--dispatcher"}, "N\n", nullptr, cli::kExitFailed, "baud"},
+        {"an ident file not there", with({"--idents", "NONE.CSV"}), "", nullptr, cli::kExitUsage,
+         "NONE.CSV: no such ident file"},
+        {"dispatcher declined", with({"--dispatcher"}), "N\n", nullptr, cli::kExitFailed, "baud"},
+        {"dispatcher without a data rate", with({"--dispatcher"}), "Y\n",
+         [](ProgramBench& b) {
+             fleet::FleetRecord f = SampleFleet();
+             f.Value(fleet::fv::kData) = 0;
+             b.WriteFleet(f);
+         },
+         cli::kExitUsage, " (box 3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramBench b;
         if (c.set) c.set(b);
         std::vector<std::string> args = c.args;
-        ModeRun run;
-        if (!args.empty() && (args[0] == "--network" || args[0] == "--fleet")) {
-            // in place of the fixture's names
-            args.insert(args.begin(), "--program");
-            if (args.size() == 2)
-                args = {"--program", "--network", "TEST", "--fleet"};
-            else if (args[1] == "--network" && args.size() == 3)
-                args.insert(args.end(), {"--fleet", "CUST1"});
-            run = RunModeOnRig(b.s, "portprog", &b.s.profile, cli::ProgrammerModes(), args,
-                               c.answers);
-        } else {
-            run = b.Run(args, c.answers);
-        }
+        args.insert(args.begin(), "--program");
+        const ModeRun run =
+            RunModeOnRig(b.s, "portprog", &b.s.profile, cli::ProgrammerModes(), args, c.answers);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        if (c.status == cli::kExitUsage) {
+            EXPECT_TRUE(b.Frames().empty());
+        }
     }
 }
 

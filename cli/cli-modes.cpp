@@ -1,6 +1,7 @@
 // The table of the command-line modes: what each takes and which function runs it.
 #include "cli/cli-run.h"
 #include "cli/engterm-download-mode.h"
+#include "cli/program-mode.h"
 #include "cli/read-mode.h"
 
 namespace vtr::cli {
@@ -14,6 +15,7 @@ const std::vector<ModeSpec>& ProgrammerModes() {
          "                     line (\"Serial Number: 123456\"), or one JSON object\n",
          RunRead,
          nullptr},
+        {"--program", 0, ProgramModeOptions(), kProgramModeUsage, RunProgramMode, nullptr},
     };
     return modes;
 }

@@ -27,6 +27,8 @@ void ThrowIfStopped();
 // True when `stream` is the process's standard output or standard error (std::cout, std::cerr,
 // std::clog) and that goes to a terminal: progress may then be redrawn in place.
 bool IsTerminal(const std::ostream& stream);
+// True when standard input is a terminal (an operator can answer questions on it).
+bool StandardInputIsTerminal();
 
 // A keyboard with no keys: every wait passes its time and looks for a stop signal.
 class NoKeys : public Keyboard {

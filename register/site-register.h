@@ -29,6 +29,9 @@ class SiteRegister : public frame::Recorder {
     void EndClaim(const std::string& claimId, bool bAccepted) override;
     FreeIdent NextFreeIdent(const frame::IdentKey& key, const std::string& serial,
                             int64_t nowMs) override;
+    // The run that put the ident into the radio that holds it now: that radio's newest run with
+    // B accepted that set it. None when no radio holds it or the register cannot say.
+    std::optional<Record> HoldingRun(const frame::IdentKey& key);
     // At exit: the records still unwritten, as JSON lines for standard error.
     std::string Close() { return register_.Close(); }
     Register& Inner() { return register_; }

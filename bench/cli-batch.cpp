@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "apps/profiles.h"
+#include "bench/paced-radio.h"
 #include "cli/cli-run.h"
 #include "fleet/fleet-file.h"
 #include "frame/config-record.h"
@@ -33,84 +34,18 @@
 namespace {
 
 using namespace vtr;
+using bench::CountingSerial;
+using bench::StartRadio;
+using bench::WriteFiles;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBaud = 9600;
 constexpr int kRadios = 20;
 constexpr double kPauses = 0.3;  // each run's three 0.1-second waits, the read-back's included
 
-// Counts the bytes both ways on the ports it opens.
-class CountingSerial : public platform::SerialOpener {
-  public:
-    explicit CountingSerial(platform::SerialOpener& inner) : inner_(inner) {}
-    std::unique_ptr<platform::SerialPort> Open(const platform::PortOptions& o) override {
-        return std::make_unique<Port>(inner_.Open(o), bytes);
-    }
-    size_t bytes = 0;
-
-  private:
-    class Port : public platform::SerialPort {
-      public:
-        Port(std::unique_ptr<platform::SerialPort> p, size_t& n) : p_(std::move(p)), n_(n) {}
-        void Write(const std::vector<uint8_t>& b) override {
-            p_->Write(b);
-            n_ += b.size();
-        }
-        bool WaitReadable(double t) override { return p_->WaitReadable(t); }
-        std::vector<uint8_t> ReadAvailable(size_t m) override {
-            auto b = p_->ReadAvailable(m);
-            n_ += b.size();
-            return b;
-        }
-        void Close() override { p_->Close(); }
-
-      private:
-        std::unique_ptr<platform::SerialPort> p_;
-        size_t& n_;
-    };
-    platform::SerialOpener& inner_;
-};
-
-void WriteFiles(const std::string& dir) {
-    frame::ConfigRecord config;
-    config.port = 1;
-    config.values = {11, 1, 33, 71, 55, 566, 7, 8, 9, 10, 11, 12, 13, 0x1234};
-    std::ofstream(dir + "/config.vtr", std::ios::binary) << frame::EncodeConfigRecord(config);
-    network::NetworkRecord net = network::NetworkRecord::New();
-    for (int c = 1; c <= 32; ++c) net.Channel(c) = 100 + c;
-    net.Value(network::nv::kLowestChannel) = 100;
-    net.Value(network::nv::kHighestChannel) = 300;
-    net.Value(network::nv::kSystemFeature) =
-        network::kMasterChannelFeature | network::kCallDiversionFeature;
-    std::ofstream(dir + "/TEST.NET", std::ios::binary) << network::FormatNetworkFile(net);
-    fleet::FleetRecord f = fleet::FleetRecord::New();
-    f.Value(1) = 5;
-    f.Value(2) = 1234;
-    f.Value(11) = 1001;
-    std::ofstream(dir + "/CUST1.FLE", std::ios::binary) << fleet::FormatFleetFile(f);
-}
-
-pid_t StartRadio(const std::string& radiosim, const std::string& dir, const char* kind) {
-    const std::string link = dir + "/COM1";
-    std::filesystem::remove(link);
-    std::fflush(stdout);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) _exit(127);
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        ::execl(radiosim.c_str(), "radiosim", "--kind", kind, "--link", link.c_str(), "--pace",
-                std::to_string(kBaud).c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 100 && !std::filesystem::is_symlink(link); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return std::filesystem::is_symlink(link) ? pid : -1;
-}
-
 void Bench(const std::string& radiosim, const std::string& dir, const frame::Profile& profile,
            const char* kind) {
-    pid_t radio = StartRadio(radiosim, dir, kind);
+    pid_t radio = StartRadio(radiosim, dir, kind, kBaud);
     if (radio < 0) {
         std::printf("%-8s  radiosim did not start (%s)\n", profile.name.c_str(), radiosim.c_str());
         return;

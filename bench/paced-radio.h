@@ -1,0 +1,97 @@
+#pragma once
+// What the benchmarks that program radios through radiosim share: a serial opener that counts
+// the bytes both ways, the working files of a small fleet, and radiosim started on a
+// pseudo-terminal at a paced line speed.
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fleet/fleet-file.h"
+#include "frame/config-record.h"
+#include "network/net-file.h"
+#include "platform/serial.h"
+
+namespace vtr::bench {
+
+// Counts the bytes both ways on the ports it opens.
+class CountingSerial : public platform::SerialOpener {
+  public:
+    explicit CountingSerial(platform::SerialOpener& inner) : inner_(inner) {}
+    std::unique_ptr<platform::SerialPort> Open(const platform::PortOptions& o) override {
+        return std::make_unique<Port>(inner_.Open(o), bytes);
+    }
+    size_t bytes = 0;
+
+  private:
+    class Port : public platform::SerialPort {
+      public:
+        Port(std::unique_ptr<platform::SerialPort> p, size_t& n) : p_(std::move(p)), n_(n) {}
+        void Write(const std::vector<uint8_t>& b) override {
+            p_->Write(b);
+            n_ += b.size();
+        }
+        bool WaitReadable(double t) override { return p_->WaitReadable(t); }
+        std::vector<uint8_t> ReadAvailable(size_t m) override {
+            auto b = p_->ReadAvailable(m);
+            n_ += b.size();
+            return b;
+        }
+        void Close() override { p_->Close(); }
+
+      private:
+        std::unique_ptr<platform::SerialPort> p_;
+        size_t& n_;
+    };
+    platform::SerialOpener& inner_;
+};
+
+// config.vtr, TEST.NET and CUST1.FLE (prefix 5, ident 1234) in `dir`.
+inline void WriteFiles(const std::string& dir) {
+    frame::ConfigRecord config;
+    config.port = 1;
+    config.values = {11, 1, 33, 71, 55, 566, 7, 8, 9, 10, 11, 12, 13, 0x1234};
+    std::ofstream(dir + "/config.vtr", std::ios::binary) << frame::EncodeConfigRecord(config);
+    network::NetworkRecord net = network::NetworkRecord::New();
+    for (int c = 1; c <= 32; ++c) net.Channel(c) = 100 + c;
+    net.Value(network::nv::kLowestChannel) = 100;
+    net.Value(network::nv::kHighestChannel) = 300;
+    net.Value(network::nv::kSystemFeature) =
+        network::kMasterChannelFeature | network::kCallDiversionFeature;
+    std::ofstream(dir + "/TEST.NET", std::ios::binary) << network::FormatNetworkFile(net);
+    fleet::FleetRecord f = fleet::FleetRecord::New();
+    f.Value(1) = 5;
+    f.Value(2) = 1234;
+    f.Value(11) = 1001;
+    std::ofstream(dir + "/CUST1.FLE", std::ios::binary) << fleet::FormatFleetFile(f);
+}
+
+// radiosim of `kind` on a pseudo-terminal linked as dir/COM1, paced at `baud`; its pid, -1 when it
+// did not start.
+inline pid_t StartRadio(const std::string& radiosim, const std::string& dir, const char* kind,
+                        int baud) {
+    const std::string link = dir + "/COM1";
+    std::filesystem::remove(link);
+    std::fflush(stdout);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) _exit(127);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        ::execl(radiosim.c_str(), "radiosim", "--kind", kind, "--link", link.c_str(), "--pace",
+                std::to_string(baud).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 100 && !std::filesystem::is_symlink(link); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return std::filesystem::is_symlink(link) ? pid : -1;
+}
+
+}  // namespace vtr::bench

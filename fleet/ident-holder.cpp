@@ -1,6 +1,7 @@
 #include "fleet/ident-holder.h"
 
 #include <chrono>
+#include <utility>
 
 #include "frame/escape-answer.h"
 #include "frame/format.h"
@@ -62,38 +63,43 @@ std::string ClaimedIdentQuestion(int prefix, int ident, const std::string& bench
     return head + bench.substr(0, room > 2 ? room - 2 : 0) + ".." + end;
 }
 
-IdentClaim::IdentClaim(FleetSession& s) : s_(s), exceptions_(std::uncaught_exceptions()) {}
-
-bool IdentClaim::Take(const std::string& serial) {
-    frame::Recorder* recorder = s_.prog.records.recorder;
-    if (!recorder) return true;
-    const frame::IdentKey key = FleetIdentKey(s_);
-    const int64_t now = s_.kit.Platform().clock.UtcMillis();
-    frame::IdentClaimAnswer answer =
-        recorder->Claim(key, serial, s_.prog.records.bench, now, false);
-    if (answer.claimId.empty() && answer.heldBy) {
-        const frame::IdentHolder& by = *answer.heldBy;
-        frame::Kit& kit = s_.kit;
-        const std::string question =
-            by.bench.empty()
-                ? HeldIdentQuestion(key.prefix, key.ident, by.serial, by.sinceMs, kit.months)
-                : ClaimedIdentQuestion(key.prefix, key.ident, by.bench);
-        asked_ = question;
+HeldIdentAnswer RowQuestion(frame::Kit& kit) {
+    return [&kit](const std::string& question) {
         for (;;) {
             kit.Colour(7, 0);
             const std::string typed = kit.EditLine(question, 1, frame::kModeYesNo);
-            if (frame::IsAnswerLetter(typed, kit.yes)) break;
+            if (frame::IsAnswerLetter(typed, kit.yes)) return true;
             if (frame::IsAnswerLetter(typed, kit.no) || frame::Escaped(typed)) return false;
         }
-        answer = recorder->Claim(key, serial, s_.prog.records.bench,
-                                 s_.kit.Platform().clock.UtcMillis(), true);
+    };
+}
+
+IdentClaim::IdentClaim(frame::Program& prog, frame::IdentKey key, HeldIdentAnswer answer)
+    : prog_(prog),
+      key_(std::move(key)),
+      answer_(std::move(answer)),
+      exceptions_(std::uncaught_exceptions()) {}
+
+bool IdentClaim::Take(const std::string& serial) {
+    frame::Recorder* recorder = prog_.records.recorder;
+    if (!recorder) return true;
+    const platform::Clock& clock = prog_.Platform().clock;
+    frame::IdentClaimAnswer answer =
+        recorder->Claim(key_, serial, prog_.records.bench, clock.UtcMillis(), false);
+    if (answer.claimId.empty() && answer.heldBy) {
+        const frame::IdentHolder& by = *answer.heldBy;
+        asked_ = by.bench.empty() ? HeldIdentQuestion(key_.prefix, key_.ident, by.serial,
+                                                      by.sinceMs, prog_.kit.months)
+                                  : ClaimedIdentQuestion(key_.prefix, key_.ident, by.bench);
+        if (!answer_(asked_)) return false;
+        answer = recorder->Claim(key_, serial, prog_.records.bench, clock.UtcMillis(), true);
     }
     id_ = answer.claimId;
     return true;
 }
 
 IdentClaim::~IdentClaim() {
-    frame::Recorder* recorder = s_.prog.records.recorder;
+    frame::Recorder* recorder = prog_.records.recorder;
     if (!recorder || id_.empty()) return;
     try {
         recorder->EndClaim(id_, accepted_ && std::uncaught_exceptions() == exceptions_);

@@ -5,6 +5,7 @@
 // until B's reply. The next consecutive ident passes over the idents other radios hold. With
 // the register off nothing is asked and nothing changes.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,15 +32,22 @@ frame::IdentKey FleetIdentKey(FleetSession& s);
 // bench 2 - program anyway (Y/N)", the bench cut to fit kQuestionRoom.
 std::string ClaimedIdentQuestion(int prefix, int ident, const std::string& bench);
 
-// The claim on the fleet's ident for one programming run. Take claims it just before B, in the
-// same transaction as the check; when another radio holds it, or another bench is sending it at
-// this moment, the operator is asked on row 23 whether to program anyway. The claim ends when
-// the object goes, which is after the run's record was written: with B accepted it gives way to
-// that record, else (B failed, never sent, or a run-time error ended the run) it is removed.
+// The answer to "... - program anyway (Y/N)": true programs anyway.
+using HeldIdentAnswer = std::function<bool(const std::string& question)>;
+
+// The question asked on row 23 until Y, N or ESC is typed (N and ESC: false).
+HeldIdentAnswer RowQuestion(frame::Kit& kit);
+
+// The claim on an ident for one programming run. Take claims it just before B, in the same
+// transaction as the check; when another radio holds it, or another bench is sending it at
+// this moment, `answer` is asked whether to program anyway (on the screen: row 23). The claim ends
+// when the object goes, which is after the run's record was written: with B accepted it gives way
+// to that record, else (B failed, never sent, or a run-time error ended the run) it is removed.
 // With the register off nothing is asked or claimed.
 class IdentClaim {
   public:
-    explicit IdentClaim(FleetSession& s);
+    // `key`: the ident B carries (see FleetIdentKey).
+    IdentClaim(frame::Program& prog, frame::IdentKey key, HeldIdentAnswer answer);
     ~IdentClaim();
     IdentClaim(const IdentClaim&) = delete;
     IdentClaim& operator=(const IdentClaim&) = delete;
@@ -51,7 +59,9 @@ class IdentClaim {
     const std::string& Asked() const { return asked_; }
 
   private:
-    FleetSession& s_;
+    frame::Program& prog_;
+    frame::IdentKey key_;
+    HeldIdentAnswer answer_;
     std::string asked_;
     std::string id_;
     bool accepted_ = false;

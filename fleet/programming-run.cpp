@@ -1,0 +1,152 @@
+#include "fleet/programming-run.h"
+
+#include <utility>
+
+#include "frame/format.h"
+#include "frame/message-ids.h"
+#include "frame/sha256.h"
+#include "link/link.h"
+
+namespace vtr::fleet {
+
+namespace {
+
+// One message on its own opening of the port; its reply.
+std::string Exchange(frame::Program& prog, char command, const std::string& payload,
+                     bool withChecksum) {
+    link::Link port(prog);
+    std::string reply = port.Exchange(command, payload, withChecksum);
+    port.Close();
+    return reply;
+}
+
+RunOutcome Failed(std::string result, const std::string& mistake) {
+    return {std::move(result), mistake, mistake, std::nullopt};
+}
+
+// A write message's failure: no reply, or a status other than "7". D's results begin "d-" (the
+// radio keeps the B block it accepted).
+RunOutcome WriteRefused(frame::Program& prog, const std::string& status,
+                        const std::string& resultLead) {
+    if (status.empty()) return Failed(resultLead + "no-reply", prog.kit.Msg(msg::kNoReply));
+    return Failed(resultLead + "status " + status,
+                  link::StatusText(prog, status, link::StatusTexts::kProgramming));
+}
+
+// The SHA-256 of a file's contents as they are on disk, empty when it is not there (a fleet never
+// saved) or cannot be read. It is read through a Files of its own, so that what a session last
+// saw of the file (asked about before a save replaces a file changed on disk) stays as it was.
+std::string FileSha256(const platform::Files& files, const std::string& name) {
+    if (name.empty()) return "";
+    const platform::Files own(files.Directory());
+    try {
+        return own.Exists(name) ? frame::Sha256Hex(own.Read(name)) : "";
+    } catch (const RunError&) {
+        return "";
+    }
+}
+
+// The ident and the files the run sends from, as it begins.
+void RecordPlan(frame::Program& prog, const RunPlan& plan, reg::Record& r) {
+    const platform::Files& files = prog.Platform().files;
+    r.prefix = plan.ident.prefix;
+    r.ident = plan.ident.ident;
+    r.networkName = plan.ident.networkName;
+    r.fleetFile = plan.fleetFile;
+    r.fleetSha256 = FileSha256(files, r.fleetFile);
+    r.networkFile = plan.networkFile;
+    r.networkSha256 = FileSha256(files, r.networkFile);
+}
+
+// Interrogation, the backup of the block (when there is a register), "B", "D" and the
+// read-back. The record is filled in as the run goes, so that a run-time error leaves it
+// complete up to that point.
+RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan& plan,
+               RadioIdentity& radio, RunObserver& observer, frame::Recording& recording,
+               IdentClaim& claim) {
+    frame::Kit& kit = prog.kit;
+    reg::Record& record = recording.record;
+    if (recording.On()) RecordPlan(prog, plan, record);
+    observer.Interrogating();
+    std::string reply = Exchange(prog, variant.interrogation, "", false);
+    if (reply.empty()) return Failed("no-reply", kit.Msg(msg::kNoReply));
+    radio = variant.readIdentity(reply, radio);
+    const std::string& version = variant.radioTellsVersion ? radio.version : prog.profile.version;
+    // What this reply told: portprog shows the last serial again for a radio that has none
+    // set, but the record names no radio it was not told.
+    record.serial = variant.readIdentity(reply, RadioIdentity{}).serial;
+    record.radioVersion = version;
+    // mobprog interrogates with A: its reply is the block as the radio keeps it.
+    const bool interrogationIsImage = variant.interrogation == 'A';
+    if (interrogationIsImage) record.backup = reply;
+    kit.Pause(0.1);
+    observer.RadioFound(radio.serial);
+    // Never two radios with one ident: another radio holding it is asked about first, and
+    // No sends nothing.
+    if (!claim.Take(record.serial)) return {kRunRefused, "", claim.Asked(), std::nullopt};
+    observer.Programming(version, radio.serial);
+    // portprog's block before it is overwritten, for the register only: without one the
+    // exchange stays as it always was.
+    if (recording.On() && !interrogationIsImage) {
+        record.backup = Exchange(prog, 'A', "", false);
+        if (record.backup.empty()) return Failed("no-reply", kit.Msg(msg::kNoReply));
+        kit.Pause(0.1);
+    }
+
+    const std::string block =
+        variant.serialInFleetBlock
+            ? WithSerialTail(plan.block, SerialTail{radio.checkByte, radio.serial})
+            : plan.block;
+    record.payloads = "B " + block;
+    std::string status = link::ReplyStatus(Exchange(prog, 'B', block, true));
+    if (status != "7") return WriteRefused(prog, status, "");
+    claim.BAccepted();
+    kit.Pause(0.1);
+    record.payloads += "\nD " + plan.network;
+    status = link::ReplyStatus(Exchange(prog, 'D', plan.network, true));
+    if (status != "7") return WriteRefused(prog, status, "d-");
+    if (!prog.site.verify) return {kRunOk, "", kit.Msg(msg::kProgramAnother), std::nullopt};
+    kit.Pause(0.1);
+    RunOutcome o{kRunOk, "", kit.Msg(msg::kProgramAnother),
+                 ReadBack(prog, block, variant.serialInFleetBlock)};
+    record.verify = o.verify->image;
+    switch (o.verify->outcome) {
+        case VerifyOutcome::kEqual:
+            break;
+        case VerifyOutcome::kNoReply:
+            o.result = "verify-no-reply";
+            o.mistake = o.shown = kit.Msg(msg::kNoReply);
+            break;
+        case VerifyOutcome::kDiffers:
+            // The screen names the field only, to fit row 24; the record keeps both values.
+            o.result = "verify-differs";
+            o.mistake = o.shown = ReadBackDiffersText(*o.verify);
+            o.shown += ": sent " + o.verify->sent + ", kept " +
+                       (o.verify->kept.empty() ? "nothing" : o.verify->kept);
+            break;
+    }
+    return o;
+}
+
+}  // namespace
+
+std::string WithSerialTail(std::string block, const SerialTail& tail) {
+    if (block.size() < kPayloadDigits) return block;
+    block.replace(244, 2, frame::Hex2(tail.checkByte));
+    std::string s = tail.serial.substr(0, 6);
+    block.replace(248, 6, std::string(6 - s.size(), '0') + s);
+    return block;
+}
+
+RunOutcome RecordedProgrammingRun(frame::Program& prog, const FleetVariant& variant,
+                                  const RunPlan& plan, RadioIdentity& radio, RunObserver& observer,
+                                  const HeldIdentAnswer& answer) {
+    IdentClaim claim(prog, plan.ident, answer);
+    frame::Recording recording(prog.records, prog.Platform().clock, "program", prog.comOptions);
+    RunOutcome outcome = Run(prog, variant, plan, radio, observer, recording, claim);
+    if (!outcome.mistake.empty()) observer.Mistake(outcome.mistake);
+    recording.Finish(outcome.result, outcome.shown);
+    return outcome;
+}
+
+}  // namespace vtr::fleet

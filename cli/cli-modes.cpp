@@ -1,10 +1,27 @@
 // The table of the command-line modes: what each takes and which function runs it.
 #include "cli/cli-run.h"
+#include "cli/reprogram-mode.h"
 
 namespace vtr::cli {
 
 const std::vector<ModeSpec>& ProgrammerModes() {
-    static const std::vector<ModeSpec> modes = {};
+    static const std::vector<ModeSpec> modes = {
+        {"--reprogram",
+         1,
+         {{"--force", false}},
+         "  --reprogram ID [--force]  sends the B and D of register record ID (its UUID or its\n"
+         "             first 8 or more hex digits) again, to the radio of that record only\n"
+         "             (--force: to another radio, and over another radio's hold on the ident)\n",
+         RunReprogram,
+         nullptr},
+        {"--restore",
+         1,
+         {{"--force", false}},
+         "  --restore ID [--force]    puts back the block the radio had before the run of record\n"
+         "             ID (its backup), as B alone: the network part (D) is not restored\n",
+         RunRestore,
+         nullptr},
+    };
     return modes;
 }
 

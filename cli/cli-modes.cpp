@@ -9,16 +9,19 @@ const std::vector<ModeSpec>& ProgrammerModes() {
         {"--reprogram",
          1,
          {{"--force", false}},
-         "  --reprogram ID [--force]  sends the B and D of register record ID (its UUID or its\n"
-         "             first 8 or more hex digits) again, to the radio of that record only\n"
-         "             (--force: to another radio, and over another radio's hold on the ident)\n",
+         "  --reprogram ID [--force]\n"
+         "             sends the B and D payloads of register record ID (its UUID, or its\n"
+         "             first 8 or more hex digits) again, to the radio of that record only\n",
          RunReprogram,
          nullptr},
         {"--restore",
          1,
          {{"--force", false}},
-         "  --restore ID [--force]    puts back the block the radio had before the run of record\n"
-         "             ID (its backup), as B alone: the network part (D) is not restored\n",
+         "  --restore ID [--force]\n"
+         "             puts back the block the radio had before the run of record ID (its\n"
+         "             backup) as B alone; the network part (D) is not restored\n"
+         "             (both with --force: to a radio of another serial, and over another\n"
+         "             radio's hold on the ident)\n",
          RunRestore,
          nullptr},
     };

@@ -99,6 +99,17 @@ std::optional<fleet::RunPlan> PlanOf(CliContext& c, const reg::Record& r, Kind k
     return plan;
 }
 
+// "ident 5/1234 of TEST": the network name without its padding, a character that cannot be
+// shown as "?".
+std::string IdentNamed(const frame::IdentKey& key) {
+    std::string name = key.networkName;
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+    for (char& ch : name)
+        if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+    return "ident " + std::to_string(key.prefix) + "/" + std::to_string(key.ident) +
+           (name.empty() ? "" : " of " + name);
+}
+
 std::string RadioNamed(const std::string& serial) {
     return serial.empty() ? "a radio that tells no serial" : "radio " + serial;
 }
@@ -137,11 +148,8 @@ int Run(CliContext& c, frame::Program& program, Kind kind) {
     };
 
     const fleet::FleetVariant& variant = fleet::FleetVariantOf(program.profile.variant);
-    const frame::IdentKey& key = plan->ident;
     const std::string what = (kind == Kind::kReprogram ? "reprogram " : "restore ") + record.uuid +
-                             ": ident " + std::to_string(key.prefix) + "/" +
-                             std::to_string(key.ident) + " of " +
-                             key.networkName.substr(0, key.networkName.find_last_not_of(' ') + 1);
+                             ": " + IdentNamed(plan->ident);
     fleet::RadioIdentity radio;
     Progress progress(c);
     fleet::RunOutcome outcome;

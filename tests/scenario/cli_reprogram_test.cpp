@@ -181,6 +181,56 @@ TEST(CliReprogram, ARadioOfAnotherSerialIsRefusedUnlessForced) {
     }
 }
 
+// The record's ident given to another radio since: never two radios with one ident.
+TEST(CliReprogram, AnIdentAnotherRadioHoldsNowIsRefusedUnlessForced) {
+    for (bool mobile : {false, true}) {
+        SCOPED_TRACE(mobile ? "mobprog" : "portprog");
+        ReprogramFixture b(mobile);
+        const reg::Record first = b.ProgramOnScreen(1234);
+        reg::Record other = first;
+        other.uuid = reg::NewUuid();
+        other.timeMs = first.timeMs + 1;
+        other.serial = "999999";
+        reg::OpenSiteStore(b.s.site.registerAt, b.s.files)->Write(other);
+        b.s.clock.Advance(1);
+
+        ModeRun run = b.Mode({"--reprogram", first.uuid});
+        EXPECT_EQ(run.status, cli::kExitFailed) << run.out << run.err;
+        EXPECT_EQ(b.Letters(), mobile ? "A" : "R");
+        EXPECT_NE(run.err.find("Ident 5/1234 is in radio 999999"), std::string::npos) << run.err;
+        EXPECT_NE(run.out.find(": refused - the ident is another radio's; --force programs anyway"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(b.s.RegisterRecords().back().result, "refused");
+
+        run = b.Mode({"--reprogram", first.uuid, "--force"});
+        EXPECT_EQ(run.status, cli::kExitOk) << run.out << run.err;
+        EXPECT_EQ(b.Sent('B'), PayloadLine(first, 'B'));
+        EXPECT_EQ(b.s.registry->HolderOf({first.networkName, 5, 1234})->serial, b.Serial());
+    }
+}
+
+// Ended by a stop signal in the middle (here once B is stored): the last line names the radio
+// and says that its state is unknown, and the record says so.
+TEST(CliReprogram, AStopSignalMidRunLeavesTheRadioNamedAndTheRecordInterrupted) {
+    for (const char* mode : {"--reprogram", "--restore"}) {
+        SCOPED_TRACE(mode);
+        ReprogramFixture b(true);
+        const reg::Record first = b.ProgramOnScreen(1234);
+        b.radio.onChange = [](const radio::RadioState&) { throw Terminated(2); };
+        const ModeRun run = b.Mode({mode, first.uuid});
+        EXPECT_EQ(run.status, 130) << run.out << run.err;
+        EXPECT_EQ(b.Letters(), "AB");
+        EXPECT_EQ(run.out, std::string(mode).substr(2) + " " + first.uuid + ": ident " +
+                               (std::string(mode) == "--restore" ? "100/1234 of DEMO NET"
+                                                                 : "5/1234 of TEST") +
+                               ": radio 654321: interrupted - the radio's state is unknown\n");
+        const reg::Record r = b.s.RegisterRecords().back();
+        EXPECT_EQ(r.result, "interrupted");
+        EXPECT_EQ(r.serial, "654321");
+    }
+}
+
 TEST(CliRestore, PutsBackTheBlockTheRadioHadAndSaysTheNetworkWasNot) {
     for (bool mobile : {false, true}) {
         SCOPED_TRACE(mobile ? "mobprog" : "portprog");

@@ -1,11 +1,13 @@
 // The table of the command-line modes: what each takes and which function runs it.
 #include "cli/cli-run.h"
+#include "cli/program-mode.h"
 #include "cli/reprogram-mode.h"
 
 namespace vtr::cli {
 
 const std::vector<ModeSpec>& ProgrammerModes() {
     static const std::vector<ModeSpec> modes = {
+        {"--program", 0, ProgramModeOptions(), kProgramModeUsage, RunProgramMode, nullptr},
         {"--reprogram",
          1,
          {{"--force", false}},

@@ -19,11 +19,14 @@ enum class Kind { kReprogram, kRestore };
 class Progress : public fleet::RunObserver {
   public:
     explicit Progress(CliContext& c) : c_(c) {}
-    void Interrogating() override { c_.err << c_.program << ": interrogating the radio\n"; }
+    void Interrogating() override {
+        c_.err << c_.program << ": interrogating the radio\n" << std::flush;
+    }
     void RadioFound(const std::string&) override {}
     void Programming(const std::string& version, const std::string& serial) override {
         c_.err << c_.program << ": programming radio " << serial << " (software " << version
-               << ")\n";
+               << ")\n"
+               << std::flush;
     }
     void Mistake(const std::string&) override {}
 

@@ -21,7 +21,7 @@ std::string Exchange(frame::Program& prog, char command, const std::string& payl
 }
 
 RunOutcome Failed(std::string result, const std::string& mistake) {
-    return {std::move(result), mistake, mistake, std::nullopt};
+    return {std::move(result), mistake, mistake, std::nullopt, ""};
 }
 
 // A write message's failure: no reply, or a status other than "7". D's results begin "d-" (the
@@ -83,11 +83,11 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     observer.RadioFound(radio.serial);
     if (plan.refuseRadio) {
         const std::string why = plan.refuseRadio(record.serial);
-        if (!why.empty()) return {kRunRefused, why, why, std::nullopt};
+        if (!why.empty()) return {kRunRefused, why, why, std::nullopt, ""};
     }
     // Never two radios with one ident: another radio holding it is asked about first, and
     // No sends nothing.
-    if (!claim.Take(record.serial)) return {kRunRefused, "", claim.Asked(), std::nullopt};
+    if (!claim.Take(record.serial)) return {kRunRefused, "", claim.Asked(), std::nullopt, ""};
     observer.Programming(version, radio.serial);
     // portprog's block before it is overwritten, for the register only: without one the
     // exchange stays as it always was.
@@ -111,10 +111,10 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
         status = link::ReplyStatus(Exchange(prog, 'D', plan.network, true));
         if (status != "7") return WriteRefused(prog, status, "d-");
     }
-    if (!prog.site.verify) return {kRunOk, "", kit.Msg(msg::kProgramAnother), std::nullopt};
+    if (!prog.site.verify) return {kRunOk, "", kit.Msg(msg::kProgramAnother), std::nullopt, ""};
     kit.Pause(0.1);
     RunOutcome o{kRunOk, "", kit.Msg(msg::kProgramAnother),
-                 ReadBack(prog, block, variant.serialInFleetBlock)};
+                 ReadBack(prog, block, variant.serialInFleetBlock), ""};
     record.verify = o.verify->image;
     switch (o.verify->outcome) {
         case VerifyOutcome::kEqual:
@@ -151,6 +151,7 @@ RunOutcome RecordedProgrammingRun(frame::Program& prog, const FleetVariant& vari
     frame::Recording recording(prog.records, prog.Platform().clock, plan.operation,
                                prog.comOptions);
     RunOutcome outcome = Run(prog, variant, plan, radio, observer, recording, claim);
+    outcome.serial = recording.record.serial;
     if (!outcome.mistake.empty()) observer.Mistake(outcome.mistake);
     recording.Finish(outcome.result, outcome.shown);
     return outcome;

@@ -61,6 +61,7 @@ struct RunOutcome {
     std::string mistake;  // the text of the run's mistake, empty for "ok" and "refused"
     std::string shown;    // what the record keeps as shown
     std::optional<VerifyResult> verify;  // the read-back, once the run got there
+    std::string serial;                  // the radio's serial as the record has it
 };
 
 constexpr const char* kRunOk = "ok";

@@ -23,6 +23,10 @@ void OnStop(int sig) {
 
 }  // namespace
 
+bool StandardInputIsTerminal() {
+    return ::isatty(STDIN_FILENO) == 1;
+}
+
 StopSignalsCaught::StopSignalsCaught() {
     gStop = 0;
     struct sigaction sa {};

@@ -23,6 +23,9 @@ class StopSignalsCaught {
 int PendingStopSignal();
 void ThrowIfStopped();
 
+// True when standard input is a terminal (an operator can answer questions on it).
+bool StandardInputIsTerminal();
+
 // A keyboard with no keys: every wait passes its time and looks for a stop signal.
 class NoKeys : public Keyboard {
   public:

@@ -5,9 +5,15 @@ namespace vtr::test {
 ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
                      const std::vector<cli::ModeSpec>& modes, const std::vector<std::string>& args,
                      const std::string& answers) {
+    std::istringstream in(answers);
+    return RunModeOnRig(rig, program, profile, modes, args, in);
+}
+
+ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
+                     const std::vector<cli::ModeSpec>& modes, const std::vector<std::string>& args,
+                     std::istream& in) {
     ModeRun run;
     std::ostringstream out, err;
-    std::istringstream in(answers);
     const cli::ModeSpec* mode = args.empty() ? nullptr : cli::FindMode(modes, args[0]);
     std::string why;
     std::optional<int> port;

@@ -22,5 +22,10 @@ struct ModeRun {
 ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
                      const std::vector<cli::ModeSpec>& modes, const std::vector<std::string>& args,
                      const std::string& answers = "");
+// The same with the operator's standard input given as a stream (answers that change the rig
+// as they are read, for instance).
+ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
+                     const std::vector<cli::ModeSpec>& modes, const std::vector<std::string>& args,
+                     std::istream& in);
 
 }  // namespace vtr::test

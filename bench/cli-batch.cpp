@@ -1,0 +1,183 @@
+// Benchmark: a batch of 20 radios programmed from the command line (`--program --count 20
+// --yes`) against radiosim --pace 9600 on a pseudo-terminal, through the real serial port code
+// and the real clock, without a register. The batch's wall time is set beside the line time of
+// the bytes it exchanged plus the three 0.1-second pauses of each run. Prints figures; it never
+// fails a build. Target: within 1% of that sum plus 5 ms a radio.
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apps/profiles.h"
+#include "cli/cli-run.h"
+#include "fleet/fleet-file.h"
+#include "frame/config-record.h"
+#include "frame/program.h"
+#include "network/net-file.h"
+#include "platform/plain-console.h"
+#include "platform/posix-serial.h"
+#include "platform/system-clock.h"
+#include "platform/text-screen.h"
+
+namespace {
+
+using namespace vtr;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBaud = 9600;
+constexpr int kRadios = 20;
+constexpr double kPauses = 0.3;  // each run's three 0.1-second waits, the read-back's included
+
+// Counts the bytes both ways on the ports it opens.
+class CountingSerial : public platform::SerialOpener {
+  public:
+    explicit CountingSerial(platform::SerialOpener& inner) : inner_(inner) {}
+    std::unique_ptr<platform::SerialPort> Open(const platform::PortOptions& o) override {
+        return std::make_unique<Port>(inner_.Open(o), bytes);
+    }
+    size_t bytes = 0;
+
+  private:
+    class Port : public platform::SerialPort {
+      public:
+        Port(std::unique_ptr<platform::SerialPort> p, size_t& n) : p_(std::move(p)), n_(n) {}
+        void Write(const std::vector<uint8_t>& b) override {
+            p_->Write(b);
+            n_ += b.size();
+        }
+        bool WaitReadable(double t) override { return p_->WaitReadable(t); }
+        std::vector<uint8_t> ReadAvailable(size_t m) override {
+            auto b = p_->ReadAvailable(m);
+            n_ += b.size();
+            return b;
+        }
+        void Close() override { p_->Close(); }
+
+      private:
+        std::unique_ptr<platform::SerialPort> p_;
+        size_t& n_;
+    };
+    platform::SerialOpener& inner_;
+};
+
+void WriteFiles(const std::string& dir) {
+    frame::ConfigRecord config;
+    config.port = 1;
+    config.values = {11, 1, 33, 71, 55, 566, 7, 8, 9, 10, 11, 12, 13, 0x1234};
+    std::ofstream(dir + "/config.vtr", std::ios::binary) << frame::EncodeConfigRecord(config);
+    network::NetworkRecord net = network::NetworkRecord::New();
+    for (int c = 1; c <= 32; ++c) net.Channel(c) = 100 + c;
+    net.Value(network::nv::kLowestChannel) = 100;
+    net.Value(network::nv::kHighestChannel) = 300;
+    net.Value(network::nv::kSystemFeature) =
+        network::kMasterChannelFeature | network::kCallDiversionFeature;
+    std::ofstream(dir + "/TEST.NET", std::ios::binary) << network::FormatNetworkFile(net);
+    fleet::FleetRecord f = fleet::FleetRecord::New();
+    f.Value(1) = 5;
+    f.Value(2) = 1234;
+    f.Value(11) = 1001;
+    std::ofstream(dir + "/CUST1.FLE", std::ios::binary) << fleet::FormatFleetFile(f);
+}
+
+pid_t StartRadio(const std::string& radiosim, const std::string& dir, const char* kind) {
+    const std::string link = dir + "/COM1";
+    std::filesystem::remove(link);
+    std::fflush(stdout);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) _exit(127);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        ::execl(radiosim.c_str(), "radiosim", "--kind", kind, "--link", link.c_str(), "--pace",
+                std::to_string(kBaud).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 100 && !std::filesystem::is_symlink(link); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return std::filesystem::is_symlink(link) ? pid : -1;
+}
+
+void Bench(const std::string& radiosim, const std::string& dir, const frame::Profile& profile,
+           const char* kind) {
+    pid_t radio = StartRadio(radiosim, dir, kind);
+    if (radio < 0) {
+        std::printf("%-8s  radiosim did not start (%s)\n", profile.name.c_str(), radiosim.c_str());
+        return;
+    }
+    const cli::ModeSpec* mode = cli::FindMode(cli::ProgrammerModes(), "--program");
+    const std::vector<std::string> args = {
+        "--program", "--network", "TEST", "--fleet", "CUST1", "--count", std::to_string(kRadios),
+        "--yes"};
+    std::string why;
+    std::optional<int> port;
+    const std::optional<cli::CliArgs> parsed = cli::ParseModeArgs(*mode, args, port, why);
+    if (!parsed) {
+        std::printf("%-8s  %s\n", profile.name.c_str(), why.c_str());
+        return;
+    }
+    frame::SiteSettings site;
+    site.registerAt = {frame::RegisterSetting::Kind::kOff, ""};
+    site.com = {dir + "/COM1", dir + "/COM2", dir + "/COM3", dir + "/COM4"};
+    platform::TextScreen screen;
+    platform::SystemClock clock;
+    platform::NoKeys keys(clock);
+    platform::Files files(dir);
+    platform::PosixSerial posix(site.com);
+    CountingSerial serial(posix);
+    platform::Platform machine{screen, keys, clock, files, serial};
+    frame::Kit kit(machine);
+    std::ostringstream out, err;
+    std::istringstream in;
+    cli::CliContext c{profile.name, *parsed, out, err, in, site, machine, kit, nullptr, port};
+    const Clock::time_point start = Clock::now();
+    const int status = cli::RunModeOn(c, &profile, *mode);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    ::kill(radio, SIGTERM);
+    ::waitpid(radio, nullptr, 0);
+    if (status != cli::kExitOk) {
+        std::printf("%-8s  the batch ended with status %d:\n%s%s", profile.name.c_str(), status,
+                    out.str().c_str(), err.str().c_str());
+        return;
+    }
+    const double line = static_cast<double>(serial.bytes) * 10 / kBaud;
+    const double due = line + kPauses * kRadios;
+    const double allowed = due * 0.01 + 0.005 * kRadios;
+    std::printf(
+        "%-8s %d radios  %zu bytes  line %.1f ms + pauses %.0f ms = %.1f ms  wall %.1f ms  "
+        "over %+.1f ms (%+.2f%%, %+.1f ms a radio)  %s\n",
+        profile.name.c_str(), kRadios, serial.bytes, line * 1000, kPauses * kRadios * 1000,
+        due * 1000, wall * 1000, (wall - due) * 1000, (wall - due) / due * 100,
+        (wall - due) * 1000 / kRadios,
+        wall - due <= allowed ? "(within 1% + 5 ms a radio)" : "(target missed)");
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    const std::string radiosim =
+        std::filesystem::absolute(std::filesystem::path(argv[0]).parent_path() / "radiosim")
+            .string();
+    char tmpl[] = "/tmp/vtr-bench-XXXXXX";
+    if (!::mkdtemp(tmpl)) return 1;
+    const std::string dir = tmpl;
+    WriteFiles(dir);
+    std::printf(
+        "a batch from the command line against radiosim --pace %d (target: within 1%% of line "
+        "time + pauses, plus 5 ms a radio)\n",
+        kBaud);
+    Bench(radiosim, dir, apps::PortprogProfile(), "portable");
+    Bench(radiosim, dir, apps::MobprogProfile(), "mobile");
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,482 @@
+#include "cli/program-mode.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "fleet/box-values.h"
+#include "fleet/fleet-file.h"
+#include "fleet/fleet-session.h"
+#include "fleet/ident-holder.h"
+#include "fleet/programming-run.h"
+#include "frame/menu-letters.h"
+#include "frame/message-ids.h"
+#include "network/net-file.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/plain-console.h"
+
+namespace vtr::cli {
+
+const char* const kProgramModeUsage =
+    "  --program --network NAME --fleet NAME [--ident N] [--count N | --idents FILE.csv]\n"
+    "            [--dispatcher] [--yes] [--force]\n"
+    "                     program radios with a fleet and its network, one after another\n";
+
+std::vector<OptionSpec> ProgramModeOptions() {
+    return {{"--network", true}, {"--fleet", true},       {"--ident", true}, {"--count", true},
+            {"--idents", true},  {"--dispatcher", false}, {"--yes", false},  {"--force", false}};
+}
+
+namespace {
+
+// A usage, configuration or file error: told, nothing touched.
+struct ModeError {
+    std::string text;
+};
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+std::string Upper(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+// A file name as the screens take it: 1-8 characters, no path, upper-cased; the extension may
+// be given. The name without it.
+std::string ListFileName(const std::string& option, const std::string& given,
+                         const std::string& extension) {
+    std::string name = Upper(given);
+    const std::string dotted = "." + extension;
+    if (name.size() > dotted.size() && name.ends_with(dotted))
+        name.resize(name.size() - dotted.size());
+    try {
+        platform::CheckOperatorName(name);
+    } catch (const RunError&) {
+        throw ModeError{option + " '" + given +
+                        "': a name of 1-8 characters without a directory, as the screens take it"};
+    }
+    return name;
+}
+
+std::string ReadFile(const platform::Files& files, const std::string& name,
+                     const std::string& what) {
+    if (!files.Exists(name)) throw ModeError{name + ": no such " + what + " file"};
+    try {
+        return files.Read(name);
+    } catch (const RunError& e) {
+        throw ModeError{name + ": " + e.what()};
+    }
+}
+
+// A value typed as into its box: the number, or nothing when the box would not take it.
+std::optional<int> BoxValue(int box, const std::string& text) {
+    const std::string t = Trimmed(text);
+    if (t.empty() ||
+        !std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return std::nullopt;
+    const fleet::BoxAnswer answer = fleet::ReadBoxAnswer(box, t, false);
+    if (!answer.valid) return std::nullopt;
+    return answer.value;
+}
+
+// One radio to program: its prefix, ident and aux ident; the line of the ident file it came
+// from (0: none).
+struct Target {
+    int prefix = 0, ident = 0, aux = 0;
+    int line = 0;
+};
+
+std::vector<std::string> CsvFields(const std::string& line) {
+    std::vector<std::string> out;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, ',')) out.push_back(Trimmed(field));
+    if (!line.empty() && line.back() == ',') out.push_back("");
+    return out;
+}
+
+// The ident file: a header row naming the columns (`ident`, optionally `prefix` and `aux`),
+// then one radio a row; a column left out takes the fleet's value.
+std::vector<Target> ReadIdentFile(const std::string& name, const std::string& text,
+                                  const fleet::FleetRecord& fleet) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    std::optional<size_t> identAt, prefixAt, auxAt;
+    size_t columns = 0;
+    std::vector<Target> out;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (Trimmed(line).empty()) continue;
+        const std::vector<std::string> fields = CsvFields(line);
+        if (!identAt) {
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const std::string head = Upper(fields[i]);
+                std::optional<size_t>* at = head == "IDENT"    ? &identAt
+                                            : head == "PREFIX" ? &prefixAt
+                                            : head == "AUX"    ? &auxAt
+                                                               : nullptr;
+                if (!at)
+                    throw ModeError{name + " line " + std::to_string(number) +
+                                    ": unknown column '" + fields[i] + "' (ident, prefix, aux)"};
+                *at = i;
+            }
+            if (!identAt)
+                throw ModeError{name + " line " + std::to_string(number) +
+                                ": the header row names no ident column"};
+            columns = fields.size();
+            continue;
+        }
+        auto where = [&] { return name + " line " + std::to_string(number) + ": "; };
+        if (fields.size() != columns)
+            throw ModeError{where() + std::to_string(fields.size()) + " fields, the header has " +
+                            std::to_string(columns)};
+        Target t{fleet.Value(fleet::fv::kPrefix), 0, fleet.Value(fleet::fv::kAux), number};
+        auto value = [&](const std::optional<size_t>& at, int box, const char* what, int& to) {
+            if (!at) return;
+            const std::optional<int> v = BoxValue(box, fields[*at]);
+            if (!v)
+                throw ModeError{where() + what + " '" + fields[*at] + "' out of its box's range"};
+            to = *v;
+        };
+        value(identAt, fleet::fv::kIdent, "ident", t.ident);
+        value(prefixAt, fleet::fv::kPrefix, "prefix", t.prefix);
+        value(auxAt, fleet::fv::kAux, "aux ident", t.aux);
+        out.push_back(t);
+    }
+    if (!identAt) throw ModeError{name + ": no header row (ident, prefix, aux)"};
+    return out;
+}
+
+std::string IdentText(const Target& t) {
+    return std::to_string(t.prefix) + "/" + std::to_string(t.ident);
+}
+
+void Apply(fleet::FleetSession& s, const Target& t) {
+    s.fleet.Value(fleet::fv::kPrefix) = t.prefix;
+    s.fleet.Value(fleet::fv::kIdent) = t.ident;
+    s.fleet.Value(fleet::fv::kAux) = t.aux;
+}
+
+// What a run shows, as progress on standard error.
+class ProgressLines : public fleet::RunObserver {
+  public:
+    ProgressLines(CliContext& c, frame::Kit& kit) : c_(c), kit_(kit) {}
+    void Interrogating() override { Line(Trimmed(kit_.Msg(msg::kInterrogating))); }
+    void RadioFound(const std::string& serial) override { serial_ = serial; }
+    void Programming(const std::string& version, const std::string& serial) override {
+        Line(Trimmed(kit_.Msg(msg::kProgrammingLead) + version + kit_.Msg(msg::kProgrammingSerial) +
+                     serial + kit_.Msg(msg::kPleaseWait)));
+    }
+    void Mistake(const std::string&) override {}  // the result line tells it
+    const std::string& Serial() const { return serial_; }
+    void Forget() { serial_.clear(); }
+
+  private:
+    void Line(const std::string& text) {
+        c_.err << c_.program << ": " << text << "\n" << std::flush;
+    }
+    CliContext& c_;
+    frame::Kit& kit_;
+    std::string serial_;
+};
+
+class ProgramMode {
+  public:
+    ProgramMode(CliContext& c, frame::Program& prog)
+        : c_(c),
+          prog_(prog),
+          s_(prog, fleet::FleetVariantOf(prog.profile.variant)),
+          progress_(c, prog.kit),
+          yes_(c.args.Has("--yes")),
+          force_(c.args.Has("--force")) {}
+
+    int Run();
+
+  private:
+    void Load();
+    std::vector<Target> Plan();
+    void Check(const std::vector<Target>& targets);
+    std::optional<std::string> Ask(const std::string& question);
+    bool AskedYes(const std::string& question);
+    std::optional<int> NextFree(const Target& from);
+    fleet::RunOutcome Program(const Target& t);
+    void Summary(const std::string& end);
+
+    CliContext& c_;
+    frame::Program& prog_;
+    fleet::FleetSession s_;
+    ProgressLines progress_;
+    const bool yes_, force_;
+    std::optional<int> count_;
+    std::string identFile_;
+    int total_ = 0, programmed_ = 0, failed_ = 0, skipped_ = 0;
+};
+
+void ProgramMode::Load() {
+    const std::optional<std::string> network = c_.args.Value("--network");
+    const std::optional<std::string> fleetName = c_.args.Value("--fleet");
+    if (!network || !fleetName) throw ModeError{"--program needs --network NAME and --fleet NAME"};
+    if (c_.args.Has("--count") && c_.args.Has("--idents"))
+        throw ModeError{"--count and --idents cannot be given together"};
+    if (c_.args.Has("--ident") && c_.args.Has("--idents"))
+        throw ModeError{"--ident and --idents cannot be given together"};
+    if (std::optional<std::string> n = c_.args.Value("--count")) {
+        const std::string t = Trimmed(*n);
+        if (t.empty() || t.size() > 5 ||
+            !std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; }) ||
+            std::stoi(t) < 1 || std::stoi(t) > 32767)
+            throw ModeError{"--count takes a number of radios from 1 to 32767, not '" + *n + "'"};
+        count_ = std::stoi(t);
+    }
+    const platform::Files& files = prog_.Platform().files;
+    const std::string net = ListFileName("--network", *network, "NET");
+    s_.net = network::ParseNetworkFile(ReadFile(files, net + ".NET", "network"));
+    s_.networkName = net;
+    s_.networkName.resize(8, ' ');
+    s_.fleetName = ListFileName("--fleet", *fleetName, "FLE");
+    s_.fleetFile = s_.fleetName + ".FLE";
+    s_.fleet = fleet::ParseFleetFile(ReadFile(files, s_.fleetFile, "fleet"));
+    s_.existing = true;
+    if (std::optional<std::string> ident = c_.args.Value("--ident")) {
+        const std::optional<int> v = BoxValue(fleet::fv::kIdent, *ident);
+        if (!v) throw ModeError{"--ident '" + *ident + "' is out of the ident box's range"};
+        s_.fleet.Value(fleet::fv::kIdent) = *v;
+    }
+    s_.dispatcher = c_.args.Has("--dispatcher");
+    if (s_.dispatcher && s_.fleet.Value(fleet::fv::kData) <= 0)
+        throw ModeError{s_.fleetFile + ": " +
+                        Trimmed(s_.Msg(msg::kSetBaudRate) + s_.variant.baudMistakeTail) + " (box " +
+                        std::to_string(fleet::fv::kData) + ")"};
+}
+
+std::vector<Target> ProgramMode::Plan() {
+    const Target fleetOwn{s_.fleet.Value(fleet::fv::kPrefix), s_.fleet.Value(fleet::fv::kIdent),
+                          s_.fleet.Value(fleet::fv::kAux), 0};
+    if (std::optional<std::string> name = c_.args.Value("--idents")) {
+        identFile_ = *name;
+        const platform::Files& files = prog_.Platform().files;
+        std::vector<Target> targets =
+            ReadIdentFile(*name, ReadFile(files, *name, "ident"), s_.fleet);
+        if (targets.empty()) throw ModeError{*name + ": no idents listed"};
+        return targets;
+    }
+    return {fleetOwn};
+}
+
+// The checks before programming, for each radio of the batch (consecutive idents only rise, so
+// the first of them stands for all).
+void ProgramMode::Check(const std::vector<Target>& targets) {
+    for (const Target& t : targets) {
+        Apply(s_, t);
+        if (std::optional<fleet::CheckFailure> f = fleet::FirstFailedCheck(s_))
+            throw ModeError{
+                s_.fleetFile + ": " + Trimmed(f->text) + " (box " + std::to_string(f->box) + ")" +
+                (t.line ? ", for " + identFile_ + " line " + std::to_string(t.line) : "")};
+    }
+}
+
+// A question on standard error, its answer from standard input; nothing at its end.
+std::optional<std::string> ProgramMode::Ask(const std::string& question) {
+    c_.err << question << " " << std::flush;
+    std::string line;
+    if (!std::getline(c_.in, line)) {
+        if (platform::PendingStopSignal() != 0) {  // Ctrl-C while waiting for the answer
+            c_.err << "\n";
+            Summary("interrupted");
+            c_.err << c_.program << ": stopped between radios: no radio was being written\n";
+            platform::ThrowIfStopped();
+        }
+        c_.err << "\n";
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return Trimmed(line);
+}
+
+bool ProgramMode::AskedYes(const std::string& question) {
+    if (yes_) return true;
+    for (;;) {
+        const std::optional<std::string> a = Ask(question);
+        if (!a) return false;
+        if (frame::IsAnswerLetter(*a, prog_.kit.yes)) return true;
+        if (frame::IsAnswerLetter(*a, prog_.kit.no)) return false;
+    }
+}
+
+// From the ident given up: the first that no other radio holds, telling the ones passed over.
+std::optional<int> ProgramMode::NextFree(const Target& from) {
+    frame::Recorder* recorder = prog_.records.recorder;
+    if (!recorder) return from.ident;
+    Apply(s_, from);
+    const frame::Recorder::FreeIdent free =
+        recorder->NextFreeIdent(fleet::FleetIdentKey(s_), "", prog_.Platform().clock.UtcMillis());
+    if (free.ident && free.skipped > 0) {
+        c_.err << c_.program << ": " << fleet::SkippedIdentsText(free.skipped) << " (from "
+               << IdentText(from) << "), next " << from.prefix << "/" << *free.ident << "\n";
+        skipped_ += free.skipped;
+    }
+    return free.ident;
+}
+
+fleet::RunOutcome ProgramMode::Program(const Target& t) {
+    Apply(s_, t);
+    progress_.Forget();
+    const double start = prog_.Platform().clock.Elapsed();
+    auto answer = [this](const std::string& question) {
+        c_.err << c_.program << ": " << question << " - "
+               << (force_ ? "programming anyway (--force)"
+                          : "not programmed (--force programs anyway)")
+               << "\n";
+        return force_;
+    };
+    fleet::RunOutcome o;
+    try {
+        o = fleet::RecordedProgrammingRun(prog_, s_.variant, fleet::PlanOf(s_), s_.Memory().radio,
+                                          progress_, answer);
+    } catch (const Terminated&) {
+        const std::string serial = progress_.Serial().empty() ? "-" : progress_.Serial();
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f", prog_.Platform().clock.Elapsed() - start);
+        c_.out << IdentText(t) << "\t" << serial << "\tinterrupted - state unknown\t" << seconds
+               << "\n";
+        ++failed_;
+        Summary("interrupted");
+        c_.err << c_.program << ": stopped while the radio with ident " << IdentText(t)
+               << " (serial " << serial << ") was being written: its state is unknown\n";
+        throw;
+    }
+    std::string result = o.result;
+    if (o.result != fleet::kRunOk) result += " - " + Trimmed(o.shown);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", prog_.Platform().clock.Elapsed() - start);
+    c_.out << IdentText(t) << "\t" << (o.serial.empty() ? "-" : o.serial) << "\t" << result << "\t"
+           << seconds << "\n"
+           << std::flush;
+    // A stop signal that came during the run's last wait: the run is over and its line says
+    // how it ended.
+    if (platform::PendingStopSignal() != 0) {
+        ++(o.result == fleet::kRunOk ? programmed_ : failed_);
+        Summary("interrupted");
+        c_.err << c_.program << ": stopped after the radio with ident " << IdentText(t) << " ("
+               << o.result << ")\n";
+        platform::ThrowIfStopped();
+    }
+    return o;
+}
+
+void ProgramMode::Summary(const std::string& end) {
+    c_.out << "Summary: " << total_ << (total_ == 1 ? " radio" : " radios") << ", " << programmed_
+           << " programmed, " << failed_ << " failed, " << skipped_ << " skipped"
+           << (end.empty() ? "" : ", " + end) << "\n"
+           << std::flush;
+}
+
+int ProgramMode::Run() {
+    std::vector<Target> targets;
+    try {
+        Load();
+        targets = Plan();
+        Check(targets);
+        if (!yes_ && &c_.in == &std::cin && !platform::StandardInputIsTerminal())
+            throw ModeError{"standard input is not a terminal: --yes answers the questions"};
+    } catch (const ModeError& e) {
+        c_.err << c_.program << ": " << e.text << "\n";
+        return kExitUsage;
+    }
+    if (s_.dispatcher) {
+        const int data = s_.fleet.Value(fleet::fv::kData);
+        const std::string question =
+            Trimmed(s_.Msg(msg::kDispatcherQuestion) + (data == 1 ? "1200" : "9600") +
+                    s_.Msg(msg::kDispatcherQuestionTail));
+        if (!AskedYes(question)) {
+            Summary("not programmed");
+            return kExitFailed;
+        }
+    }
+    // The ident file's radios that the register has programmed already.
+    if (!identFile_.empty() && prog_.records.recorder) {
+        std::vector<Target> left;
+        for (const Target& t : targets) {
+            Apply(s_, t);
+            if (std::optional<frame::IdentHolder> by =
+                    prog_.records.recorder->HolderOf(fleet::FleetIdentKey(s_))) {
+                c_.err << c_.program << ": " << identFile_ << " line " << t.line << ": ident "
+                       << IdentText(t) << " programmed already (radio " << by->serial
+                       << "), skipped\n";
+                ++skipped_;
+            } else {
+                left.push_back(t);
+            }
+        }
+        targets = left;
+    }
+    const int radios = count_ ? *count_ : static_cast<int>(targets.size());
+    Target next = targets.empty() ? Target{} : targets.front();
+    std::string end;
+    for (int k = 1; k <= radios && end.empty(); ++k) {
+        Target t = count_ ? next : targets[static_cast<size_t>(k - 1)];
+        if (count_) {
+            const std::optional<int> free = NextFree(next);
+            if (!free) {
+                c_.err << c_.program << ": no free ident up to 32767\n";
+                end = "no ident left";
+                break;
+            }
+            t.ident = *free;
+        }
+        ++total_;
+        if (!yes_) {
+            const std::optional<std::string> a =
+                Ask("Connect radio " + std::to_string(k) + " of " + std::to_string(radios) +
+                    " (ident " + IdentText(t) + ") - Enter to program, q to stop");
+            if (!a || Upper(*a) == "Q") {
+                --total_;
+                end = "stopped";
+                break;
+            }
+        }
+        for (;;) {
+            const fleet::RunOutcome o = Program(t);
+            if (o.result == fleet::kRunOk) {
+                ++programmed_;
+                if (count_) {
+                    if (t.ident >= 32767) {
+                        if (k < radios) end = "no ident left past 32767";
+                    } else {
+                        next.ident = t.ident + 1;
+                    }
+                }
+                break;
+            }
+            if (yes_) {
+                ++failed_;
+                break;
+            }
+            const std::optional<std::string> a = Ask("r to retry, Enter for the next, q to stop");
+            if (a && Upper(*a) == "R") continue;
+            ++failed_;
+            if (!a || Upper(*a) == "Q") end = "stopped";
+            break;
+        }
+    }
+    Summary(end);
+    return failed_ > 0 || !end.empty() ? kExitFailed : kExitOk;
+}
+
+}  // namespace
+
+int RunProgramMode(CliContext& c, frame::Program& prog) {
+    ProgramMode mode(c, prog);
+    return mode.Run();
+}
+
+}  // namespace vtr::cli

@@ -1,0 +1,380 @@
+// portprog --program and mobprog --program against the radio model, with the SQLite register
+// in the test's directory: a batch of consecutive idents with a radio that fails its read-back,
+// an ident file interrupted and run again, the checks before any radio is touched, idents held
+// by other radios, and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <streambuf>
+
+#include "cli/cli-run.h"
+#include "tests/scenario/cli-harness.h"
+#include "tests/scenario/fleet_fixture.h"
+
+namespace vtr::test {
+namespace {
+
+// The operator's answers, each line served after its action ran (the next radio connected).
+class Answers : public std::streambuf {
+  public:
+    struct Line {
+        std::function<void()> before;
+        std::string text;
+    };
+    explicit Answers(std::vector<Line> lines) : lines_(std::move(lines)) {}
+
+  protected:
+    int_type underflow() override {
+        if (next_ >= lines_.size()) return traits_type::eof();
+        Line& l = lines_[next_++];
+        if (l.before) l.before();
+        current_ = l.text + "\n";
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_[0]);
+    }
+
+  private:
+    std::vector<Line> lines_;
+    size_t next_ = 0;
+    std::string current_;
+};
+
+// Passes the frames on to the radio, and a stop signal arrives as the nth frame with the
+// letter comes (the program unwinds at once, as it does at its next wait).
+class StopAt : public platform::SerialPeer {
+  public:
+    StopAt(radio::Radio& radio, char letter, int nth) : radio_(radio), letter_(letter), nth_(nth) {}
+    void OnOpen() override { radio_.OnOpen(); }
+    void OnBytes(const std::vector<uint8_t>& bytes, platform::PeerLine& line) override {
+        for (size_t i = 0; i + 1 < bytes.size(); ++i)
+            if (bytes[i] == radio::kStx && bytes[i + 1] == static_cast<uint8_t>(letter_) &&
+                ++seen_ == nth_)
+                throw Terminated(SIGINT);
+        radio_.OnBytes(bytes, line);
+    }
+
+  private:
+    radio::Radio& radio_;
+    char letter_;
+    int nth_, seen_ = 0;
+};
+
+struct ProgramBench : FleetFixture {
+    explicit ProgramBench(bool mobile = false) : FleetFixture(mobile) {
+        WriteFleet(SampleFleet());
+        s.site.registerAt = {};
+    }
+    ModeRun Run(std::vector<std::string> args, std::istream& in) {
+        args.insert(args.begin(), {"--program", "--network", "TEST", "--fleet", "CUST1"});
+        return RunModeOnRig(s, s.profile.name, &s.profile, cli::ProgrammerModes(), args, in);
+    }
+    ModeRun Run(std::vector<std::string> args, const std::string& answers = "") {
+        std::istringstream in(answers);
+        return Run(std::move(args), in);
+    }
+    // A radio of the kind with its own serial connected in place of the last.
+    void Connect(int n) {
+        radio.State().serial = s.profile.name == "mobprog" ? std::to_string(700000 + n)
+                                                           : radio::Hex4(0x1000 + n) + "00";
+        radio.faults = {};
+    }
+    int Count(char letter) const {
+        int n = 0;
+        for (const auto& f : radio.frames) n += f.letter == letter;
+        return n;
+    }
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+std::vector<std::string> Columns(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string f; std::getline(in, f, '\t');) out.push_back(f);
+    return out;
+}
+
+TEST(ProgramMode, ABatchOfTenWithOneRadioFailingItsReadBack) {
+    for (bool mobile : {false, true}) {
+        SCOPED_TRACE(mobile ? "mobprog" : "portprog");
+        ProgramBench b(mobile);
+        std::vector<Answers::Line> lines;
+        for (int k = 1; k <= 10; ++k) {
+            lines.push_back({[&b, k] {
+                                 b.Connect(k);
+                                 if (k == 4) b.radio.faults.changeDigit = 6;  // the ident's last
+                             },
+                             ""});
+            if (k == 4) lines.push_back({nullptr, ""});  // after the failure: the next radio
+        }
+        Answers answers(lines);
+        std::istream in(&answers);
+        const ModeRun run = b.Run({"--count", "10"}, in);
+        EXPECT_EQ(run.status, cli::kExitFailed) << run.err;
+        const std::vector<std::string> out = Lines(run.out);
+        ASSERT_EQ(out.size(), 11u) << run.out;
+        // The failed radio keeps the B it accepted, so its ident is held and passed over.
+        const std::vector<std::string> idents = {"5/1234", "5/1235", "5/1236", "5/1237", "5/1238",
+                                                 "5/1239", "5/1240", "5/1241", "5/1242", "5/1243"};
+        for (size_t k = 0; k < 10; ++k) {
+            SCOPED_TRACE(k + 1);
+            const std::vector<std::string> c = Columns(out[k]);
+            ASSERT_EQ(c.size(), 4u) << out[k];
+            EXPECT_EQ(c[0], idents[k]);
+            EXPECT_EQ(c[2].substr(0, c[2].find(' ')), k == 3 ? "verify-differs" : "ok");
+        }
+        EXPECT_EQ(out[10], "Summary: 10 radios, 9 programmed, 1 failed, 1 skipped");
+        EXPECT_NE(
+            run.err.find("Connect radio 4 of 10 (ident 5/1237) - Enter to program, q to stop"),
+            std::string::npos);
+        EXPECT_NE(run.err.find("r to retry, Enter for the next, q to stop"), std::string::npos);
+        EXPECT_NE(run.err.find("Skipped 1 ident held by other radios"), std::string::npos);
+        const std::vector<reg::Record> records = b.s.RegisterRecords();
+        ASSERT_EQ(records.size(), 10u);
+        int differs = 0;
+        for (const reg::Record& r : records) differs += r.result == "verify-differs";
+        EXPECT_EQ(differs, 1);
+    }
+}
+
+TEST(ProgramMode, AnIdentFileInterruptedAndRunAgainProgramsOnlyTheRest) {
+    ProgramBench b;
+    b.s.WriteFile("BATCH.CSV", "prefix,ident,aux\n5,1301,7\n5,1302,7\n5,1303,7\n5,1304,7\n");
+    StopAt stop(b.radio, 'B', 3);
+    b.s.serial.SetPeer(&stop);
+    // Each radio its own: a radio holds the ident it was sent last.
+    auto radios = [&b](int first, int last) {
+        std::vector<Answers::Line> lines;
+        for (int k = first; k <= last; ++k) lines.push_back({[&b, k] { b.Connect(k); }, ""});
+        return lines;
+    };
+    Answers first(radios(1, 4));
+    std::istream firstIn(&first);
+    ModeRun run = b.Run({"--idents", "BATCH.CSV"}, firstIn);
+    EXPECT_EQ(run.status, 130) << run.err;
+    std::vector<std::string> out = Lines(run.out);
+    ASSERT_EQ(out.size(), 4u) << run.out;
+    EXPECT_EQ(Columns(out[2])[0], "5/1303");
+    EXPECT_EQ(Columns(out[2])[2], "interrupted - state unknown");
+    EXPECT_EQ(out[3], "Summary: 3 radios, 2 programmed, 1 failed, 0 skipped, interrupted");
+    const std::vector<std::string> err = Lines(run.err);
+    EXPECT_NE(err.back().find("ident 5/1303"), std::string::npos) << run.err;
+    EXPECT_NE(err.back().find("its state is unknown"), std::string::npos) << run.err;
+    std::vector<reg::Record> records = b.s.RegisterRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2].result, "interrupted");
+    EXPECT_EQ(records[2].ident, 1303);
+
+    b.s.serial.SetPeer(&b.radio);
+    b.radio.frames.clear();
+    Answers again(radios(5, 6));
+    std::istream againIn(&again);
+    run = b.Run({"--idents", "BATCH.CSV"}, againIn);
+    EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+    out = Lines(run.out);
+    ASSERT_EQ(out.size(), 3u) << run.out;
+    EXPECT_EQ(Columns(out[0])[0], "5/1303");
+    EXPECT_EQ(Columns(out[1])[0], "5/1304");
+    EXPECT_EQ(out[2], "Summary: 2 radios, 2 programmed, 0 failed, 2 skipped");
+    EXPECT_NE(run.err.find("BATCH.CSV line 2: ident 5/1301 programmed already"), std::string::npos);
+    EXPECT_EQ(b.Count('B'), 2);
+    records = b.s.RegisterRecords();
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[4].ident, 1304);
+    EXPECT_EQ(records[4].result, "ok");
+}
+
+TEST(ProgramMode, AFailedCheckEndsWithStatus2BeforeAnyFrame) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string batch;  // BATCH.CSV
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"--ident", "100"}, "", "CUST1.FLE: "},
+        {{"--idents", "BATCH.CSV"}, "ident\n1300\n150\n", ", for BATCH.CSV line 3"},
+        {{"--idents", "BATCH.CSV"}, "ident,colour\n1300\n", "BATCH.CSV line 1: unknown column"},
+        {{"--ident", "99999"}, "", "--ident '99999'"},
+        {{"--count", "0"}, "", "--count takes"},
+        {{"--count", "2", "--idents", "BATCH.CSV"}, "ident\n1\n", "cannot be given together"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        ProgramBench b;
+        if (!c.batch.empty()) b.s.WriteFile("BATCH.CSV", c.batch);
+        const ModeRun run = b.Run(c.args, "\n\n");
+        EXPECT_EQ(run.status, cli::kExitUsage);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_TRUE(b.Frames().empty());
+        EXPECT_TRUE(b.s.RegisterRecords().empty());
+    }
+    // The rule and the box, as the box screen shows them.
+    ProgramBench b;
+    const ModeRun run = b.Run({"--ident", "100"});
+    EXPECT_EQ(run.err, "portprog: CUST1.FLE: " +
+                           std::string("IBI must be less than or equal to INDIVIDUAL-ID") +
+                           " (box 54)\n");
+}
+
+TEST(ProgramMode, CountPassesOverAnIdentAnotherRadioHolds) {
+    ProgramBench b;
+    b.Connect(1);
+    ASSERT_EQ(b.Run({"--ident", "1235"}, "\n").status, cli::kExitOk);
+    b.radio.frames.clear();
+    std::vector<Answers::Line> lines;
+    for (int k = 2; k <= 4; ++k) lines.push_back({[&b, k] { b.Connect(k); }, ""});
+    Answers answers(lines);
+    std::istream in(&answers);
+    const ModeRun run = b.Run({"--count", "3"}, in);
+    EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+    const std::vector<std::string> out = Lines(run.out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(Columns(out[0])[0], "5/1234");
+    EXPECT_EQ(Columns(out[1])[0], "5/1236");
+    EXPECT_EQ(Columns(out[2])[0], "5/1237");
+    EXPECT_NE(run.err.find("Skipped 1 ident held by other radios (from 5/1235), next 5/1236"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(b.Count('B'), 3);
+}
+
+TEST(ProgramMode, AnIdentAnotherRadioHoldsIsRefusedUnlessForced) {
+    ProgramBench b;
+    b.Connect(1);
+    ASSERT_EQ(b.Run({"--ident", "1234"}, "\n").status, cli::kExitOk);
+    b.Connect(2);
+    b.radio.frames.clear();
+    ModeRun run = b.Run({"--ident", "1234"}, "\n\n");
+    EXPECT_EQ(run.status, cli::kExitFailed);
+    EXPECT_NE(Lines(run.out)[0].find("\trefused - Ident 5/1234 is in radio "), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("not programmed (--force programs anyway)"), std::string::npos);
+    EXPECT_EQ(b.Count('B'), 0);
+    run = b.Run({"--ident", "1234", "--force"}, "\n");
+    EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+    EXPECT_EQ(b.Count('B'), 1);
+}
+
+TEST(ProgramMode, AFailedIdentIsNotUsedUp) {
+    // Retried on the same radio, once it answers.
+    {
+        ProgramBench b;
+        b.radio.faults.silent = "*";
+        Answers answers({{nullptr, ""}, {[&b] { b.radio.faults = {}; }, "r"}});
+        std::istream in(&answers);
+        const ModeRun run = b.Run({"--count", "1"}, in);
+        EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+        const std::vector<std::string> out = Lines(run.out);
+        ASSERT_EQ(out.size(), 3u) << run.out;
+        EXPECT_EQ(Columns(out[0])[0] + " " + Columns(out[0])[2],
+                  "5/1234 no-reply - Portable did not reply");
+        EXPECT_EQ(Columns(out[1])[0] + " " + Columns(out[1])[2], "5/1234 ok");
+        EXPECT_EQ(out[2], "Summary: 1 radio, 1 programmed, 0 failed, 0 skipped");
+    }
+    // The next radio takes the ident the failed one did not.
+    {
+        ProgramBench b;
+        Answers answers({{[&b] { b.radio.faults.status['B'] = '3'; }, ""},
+                         {nullptr, ""},
+                         {[&b] { b.Connect(2); }, ""}});
+        std::istream in(&answers);
+        const ModeRun run = b.Run({"--count", "2"}, in);
+        EXPECT_EQ(run.status, cli::kExitFailed) << run.err;
+        const std::vector<std::string> out = Lines(run.out);
+        ASSERT_EQ(out.size(), 3u) << run.out;
+        EXPECT_EQ(Columns(out[0])[0] + " " + Columns(out[0])[2].substr(0, 8), "5/1234 status 3");
+        EXPECT_EQ(Columns(out[1])[0] + " " + Columns(out[1])[2], "5/1234 ok");
+        EXPECT_NE(run.err.find("Connect radio 2 of 2 (ident 5/1234)"), std::string::npos);
+    }
+}
+
+TEST(ProgramMode, ExitStatuses) {
+    const std::vector<std::string> files = {"--network", "TEST", "--fleet", "CUST1"};
+    auto with = [&files](std::vector<std::string> more) {
+        more.insert(more.begin(), files.begin(), files.end());
+        return more;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;  // after --program
+        std::string answers;
+        std::function<void(ProgramBench&)> set;
+        int status;
+        std::string said;  // on the error stream
+    };
+    const Case cases[] = {
+        {"all went through", with({}), "\n", nullptr, cli::kExitOk, ""},
+        {"the same with --yes", with({"--yes"}), "", nullptr, cli::kExitOk, ""},
+        {"no reply, no answer to what next", with({}), "\n",
+         [](ProgramBench& b) { b.radio.faults.silent = "*"; }, cli::kExitFailed, "r to retry"},
+        {"no reply, --yes goes on", with({"--yes", "--count", "2"}), "",
+         [](ProgramBench& b) { b.radio.faults.silent = "*"; }, cli::kExitFailed, ""},
+        {"stopped after a failure", with({"--count", "3"}), "\nq\n",
+         [](ProgramBench& b) { b.radio.faults.status['D'] = '3'; }, cli::kExitFailed, ""},
+        {"stopped at the question", with({}), "q\n", nullptr, cli::kExitFailed,
+         "Connect radio 1 of 1"},
+        {"no fleet named",
+         {"--network", "TEST"},
+         "",
+         nullptr,
+         cli::kExitUsage,
+         "--program needs --network NAME and --fleet NAME"},
+        {"no such network",
+         {"--network", "NONE", "--fleet", "CUST1"},
+         "",
+         nullptr,
+         cli::kExitUsage,
+         "NONE.NET: no such network file"},
+        {"no such fleet",
+         {"--network", "TEST", "--fleet", "CUST9"},
+         "",
+         nullptr,
+         cli::kExitUsage,
+         "CUST9.FLE: no such fleet file"},
+        {"a path for a name",
+         {"--network", "../TEST", "--fleet", "CUST1"},
+         "",
+         nullptr,
+         cli::kExitUsage,
+         "--network '../TEST'"},
+        {"the extensions given",
+         {"--network", "test.net", "--fleet", "cust1.FLE"},
+         "\n",
+         nullptr,
+         cli::kExitOk,
+         ""},
+        {"an ident file not there", with({"--idents", "NONE.CSV"}), "", nullptr, cli::kExitUsage,
+         "NONE.CSV: no such ident file"},
+        {"dispatcher declined", with({"--dispatcher"}), "N\n", nullptr, cli::kExitFailed, "baud"},
+        {"dispatcher without a data rate", with({"--dispatcher"}), "Y\n",
+         [](ProgramBench& b) {
+             fleet::FleetRecord f = SampleFleet();
+             f.Value(fleet::fv::kData) = 0;
+             b.WriteFleet(f);
+         },
+         cli::kExitUsage, " (box 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramBench b;
+        if (c.set) c.set(b);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--program");
+        const ModeRun run =
+            RunModeOnRig(b.s, "portprog", &b.s.profile, cli::ProgrammerModes(), args, c.answers);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        if (c.status == cli::kExitUsage) {
+            EXPECT_TRUE(b.Frames().empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vtr::test

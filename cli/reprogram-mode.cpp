@@ -139,9 +139,12 @@ int Run(CliContext& c, frame::Program& program, Kind kind) {
     plan->tailKept = !force;
     if (!force)
         plan->refuseRadio = [&record](const std::string& serial) -> std::string {
+            // A record that names no radio matches none, not every radio that tells no serial.
+            if (record.serial.empty())
+                return "the record names no radio serial, so " + RadioNamed(serial) +
+                       " cannot be told to be its radio: nothing sent; --force sends it anyway";
             if (serial == record.serial) return "";
-            return RadioNamed(serial) + " is not the radio of the record (" +
-                   (record.serial.empty() ? "serial unknown" : record.serial) +
+            return RadioNamed(serial) + " is not the radio of the record (" + record.serial +
                    "): nothing sent; --force sends it anyway";
         };
     const fleet::HeldIdentAnswer answer = [&c, force](const std::string& question) {

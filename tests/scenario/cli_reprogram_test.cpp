@@ -181,6 +181,29 @@ TEST(CliReprogram, ARadioOfAnotherSerialIsRefusedUnlessForced) {
     }
 }
 
+// A record that names no radio (its run had no serial from it) is sent to none unless forced,
+// though the radio on the cable tells no serial either.
+TEST(CliReprogram, ARecordWithoutASerialMatchesNoRadio) {
+    ReprogramFixture b(false);
+    reg::Record first = b.ProgramOnScreen(1234);
+    first.uuid = reg::NewUuid();
+    first.serial.clear();
+    reg::OpenSiteStore(b.s.site.registerAt, b.s.files)->Write(first);
+    b.radio.State().serial = "F00000";  // a portable whose serial is not set
+    for (const char* mode : {"--reprogram", "--restore"}) {
+        SCOPED_TRACE(mode);
+        ModeRun run = b.Mode({mode, first.uuid});
+        EXPECT_EQ(run.status, cli::kExitFailed) << run.out << run.err;
+        EXPECT_EQ(b.Letters(), "R");
+        EXPECT_NE(run.out.find("refused - the record names no radio serial, so a radio that tells "
+                               "no serial cannot be told to be its radio"),
+                  std::string::npos)
+            << run.out;
+        run = b.Mode({mode, first.uuid, "--force"});
+        EXPECT_EQ(run.status, cli::kExitOk) << run.out << run.err;
+    }
+}
+
 // The record's ident given to another radio since: never two radios with one ident.
 TEST(CliReprogram, AnIdentAnotherRadioHoldsNowIsRefusedUnlessForced) {
     for (bool mobile : {false, true}) {

@@ -22,7 +22,7 @@ class Progress : public fleet::RunObserver {
     void Interrogating() override {
         c_.err << c_.program << ": interrogating the radio\n" << std::flush;
     }
-    void RadioFound(const std::string&) override {}
+    void RadioFound(const std::string&) override { found_ = true; }
     void Programming(const std::string& version, const std::string& serial) override {
         c_.err << c_.program << ": programming radio " << serial << " (software " << version
                << ")\n"
@@ -30,8 +30,12 @@ class Progress : public fleet::RunObserver {
     }
     void Mistake(const std::string&) override {}
 
+    // The interrogation was answered.
+    bool Found() const { return found_; }
+
   private:
     CliContext& c_;
+    bool found_ = false;
 };
 
 // The payload of the record's line "B ..." or "D ...", when it has exactly one and it is a
@@ -61,8 +65,8 @@ std::optional<std::string> BackupOf(const reg::Record& r) {
     return block;
 }
 
-// "of record ... (operation program, result no-reply)": what a record without what is needed
-// was, so that the operator can choose another.
+// "record UUID (program, no-reply)": what a record without what is needed was, its operation
+// and its result, so that the operator can choose another.
 std::string WhatItWas(const reg::Record& r) {
     return "record " + r.uuid + " (" + r.operation + ", " + r.result + ")";
 }
@@ -70,8 +74,10 @@ std::string WhatItWas(const reg::Record& r) {
 // The plan of the run, or why the record cannot give one (the reason on standard error).
 std::optional<fleet::RunPlan> PlanOf(CliContext& c, const reg::Record& r, Kind kind) {
     if (r.program != c.program) {
-        c.err << c.program << ": record " << r.uuid << " was made by " << r.program << ", for "
-              << (r.program.empty() ? "another program" : r.program) << "'s radios\n";
+        c.err << c.program << ": record " << r.uuid
+              << (r.program.empty() ? " names no program"
+                                    : " is a " + r.program + " record: run it with " + r.program)
+              << "\n";
         return std::nullopt;
     }
     fleet::RunPlan plan;
@@ -172,7 +178,7 @@ int Run(CliContext& c, frame::Program& program, Kind kind) {
         return kExitFailed;
     }
 
-    c.out << what << ": " << (radio.serial.empty() ? "no radio" : "radio " + radio.serial) << ": "
+    c.out << what << ": " << (progress.Found() ? RadioNamed(radio.serial) : "no radio") << ": "
           << outcome.result;
     if (outcome.result == fleet::kRunRefused && outcome.mistake.empty())
         c.out << " - the ident is another radio's; --force programs anyway";

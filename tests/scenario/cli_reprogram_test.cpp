@@ -351,8 +351,12 @@ TEST(CliReprogram, UsageErrorsTouchNoRadio) {
             {{"--restore", "abcdef03"}, "carries no backup"},
             {{"--reprogram", "abcdef04"}, "carries no B and D payloads"},
             {{"--restore", "abcdef04"}, "carries no backup"},
-            {{"--reprogram", "abcdef05"}, mobile ? "made by portprog" : "made by mobprog"},
-            {{"--restore", "abcdef05"}, mobile ? "made by portprog" : "made by mobprog"},
+            {{"--reprogram", "abcdef05"},
+             mobile ? "is a portprog record: run it with portprog"
+                    : "is a mobprog record: run it with mobprog"},
+            {{"--restore", "abcdef05"},
+             mobile ? "is a portprog record: run it with portprog"
+                    : "is a mobprog record: run it with mobprog"},
             {{"--reprogram"}, "needs"},
             {{"--restore", first.uuid, "--ident", "5"}, "unknown option"},
         };

@@ -402,15 +402,18 @@ int ProgramMode::Run() {
             return kExitFailed;
         }
     }
-    // The ident file's radios that the register has programmed already.
-    if (!identFile_.empty() && prog_.records.recorder) {
+    // The ident file's radios that the register shows programmed from this fleet: a run again
+    // after an interruption or failures sends only the rest. An ident held after a run that
+    // did not go through, or from another fleet file, is sent again (the claim asks about it).
+    if (!identFile_.empty() && c_.registry) {
         std::vector<Target> left;
         for (const Target& t : targets) {
             Apply(s_, t);
-            if (std::optional<frame::IdentHolder> by =
-                    prog_.records.recorder->HolderOf(fleet::FleetIdentKey(s_))) {
+            const std::optional<reg::Record> run =
+                c_.registry->HoldingRun(fleet::FleetIdentKey(s_));
+            if (run && run->result == fleet::kRunOk && run->fleetFile == s_.fleetFile) {
                 c_.err << c_.program << ": " << identFile_ << " line " << t.line << ": ident "
-                       << IdentText(t) << " programmed already (radio " << by->serial
+                       << IdentText(t) << " programmed already (radio " << run->serial
                        << "), skipped\n";
                 ++skipped_;
             } else {
@@ -431,19 +434,18 @@ int ProgramMode::Run() {
                 end = "no ident left";
                 break;
             }
-            t.ident = *free;
+            t.ident = next.ident = *free;
         }
-        ++total_;
         if (!yes_) {
             const std::optional<std::string> a =
                 Ask("Connect radio " + std::to_string(k) + " of " + std::to_string(radios) +
                     " (ident " + IdentText(t) + ") - Enter to program, q to stop");
             if (!a || Upper(*a) == "Q") {
-                --total_;
                 end = "stopped";
                 break;
             }
         }
+        ++total_;
         for (;;) {
             const fleet::RunOutcome o = Program(t);
             if (o.result == fleet::kRunOk) {

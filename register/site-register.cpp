@@ -38,6 +38,22 @@ std::optional<frame::IdentHolder> SiteRegister::HolderOf(const frame::IdentKey& 
     }
 }
 
+std::optional<Record> SiteRegister::HoldingRun(const frame::IdentKey& key) {
+    Store* store = register_.Current();
+    if (!store) return std::nullopt;
+    try {
+        const std::optional<Holder> holder =
+            store->HolderOf(key.networkName, key.prefix, key.ident);
+        if (!holder) return std::nullopt;
+        for (Record& r : store->ByIdent(key.prefix, key.ident))
+            if (r.serial == holder->serial && r.networkName == key.networkName && BAccepted(r))
+                return std::move(r);
+        return std::nullopt;
+    } catch (const StoreError&) {
+        return std::nullopt;  // the register cannot say; the next write tells its problem
+    }
+}
+
 frame::IdentClaimAnswer SiteRegister::Claim(const frame::IdentKey& key, const std::string& serial,
                                             const std::string& bench, int64_t nowMs, bool force) {
     Store* store = register_.Current();

@@ -38,6 +38,9 @@ class SiteRegister : public frame::Recorder {
         std::string why;
     };
     Found FindRecord(const std::string& id);
+    // The run that put the ident into the radio that holds it now: that radio's newest run with
+    // B accepted that set it. None when no radio holds it or the register cannot say.
+    std::optional<Record> HoldingRun(const frame::IdentKey& key);
     // At exit: the records still unwritten, as JSON lines for standard error.
     std::string Close() { return register_.Close(); }
     Register& Inner() { return register_; }

@@ -190,6 +190,46 @@ TEST(ProgramMode, AnIdentFileInterruptedAndRunAgainProgramsOnlyTheRest) {
     EXPECT_EQ(records[4].result, "ok");
 }
 
+TEST(ProgramMode, AnIdentFileRunAgainSendsWhatDidNotGoThroughFromThisFleet) {
+    ProgramBench b;
+    b.WriteFleet(SampleFleet(), "CUST2.FLE");
+    // 5/1403 went into radio 3 from another fleet file.
+    b.Connect(3);
+    ASSERT_EQ(RunModeOnRig(
+                  b.s, "portprog", &b.s.profile, cli::ProgrammerModes(),
+                  {"--program", "--network", "TEST", "--fleet", "CUST2", "--ident", "1403"}, "\n")
+                  .status,
+              cli::kExitOk);
+    b.s.WriteFile("BATCH.CSV", "ident\n1401\n1402\n1403\n");
+    // Radio 2 keeps the B block of 5/1402, but D failed.
+    Answers first({{[&b] { b.Connect(1); }, ""},
+                   {[&b] {
+                        b.Connect(2);
+                        b.radio.faults.status['D'] = '3';
+                    },
+                    ""},
+                   {nullptr, "q"}});
+    std::istream firstIn(&first);
+    ModeRun run = b.Run({"--idents", "BATCH.CSV"}, firstIn);
+    EXPECT_EQ(run.status, cli::kExitFailed) << run.err;
+    ASSERT_EQ(Lines(run.out).size(), 3u) << run.out;
+    EXPECT_EQ(Columns(Lines(run.out)[1])[2].substr(0, 10), "d-status 3");
+
+    // Radio 2 again: its ident is sent again; 5/1403, held by radio 3, is not taken from it.
+    Answers again({{[&b] { b.Connect(2); }, ""}, {[&b] { b.Connect(4); }, ""}, {nullptr, ""}});
+    std::istream againIn(&again);
+    b.radio.frames.clear();
+    run = b.Run({"--idents", "BATCH.CSV"}, againIn);
+    EXPECT_EQ(run.status, cli::kExitFailed) << run.err;
+    const std::vector<std::string> out = Lines(run.out);
+    ASSERT_EQ(out.size(), 3u) << run.out;
+    EXPECT_EQ(Columns(out[0])[0] + " " + Columns(out[0])[2], "5/1402 ok");
+    EXPECT_EQ(Columns(out[1])[0] + " " + Columns(out[1])[2].substr(0, 7), "5/1403 refused");
+    EXPECT_EQ(out[2], "Summary: 2 radios, 1 programmed, 1 failed, 1 skipped");
+    EXPECT_NE(run.err.find("BATCH.CSV line 2: ident 5/1401 programmed already"), std::string::npos);
+    EXPECT_EQ(b.Count('B'), 1);
+}
+
 TEST(ProgramMode, AFailedCheckEndsWithStatus2BeforeAnyFrame) {
     struct Case {
         std::vector<std::string> args;

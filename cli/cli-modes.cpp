@@ -3,6 +3,7 @@
 #include "cli/engterm-download-mode.h"
 #include "cli/program-mode.h"
 #include "cli/read-mode.h"
+#include "cli/reprogram-mode.h"
 
 namespace vtr::cli {
 
@@ -16,6 +17,24 @@ const std::vector<ModeSpec>& ProgrammerModes() {
          RunRead,
          nullptr},
         {"--program", 0, ProgramModeOptions(), kProgramModeUsage, RunProgramMode, nullptr},
+        {"--reprogram",
+         1,
+         {{"--force", false}},
+         "  --reprogram ID [--force]\n"
+         "             sends the B and D payloads of register record ID (its UUID, or its\n"
+         "             first 8 or more hex digits) again, to the radio of that record only\n",
+         RunReprogram,
+         nullptr},
+        {"--restore",
+         1,
+         {{"--force", false}},
+         "  --restore ID [--force]\n"
+         "             puts back the block the radio had before the run of record ID (its\n"
+         "             backup) as B alone; the network part (D) is not restored\n"
+         "             (both with --force: to a radio of another serial, and over another\n"
+         "             radio's hold on the ident)\n",
+         RunRestore,
+         nullptr},
     };
     return modes;
 }

@@ -28,6 +28,24 @@ int FeatureByte(const FleetRecord& f, const network::NetworkRecord& net) {
     return b;
 }
 
+bool IsPayload(std::string_view payload) {
+    return payload.size() == kPayloadDigits &&
+           payload.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+}
+
+std::optional<frame::IdentKey> BlockIdent(std::string_view block) {
+    if (!IsPayload(block)) return std::nullopt;
+    auto number = [block](size_t at, size_t digits) {
+        return static_cast<int>(frame::HexValue(std::string(block.substr(at, digits))));
+    };
+    // The prefix and the ident lead the block; the network name follows the identities,
+    // directory, bounds and numbers, at digits 227-242.
+    constexpr size_t kNameAt = 226;
+    std::string name;
+    for (size_t i = 0; i < 8; ++i) name += static_cast<char>(number(kNameAt + 2 * i, 2));
+    return frame::IdentKey{name, number(0, 2), number(2, 4)};
+}
+
 std::string FleetBlock(const FleetRecord& f, const network::NetworkRecord& net,
                        std::string_view networkName, const std::optional<SerialTail>& serial) {
     std::string p;

@@ -7,6 +7,7 @@
 
 #include "fleet/fleet-record.h"
 #include "frame/config-record.h"
+#include "frame/recorder.h"
 #include "network/network-record.h"
 
 namespace vtr::fleet {
@@ -24,6 +25,13 @@ struct SerialTail {
 // byte (or "00"), the feature byte and the serial (or "000000").
 std::string FleetBlock(const FleetRecord& fleet, const network::NetworkRecord& net,
                        std::string_view networkName, const std::optional<SerialTail>& serial);
+
+// A payload as the write messages carry it: kPayloadDigits upper-case hex digits.
+bool IsPayload(std::string_view payload);
+
+// The ident a "B" payload carries: its prefix, its individual ident and the network name (8
+// characters, as B carries them); nothing for text that is no payload.
+std::optional<frame::IdentKey> BlockIdent(std::string_view block);
 
 // What the "D" message of each program does differently.
 struct NetworkRules {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "link/link.h"
 
@@ -268,6 +269,34 @@ TEST(FleetBlock, NetworkNameAndSerialAreFitted) {
     const std::string m = FleetBlock(f, FullNetwork(), "ABC", SerialTail{0xEB, "12"});
     EXPECT_EQ(m.size(), kPayloadDigits);
     EXPECT_EQ(m.substr(248), "000012");
+}
+
+// The ident read back out of a block is the one it was built with; text that is no payload
+// carries none.
+TEST(FleetBlock, ItsIdentReadBack) {
+    FleetRecord f = FullFleet();
+    for (const auto& [prefix, ident, name] :
+         {std::tuple{5, 1234, "ABC     "}, std::tuple{255, 32767, "NET 1234"},
+          std::tuple{0, 0, "        "}}) {
+        f.Value(1) = prefix;
+        f.Value(2) = ident;
+        const std::string b = FleetBlock(f, FullNetwork(), name, SerialTail{0xEB, "654321"});
+        EXPECT_TRUE(IsPayload(b));
+        const std::optional<frame::IdentKey> key = BlockIdent(b);
+        ASSERT_TRUE(key.has_value()) << name;
+        EXPECT_EQ(key->networkName, name);
+        EXPECT_EQ(key->prefix, prefix);
+        EXPECT_EQ(key->ident, ident);
+    }
+    const std::string b = FleetBlock(f, FullNetwork(), "ABC", std::nullopt);
+    std::string lower = b;
+    lower[0] = 'a';
+    lower[1] = 'b';
+    for (const std::string& bad :
+         {std::string(), b.substr(1), b + "0", lower, b.substr(0, 253) + "G"}) {
+        EXPECT_FALSE(IsPayload(bad)) << bad;
+        EXPECT_EQ(BlockIdent(bad), std::nullopt) << bad;
+    }
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ void RecordPlan(frame::Program& prog, const RunPlan& plan, reg::Record& r) {
     r.ident = plan.ident.ident;
     r.networkName = plan.ident.networkName;
     r.fleetFile = plan.fleetFile;
-    r.fleetSha256 = FileSha256(files, r.fleetFile);
+    r.fleetSha256 = plan.fleetSha256 ? *plan.fleetSha256 : FileSha256(files, r.fleetFile);
     r.networkFile = plan.networkFile;
-    r.networkSha256 = FileSha256(files, r.networkFile);
+    r.networkSha256 = plan.networkSha256 ? *plan.networkSha256 : FileSha256(files, r.networkFile);
 }
 
 // Interrogation, the backup of the block (when there is a register), "B", "D" and the
@@ -81,6 +81,10 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     if (interrogationIsImage) record.backup = reply;
     kit.Pause(0.1);
     observer.RadioFound(radio.serial);
+    if (plan.refuseRadio) {
+        const std::string why = plan.refuseRadio(record.serial);
+        if (!why.empty()) return {kRunRefused, why, why, std::nullopt, ""};
+    }
     // Never two radios with one ident: another radio holding it is asked about first, and
     // No sends nothing.
     if (!claim.Take(record.serial)) return {kRunRefused, "", claim.Asked(), std::nullopt, ""};
@@ -94,17 +98,19 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     }
 
     const std::string block =
-        variant.serialInFleetBlock
+        variant.serialInFleetBlock && !plan.tailKept
             ? WithSerialTail(plan.block, SerialTail{radio.checkByte, radio.serial})
             : plan.block;
     record.payloads = "B " + block;
     std::string status = link::ReplyStatus(Exchange(prog, 'B', block, true));
     if (status != "7") return WriteRefused(prog, status, "");
     claim.BAccepted();
-    kit.Pause(0.1);
-    record.payloads += "\nD " + plan.network;
-    status = link::ReplyStatus(Exchange(prog, 'D', plan.network, true));
-    if (status != "7") return WriteRefused(prog, status, "d-");
+    if (!plan.network.empty()) {
+        kit.Pause(0.1);
+        record.payloads += "\nD " + plan.network;
+        status = link::ReplyStatus(Exchange(prog, 'D', plan.network, true));
+        if (status != "7") return WriteRefused(prog, status, "d-");
+    }
     if (!prog.site.verify) return {kRunOk, "", kit.Msg(msg::kProgramAnother), std::nullopt, ""};
     kit.Pause(0.1);
     RunOutcome o{kRunOk, "", kit.Msg(msg::kProgramAnother),
@@ -142,7 +148,8 @@ RunOutcome RecordedProgrammingRun(frame::Program& prog, const FleetVariant& vari
                                   const RunPlan& plan, RadioIdentity& radio, RunObserver& observer,
                                   const HeldIdentAnswer& answer) {
     IdentClaim claim(prog, plan.ident, answer);
-    frame::Recording recording(prog.records, prog.Platform().clock, "program", prog.comOptions);
+    frame::Recording recording(prog.records, prog.Platform().clock, plan.operation,
+                               prog.comOptions);
     RunOutcome outcome = Run(prog, variant, plan, radio, observer, recording, claim);
     outcome.serial = recording.record.serial;
     if (!outcome.mistake.empty()) observer.Mistake(outcome.mistake);

@@ -4,6 +4,7 @@
 // the claim on the ident, "B", "D" and the read-back, and the run's record. It sends the
 // payloads it is given, so that a caller may send payloads it has (a register record's); what
 // it shows as it goes is behind RunObserver (the box screen's rows, or standard error).
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,13 +37,22 @@ class RunObserver {
 // What a run sends and what its record names.
 struct RunPlan {
     // "B" as built. With the variant's serialInFleetBlock, its serial check byte and serial
-    // (digits 245-246 and 249-254) are replaced by the interrogated radio's.
+    // (digits 245-246 and 249-254) are replaced by the interrogated radio's, unless
+    // `tailKept`: a block sent again to the radio it came from goes as it is.
     std::string block;
-    std::string network;    // "D"
+    bool tailKept = false;
+    std::string network;    // "D"; empty: B alone (a block put back), then the read-back
     frame::IdentKey ident;  // the ident B carries, network name as B carries it (8 characters)
     // The files sent from, recorded with the SHA-256 of their contents as they are on disk
     // (empty: none).
     std::string fleetFile, networkFile;
+    // The SHA-256 of each known already (payloads sent again from a record): not read from disk.
+    std::optional<std::string> fleetSha256, networkSha256;
+    std::string operation = "program";  // the record's
+    // Whether the radio the interrogation found may be sent these payloads, by the serial it
+    // told (empty when it told none): why not, empty when it may. The run then ends "refused"
+    // with that as its mistake, before the claim and before anything is written. None: any.
+    std::function<std::string(const std::string& serial)> refuseRadio;
 };
 
 // What came of a run.

@@ -208,6 +208,12 @@ class PgStore : public Store {
                        {Int4(prefix), Int4(ident)});
     }
 
+    std::vector<Record> ByUuidPrefix(const std::string& prefix, int limit) override {
+        if (limit <= 0) return {};
+        return Records("looking up record " + prefix, sql::kByUuidPrefix,
+                       {Text(prefix), Int4(limit)});
+    }
+
     std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
         return FindHolder(networkName, prefix, ident);
     }

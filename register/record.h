@@ -36,7 +36,8 @@ struct Record {
     // What came of it: "ok"; "no-reply" (nothing from the radio before B was accepted);
     // "status X" (B refused with status character X); "d-no-reply", "d-status X" (B accepted,
     // D not); "verify-differs", "verify-no-reply" (both accepted, the read-back not equal);
-    // "refused" (the operator answered No to the held-ident question); "stopped N" (an engterm
+    // "refused" (the operator answered No to the held-ident question, or the radio was not
+    // the one the payloads were for); "stopped N" (an engterm
     // download stopped at block N); "port error N" (a run-time error N ended it);
     // "interrupted" (the program was ended during it).
     std::string result;

@@ -65,6 +65,13 @@ constexpr const char* kByIdent =
     "SELECT " VTR_REG_COLUMNS
     " FROM records WHERE prefix = $1 AND ident = $2 ORDER BY time_ms DESC, id DESC";
 
+// The records whose UUID begins with $1 (character for character: no pattern), newest first,
+// at most $2; none for an empty $1.
+constexpr const char* kByUuidPrefix =
+    "SELECT " VTR_REG_COLUMNS
+    " FROM records WHERE $1 <> '' AND substr(uuid, 1, length($1)) = $1"
+    " ORDER BY time_ms DESC, id DESC LIMIT $2";
+
 // A programming run whose B block the radio accepted (see BAccepted in store.h). Comparisons,
 // not an IN list: SQLite builds an IN list's table anew at each run of a subquery, which costs
 // more than the rest of the holder's statement.

@@ -103,6 +103,47 @@ frame::Recorder::FreeIdent SiteRegister::NextFreeIdent(const frame::IdentKey& ke
     }
 }
 
+namespace {
+
+// The id in the form records keep (lower case), or nothing when it is no start of a UUID with
+// at least 8 hex digits.
+std::optional<std::string> UuidPrefixOf(const std::string& id) {
+    constexpr size_t kLeastDigits = 8;
+    if (id.size() < kLeastDigits || id.size() > 36) return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < id.size(); ++i) {
+        const char c = id[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (dash ? c != '-' : !hex) return std::nullopt;
+        out += dash || c <= '9' ? c : static_cast<char>(c | 0x20);
+    }
+    return out;
+}
+
+}  // namespace
+
+SiteRegister::Found SiteRegister::FindRecord(const std::string& id) {
+    const std::optional<std::string> prefix = UuidPrefixOf(id);
+    if (!prefix)
+        return {std::nullopt, "'" + id +
+                                  "' is no record id: give its UUID or at least its first 8 hex "
+                                  "digits"};
+    Store* store = register_.Current();
+    if (!store) return {std::nullopt, "register not ready - " + register_.Problem()};
+    try {
+        std::vector<Record> found = store->ByUuidPrefix(*prefix, 2);
+        if (found.empty()) return {std::nullopt, "no record " + id + " in " + store->Where()};
+        if (found.size() > 1)
+            return {std::nullopt, id + " is the start of more than one record, among them " +
+                                      found[0].uuid + " and " + found[1].uuid +
+                                      ": give more of it"};
+        return {std::move(found[0]), ""};
+    } catch (const StoreError& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
 std::unique_ptr<SiteRegister> OpenSiteRegister(const frame::RegisterSetting& setting,
                                                const platform::Files& files) {
     if (setting.kind == frame::RegisterSetting::Kind::kOff) return nullptr;

@@ -29,6 +29,15 @@ class SiteRegister : public frame::Recorder {
     void EndClaim(const std::string& claimId, bool bAccepted) override;
     FreeIdent NextFreeIdent(const frame::IdentKey& key, const std::string& serial,
                             int64_t nowMs) override;
+    // A record by the id an operator types: its UUID, or the start of it with at least 8 hex
+    // digits (either letter case, dashes where the UUID has them). `why` says what went wrong
+    // when there is no record: an id of another form, no record with it, more than one (it
+    // names two of them), or the store cannot be reached.
+    struct Found {
+        std::optional<Record> record;
+        std::string why;
+    };
+    Found FindRecord(const std::string& id);
     // The run that put the ident into the radio that holds it now: that radio's newest run with
     // B accepted that set it. None when no radio holds it or the register cannot say.
     std::optional<Record> HoldingRun(const frame::IdentKey& key);

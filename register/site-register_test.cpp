@@ -84,5 +84,50 @@ TEST(SiteRegisterClaim, NothingWhileTheStoreIsDown) {
     EXPECT_EQ(site.NextFreeIdent(key, "777001", 1'000).ident, 1234);
 }
 
+// The id an operator types for a record: the UUID or its start with at least 8 hex digits, in
+// either letter case; anything else, an id two records start with, or none, says why.
+TEST(SiteRegisterFind, ARecordByItsUuidOrAUniqueStart) {
+    test::TempDir work;
+    platform::Files files(work.Path());
+    SiteRegister site({frame::RegisterSetting::Kind::kSqlite, "register.db"}, files);
+    Record one = ProgramRun("777001", 1234, 1'000), two = ProgramRun("777002", 1235, 2'000);
+    one.uuid = "5e1f00aa-1234-4abc-8def-000000000001";
+    two.uuid = "5e1f00aa-1234-4abc-8def-000000000002";
+    ASSERT_EQ(site.Write(one), "");
+    ASSERT_EQ(site.Write(two), "");
+    struct Case {
+        const char* id;
+        std::optional<Record> record;
+        const char* why;  // the start of it
+    };
+    const std::vector<Case> cases = {
+        {"5e1f00aa-1234-4abc-8def-000000000001", one, ""},
+        {"5E1F00AA-1234-4ABC-8DEF-000000000002", two, ""},
+        {"5e1f00aa-1234-4abc-8def-0000000000", std::nullopt,
+         "5e1f00aa-1234-4abc-8def-0000000000 is the start of more than one record, among them "
+         "5e1f00aa-1234-4abc-8def-000000000002 and 5e1f00aa-1234-4abc-8def-000000000001"},
+        {"5e1f00aa", std::nullopt, "5e1f00aa is the start of more than one record"},
+        {"5e1f00ab", std::nullopt, "no record 5e1f00ab in "},
+        {"5e1f00a", std::nullopt, "'5e1f00a' is no record id"},
+        {"5e1f00aa1234", std::nullopt, "'5e1f00aa1234' is no record id"},
+        {"5e1f00ag", std::nullopt, "'5e1f00ag' is no record id"},
+        {"5e1f00aa-1234-4abc-8def-0000000000011", std::nullopt, "is no record id"},
+        {"5e1f%", std::nullopt, "'5e1f%' is no record id"},
+        {"", std::nullopt, "'' is no record id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const SiteRegister::Found found = site.FindRecord(c.id);
+        EXPECT_EQ(found.record, c.record);
+        if (*c.why)
+            EXPECT_NE(found.why.find(c.why), std::string::npos) << found.why;
+        else
+            EXPECT_EQ(found.why, "");
+    }
+
+    SiteRegister down({frame::RegisterSetting::Kind::kSqlite, "db/register.db"}, files);
+    EXPECT_EQ(down.FindRecord(one.uuid).why.rfind("register not ready - ", 0), 0u);
+}
+
 }  // namespace
 }  // namespace vtr::reg

@@ -164,6 +164,9 @@ TEST(SpoolReplay, RecordSpooledMeanwhileIsKeptAndAnUnendedReplayIsFinished) {
         std::vector<Record> Newest(int limit) override { return inner->Newest(limit); }
         std::vector<Record> BySerial(const std::string& s) override { return inner->BySerial(s); }
         std::vector<Record> ByIdent(int p, int i) override { return inner->ByIdent(p, i); }
+        std::vector<Record> ByUuidPrefix(const std::string& u, int n) override {
+            return inner->ByUuidPrefix(u, n);
+        }
         std::optional<Holder> HolderOf(const std::string& n, int p, int i) override {
             return inner->HolderOf(n, p, i);
         }
@@ -217,6 +220,9 @@ struct SwitchableStore {
         std::vector<Record> Newest(int n) override { return store_->Newest(n); }
         std::vector<Record> BySerial(const std::string& s) override { return store_->BySerial(s); }
         std::vector<Record> ByIdent(int p, int i) override { return store_->ByIdent(p, i); }
+        std::vector<Record> ByUuidPrefix(const std::string& u, int n) override {
+            return store_->ByUuidPrefix(u, n);
+        }
         std::optional<Holder> HolderOf(const std::string& n, int p, int i) override {
             return store_->HolderOf(n, p, i);
         }

@@ -163,6 +163,13 @@ class SqliteStore : public Store {
         return All(s);
     }
 
+    std::vector<Record> ByUuidPrefix(const std::string& prefix, int limit) override {
+        Statement s(db_, sql::kByUuidPrefix, file_);
+        s.Bind(1, prefix);
+        s.Bind(2, static_cast<int64_t>(limit < 0 ? 0 : limit));
+        return All(s);
+    }
+
     std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
         // One read transaction, so that a run written between the two queries cannot mix them.
         Transaction t(*this, "BEGIN");

@@ -100,6 +100,45 @@ TEST_P(StoreContract, HistoryOfOneRadioAndOfOneIdent) {
     EXPECT_TRUE(store_->ByIdent(1, 100).empty());
 }
 
+TEST_P(StoreContract, ARecordFoundByItsUuidOrAPrefixOfIt) {
+    auto with = [](int64_t t, const std::string& uuid) {
+        Record r = Rec(t, "111", "NETA", 100, 1, "ok");
+        r.uuid = uuid;
+        return r;
+    };
+    const std::vector<Record> w = {
+        with(1, "0a1b2c3d-0000-4000-8000-000000000001"),
+        with(3, "0a1b2c3d-0000-4000-8000-000000000002"),
+        with(2, "0a1b2c3e-0000-4000-8000-000000000003"),
+        // Pattern and quote characters in a stored key are plain characters.
+        with(4, "0a1b%_'d-0000-4000-8000-000000000004"),
+    };
+    for (const auto& r : w) store_->Write(r);
+    struct Case {
+        const char* prefix;
+        int limit;
+        std::vector<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {"0a1b2c3d-0000-4000-8000-000000000001", 2, {w[0].uuid}},
+        {"0a1b2c3e", 2, {w[2].uuid}},
+        {"0a1b2c3d", 10, {w[1].uuid, w[0].uuid}},  // newest first
+        {"0a1b2c3", 2, {w[1].uuid, w[2].uuid}},    // at most the limit
+        {"0a1b2c3", 0, {}},
+        {"0A1B2C3E", 2, {}},  // the stored form only
+        {"0a1b%", 10, {w[3].uuid}},
+        {"0a1b_", 10, {}},
+        {"0a1b2c3d-0000-4000-8000-0000000000012", 2, {}},
+        {"ffffffff", 2, {}},
+        {"", 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " limit " + std::to_string(c.limit));
+        EXPECT_EQ(Uuids(store_->ByUuidPrefix(c.prefix, c.limit)), c.found);
+    }
+    EXPECT_EQ(store_->ByUuidPrefix(w[1].uuid, 1), std::vector<Record>{w[1]});
+}
+
 TEST_P(StoreContract, HolderOfAnIdent) {
     struct Case {
         const char* what;

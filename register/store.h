@@ -92,6 +92,10 @@ class Store {
     // The history of one radio (by serial) or of one ident (prefix/ident), newest first.
     virtual std::vector<Record> BySerial(const std::string& serial) = 0;
     virtual std::vector<Record> ByIdent(int prefix, int ident) = 0;
+    // The records whose UUID begins with `prefix`, compared character for character (no
+    // pattern: "%" and "_" are themselves), newest first, at most `limit`; none for an empty
+    // prefix. A whole UUID finds its record; a caller asks for two to tell a unique prefix.
+    virtual std::vector<Record> ByUuidPrefix(const std::string& prefix, int limit) = 0;
     // The current holder of (network name, prefix, ident): the serial of the newest run with B
     // accepted (BAccepted) that set it in a radio of known serial, as long as that serial's
     // newest such run still set it (a radio given another ident since holds this one no more).

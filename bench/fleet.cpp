@@ -32,7 +32,6 @@ namespace {
 using namespace vtr;
 using bench::CountingSerial;
 using bench::StartRadio;
-using bench::WriteFiles;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBaud = 9600;
@@ -128,13 +127,9 @@ void Bench(const std::string& radiosim, const std::string& dir, const frame::Pro
 }  // namespace
 
 int main(int, char** argv) {
-    const std::string radiosim =
-        std::filesystem::absolute(std::filesystem::path(argv[0]).parent_path() / "radiosim")
-            .string();
-    char tmpl[] = "/tmp/vtr-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) return 1;
-    const std::string dir = tmpl;
-    WriteFiles(dir);
+    const std::string radiosim = bench::RadiosimBeside(argv[0]);
+    const std::string dir = bench::ScratchWithFiles();
+    if (dir.empty()) return 1;
     std::printf(
         "programming runs against radiosim --pace %d (target: within 10 ms of line time + "
         "pauses)\n",

@@ -2,6 +2,7 @@
 // What the benchmarks that program radios through radiosim share: a serial opener that counts
 // the bytes both ways, the working files of a small fleet, and radiosim started on a
 // pseudo-terminal at a paced line speed.
+#include <stdlib.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -92,6 +93,20 @@ inline pid_t StartRadio(const std::string& radiosim, const std::string& dir, con
     for (int i = 0; i < 100 && !std::filesystem::is_symlink(link); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return std::filesystem::is_symlink(link) ? pid : -1;
+}
+
+// radiosim beside the benchmark's own program.
+inline std::string RadiosimBeside(const char* argv0) {
+    return std::filesystem::absolute(std::filesystem::path(argv0).parent_path() / "radiosim")
+        .string();
+}
+
+// A new scratch directory holding the working files (WriteFiles); empty when none could be made.
+inline std::string ScratchWithFiles() {
+    char tmpl[] = "/tmp/vtr-bench-XXXXXX";
+    if (!::mkdtemp(tmpl)) return "";
+    WriteFiles(tmpl);
+    return tmpl;
 }
 
 }  // namespace vtr::bench

@@ -14,17 +14,6 @@
 namespace vtr::test {
 namespace {
 
-// The hex digits of the block a radio keeps, as a B payload carries them (digits 1-248).
-std::string BlockDigits(const std::vector<uint8_t>& block) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    for (uint8_t b : block) {
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    }
-    return out;
-}
-
 // A programmer with the register on (register.db in its directory) and a radio programmed on
 // the screen with the sample fleet.
 struct ReprogramFixture : FleetFixture {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fleet/fleet-file.h"
+#include "frame/format.h"
 #include "network/net-file.h"
 #include "tests/scenario/radio_fixture.h"
 
@@ -29,6 +30,13 @@ inline network::NetworkRecord SampleNetwork() {
     n.Value(33) = 50;
     n.Value(41) = 0x81;  // call diversion may be enabled
     return n;
+}
+
+// The hex digits of the block a radio keeps, as a B payload carries them.
+inline std::string BlockDigits(const std::vector<uint8_t>& block) {
+    std::string out;
+    for (uint8_t b : block) out += frame::Hex2(b);
+    return out;
 }
 
 struct FleetFixture : RadioFixture {

@@ -60,17 +60,6 @@ struct RegisterFixture : FleetFixture {
     }
 };
 
-// The hex digits of the block a radio keeps, as a B payload would carry it.
-std::string BlockDigits(const std::vector<uint8_t>& block) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    for (uint8_t b : block) {
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    }
-    return out;
-}
-
 TEST(FleetRegister, AGoodRunRecordsEveryField) {
     for (bool mobile : {false, true}) {
         SCOPED_TRACE(mobile ? "mobprog" : "portprog");

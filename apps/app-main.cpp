@@ -14,7 +14,7 @@
 #include "frame/command-line.h"
 #include "frame/config-record.h"
 #include "frame/site-file.h"
-#include "platform/posix-serial.h"
+#include "platform/posix/posix-serial.h"
 #include "platform/serial-ports.h"
 #include "platform/serial-trace.h"
 #include "platform/system-clock.h"

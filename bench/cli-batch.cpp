@@ -27,7 +27,7 @@
 #include "frame/program.h"
 #include "network/net-file.h"
 #include "platform/plain-console.h"
-#include "platform/posix-serial.h"
+#include "platform/posix/posix-serial.h"
 #include "platform/system-clock.h"
 #include "platform/text-screen.h"
 

@@ -25,7 +25,7 @@
 
 #include "engterm/dl-blocks.h"
 #include "engterm/srec-kind.h"
-#include "platform/posix-serial.h"
+#include "platform/posix/posix-serial.h"
 #include "platform/system-clock.h"
 #include "platform/terminal.h"
 #include "platform/virtual.h"

@@ -24,7 +24,7 @@
 #include "frame/config-record.h"
 #include "frame/program.h"
 #include "network/net-file.h"
-#include "platform/posix-serial.h"
+#include "platform/posix/posix-serial.h"
 #include "platform/system-clock.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/plain-console.h"
-#include "platform/posix-serial.h"
+#include "platform/posix/posix-serial.h"
 #include "platform/serial-trace.h"
 #include "platform/system-clock.h"
 #include "platform/text-screen.h"

@@ -1,4 +1,4 @@
-#include "platform/raw-line.h"
+#include "platform/posix/raw-line.h"
 
 #include <fcntl.h>
 #include <poll.h>

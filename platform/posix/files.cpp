@@ -68,26 +68,11 @@ void KeepOwnerAndMode(int fd, const struct stat& old) {
     ::fchmod(fd, old.st_mode & 0777);
 }
 
-// Digits only, at least one; the value (nothing past 10 digits or above the largest pid).
-std::optional<long> Number(const std::string& text) {
-    if (text.empty() || text.size() > 10) return std::nullopt;
-    long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value > 0x7fffffffL) return std::nullopt;
-    return value;
-}
-
 Files::Stamp StampOf(const struct stat& st) {
     return Files::Stamp{true, static_cast<int64_t>(st.st_mtim.tv_sec),
                         static_cast<int64_t>(st.st_mtim.tv_nsec), static_cast<int64_t>(st.st_size),
                         static_cast<uint64_t>(st.st_ino)};
 }
-
-constexpr char kTemporaryMark[] = ".save-";
-constexpr char kTemporaryEnd[] = ".tmp";
 
 }  // namespace
 
@@ -106,16 +91,6 @@ FileSizeSignalIgnored::~FileSizeSignalIgnored() {
     ::sigaction(SIGXFSZ, &saved_->action, nullptr);
 }
 
-Files::Files(std::string directory) : dir_(std::move(directory)) {}
-
-std::string Files::PathOf(const std::string& name) const {
-    return dir_ + "/" + name;
-}
-
-void Files::Remember(const std::string& name, const Stamp& stamp) const {
-    seen_[Lower(name)] = stamp;
-}
-
 std::optional<std::string> Files::Match(const std::string& name) const {
     if (IsRegular(PathOf(name))) return name;
     std::string want = Lower(name);
@@ -124,20 +99,6 @@ std::optional<std::string> Files::Match(const std::string& name) const {
     for (const auto& n : names)
         if (Lower(n) == want && IsRegular(PathOf(n))) return n;
     return std::nullopt;
-}
-
-std::optional<std::string> Files::Find(const std::string& name) const {
-    auto found = Match(name);
-    if (!found) Remember(name, Stamp{});
-    return found;
-}
-
-std::string Files::Read(const std::string& name) const {
-    auto reader = Open(name);
-    std::string out;
-    char buffer[8192];
-    while (size_t n = reader->Read(buffer, sizeof buffer)) out.append(buffer, n);
-    return out;
 }
 
 std::unique_ptr<FileReader> Files::Open(const std::string& name) const {
@@ -267,36 +228,6 @@ std::vector<std::string> Files::List(const std::string& ext) const {
     }
     std::sort(out.begin(), out.end());
     return out;
-}
-
-std::string TemporaryName(const std::string& target, long pid, int attempt) {
-    return "." + target + kTemporaryMark + std::to_string(pid) + "-" + std::to_string(attempt) +
-           kTemporaryEnd;
-}
-
-std::optional<long> TemporaryOwner(const std::string& name) {
-    const std::string end = kTemporaryEnd;
-    if (name.size() <= end.size() || name[0] != '.' ||
-        name.compare(name.size() - end.size(), end.size(), end) != 0)
-        return std::nullopt;
-    const std::string rest = name.substr(0, name.size() - end.size());
-    const size_t mark = rest.rfind(kTemporaryMark);
-    if (mark == std::string::npos || mark < 2) return std::nullopt;
-    const std::string numbers = rest.substr(mark + std::strlen(kTemporaryMark));
-    const size_t dash = numbers.find('-');
-    if (dash == std::string::npos || !Number(numbers.substr(dash + 1))) return std::nullopt;
-    auto pid = Number(numbers.substr(0, dash));
-    if (!pid || *pid < 1) return std::nullopt;
-    return pid;
-}
-
-void CheckOperatorName(const std::string& name) {
-    bool bad =
-        name.empty() || name.size() > 8 || name.find("..") != std::string::npos || name[0] == '.';
-    for (unsigned char c : name)
-        if (c < 32 || c == 127 || c == '/' || c == '\\' || c == '*' || c == '?' || c == ':')
-            bad = true;
-    if (bad) throw RunError(kBadFileName, name);
 }
 
 }  // namespace vtr::platform

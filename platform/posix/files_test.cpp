@@ -1,6 +1,6 @@
 // Saves of the files layer: a link planted under a temporary name, the mode and owner of the
 // file replaced, temporaries of killed saves, the question before replacing a file that another
-// program changed, and names the operator may not type.
+// program changed.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -301,20 +301,6 @@ TEST(FilesAppend, AddsWholePiecesAndCutsOffOneThatDoesNotFit) {
     EXPECT_TRUE(files.Remove("log.txt"));
     EXPECT_FALSE(files.Remove("log.txt"));
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{});
-}
-
-TEST(CheckOperatorName, RefusesWhatIsNotAPlainVisibleName) {
-    for (const std::string bad : {"", "ABCDEFGHI", "..", "A/B", "A\\B", "*", "A?", "C:", "A\tB",
-                                  ".", ".HIDDEN", ".NET", ".A"}) {
-        try {
-            CheckOperatorName(bad);
-            ADD_FAILURE() << bad;
-        } catch (const RunError& e) {
-            EXPECT_EQ(e.number(), kBadFileName) << bad;
-        }
-    }
-    for (const std::string good : {"A", "CUST1", "ABCDEFGH", "A.B", "A-B_C"})
-        EXPECT_NO_THROW(CheckOperatorName(good)) << good;
 }
 
 }  // namespace

@@ -3,11 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <iostream>
 #include <iterator>
-
-#include "platform/errors.h"
 
 namespace vtr::platform {
 
@@ -47,32 +44,11 @@ int PendingStopSignal() {
     return gStop;
 }
 
-void ThrowIfStopped() {
-    if (gStop != 0) throw Terminated(gStop);
-}
-
 bool IsTerminal(const std::ostream& stream) {
     const std::streambuf* buf = stream.rdbuf();
     if (buf == std::cout.rdbuf()) return ::isatty(STDOUT_FILENO) == 1;
     if (buf == std::cerr.rdbuf() || buf == std::clog.rdbuf()) return ::isatty(STDERR_FILENO) == 1;
     return false;
-}
-
-std::optional<Key> NoKeys::Poll(double timeoutSeconds) {
-    ThrowIfStopped();
-    if (timeoutSeconds > 0) clock_.Sleep(timeoutSeconds);
-    ThrowIfStopped();
-    return std::nullopt;
-}
-
-void StoppableClock::Sleep(double seconds) {
-    ThrowIfStopped();
-    // In short steps, so that a signal that came in just before a sleep is acted on soon.
-    const double end = inner_.Elapsed() + seconds;
-    for (double left = seconds; left > 0; left = end - inner_.Elapsed()) {
-        inner_.Sleep(std::min(left, 0.05));
-        ThrowIfStopped();
-    }
 }
 
 }  // namespace vtr::platform

@@ -14,10 +14,10 @@
 #include "frame/command-line.h"
 #include "frame/config-record.h"
 #include "frame/site-file.h"
-#include "platform/posix-serial.h"
 #include "platform/serial-ports.h"
 #include "platform/serial-trace.h"
 #include "platform/system-clock.h"
+#include "platform/system.h"
 #include "platform/terminal.h"
 #include "platform/text-screen.h"
 #include "register/site-register.h"
@@ -70,12 +70,12 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     platform::TextScreen screen;
     platform::SystemClock clock;
     platform::Files files(".");
-    platform::PosixSerial ports(site.com);
+    std::unique_ptr<platform::SerialOpener> ports = platform::SystemSerial(site.com);
     // With a trace file named, every byte to and from the radio is written there as well.
     std::unique_ptr<platform::TracingSerial> trace;
-    platform::SerialOpener* serial = &ports;
+    platform::SerialOpener* serial = ports.get();
     try {
-        serial = &platform::WithTrace(ports, clock, site.trace, trace);
+        serial = &platform::WithTrace(*ports, clock, site.trace, trace);
     } catch (const RunError& e) {
         std::cerr << entry.name << ": " << e.what() << "\n";
         return 2;

@@ -27,8 +27,8 @@
 #include "frame/program.h"
 #include "network/net-file.h"
 #include "platform/plain-console.h"
-#include "platform/posix-serial.h"
 #include "platform/system-clock.h"
+#include "platform/system.h"
 #include "platform/text-screen.h"
 
 namespace {
@@ -67,8 +67,8 @@ void Bench(const std::string& radiosim, const std::string& dir, const frame::Pro
     platform::SystemClock clock;
     platform::NoKeys keys(clock);
     platform::Files files(dir);
-    platform::PosixSerial posix(site.com);
-    CountingSerial serial(posix);
+    auto system = platform::SystemSerial(site.com);
+    CountingSerial serial(*system);
     platform::Platform machine{screen, keys, clock, files, serial};
     frame::Kit kit(machine);
     std::ostringstream out, err;

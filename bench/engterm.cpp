@@ -25,8 +25,8 @@
 
 #include "engterm/dl-blocks.h"
 #include "engterm/srec-kind.h"
-#include "platform/posix-serial.h"
 #include "platform/system-clock.h"
+#include "platform/system.h"
 #include "platform/terminal.h"
 #include "platform/virtual.h"
 #include "radio/unit-model.h"
@@ -156,8 +156,8 @@ void OverPty(const std::string& radiosim, const std::string& dir, int pace) {
         platform::Terminal term(slave, slave, "xterm-256color");
         screen.SetDisplay(&term);
         platform::Files files(dir);
-        platform::PosixSerial serial({link, dir + "/COM2", dir + "/COM3", dir + "/COM4"});
-        platform::Platform machine{screen, keys, clock, files, serial};
+        auto serial = platform::SystemSerial({link, dir + "/COM2", dir + "/COM3", dir + "/COM4"});
+        platform::Platform machine{screen, keys, clock, files, *serial};
         frame::Kit kit(machine);
         kit.StartClock();
         engterm::Session t(kit);

@@ -24,8 +24,8 @@
 #include "frame/config-record.h"
 #include "frame/program.h"
 #include "network/net-file.h"
-#include "platform/posix-serial.h"
 #include "platform/system-clock.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -93,8 +93,9 @@ void Bench(const std::string& radiosim, const std::string& dir, const frame::Pro
     platform::TextScreen screen;
     platform::SystemClock clock;
     platform::Files files(dir);
-    platform::PosixSerial posix({dir + "/COM1", dir + "/COM2", dir + "/COM3", dir + "/COM4"});
-    CountingSerial serial(posix);
+    auto system =
+        platform::SystemSerial({dir + "/COM1", dir + "/COM2", dir + "/COM3", dir + "/COM4"});
+    CountingSerial serial(*system);
     TimedKeyboard keyboard(keys, '!', serial, screen);
     platform::Platform machine{screen, keyboard, clock, files, serial};
     frame::Kit kit(machine);

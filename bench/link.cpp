@@ -16,9 +16,9 @@
 
 #include "apps/profiles.h"
 #include "frame/program.h"
-#include "platform/posix-serial.h"
-#include "platform/raw-line.h"
+#include "platform/posix/raw-line.h"
 #include "platform/system-clock.h"
+#include "platform/system.h"
 #include "platform/virtual.h"
 
 namespace {
@@ -46,8 +46,8 @@ int main() {
     platform::VirtualClock keyClock;
     platform::ScriptedKeyboard keys(keyClock);
     platform::Files files(".");
-    platform::PosixSerial serial(site.com);
-    platform::Platform machine{screen, keys, clock, files, serial};
+    auto serial = platform::SystemSerial(site.com);
+    platform::Platform machine{screen, keys, clock, files, *serial};
     frame::Kit kit(machine);
     frame::Program program(kit, apps::PortprogProfile(), site);
     program.comOptions = "COM1:9600,n,8,1,rs,cs,ds,dt";

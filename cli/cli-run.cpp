@@ -5,9 +5,9 @@
 
 #include "platform/files.h"
 #include "platform/plain-console.h"
-#include "platform/posix-serial.h"
 #include "platform/serial-trace.h"
 #include "platform/system-clock.h"
+#include "platform/system.h"
 #include "platform/text-screen.h"
 
 namespace vtr::cli {
@@ -88,11 +88,11 @@ int RunMode(const std::string& program, const frame::Profile* profile, const Mod
     platform::StoppableClock clock(system);
     platform::NoKeys keys(clock);
     platform::Files files(".");
-    platform::PosixSerial ports(site.com);
+    std::unique_ptr<platform::SerialOpener> ports = platform::SystemSerial(site.com);
     std::unique_ptr<platform::TracingSerial> trace;
-    platform::SerialOpener* serial = &ports;
+    platform::SerialOpener* serial = ports.get();
     try {
-        serial = &platform::WithTrace(ports, clock, site.trace, trace);
+        serial = &platform::WithTrace(*ports, clock, site.trace, trace);
     } catch (const RunError& e) {
         err << program << ": " << e.what() << "\n";
         return kExitUsage;

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/system.h"
+
 namespace vtr::frame {
 
 // Where the radio register is kept (site.cfg `register`): an SQLite file (register.db in the
@@ -21,7 +23,7 @@ struct RegisterSetting {
 };
 
 struct SiteSettings {
-    std::array<std::string, 4> com = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+    std::array<std::string, 4> com = platform::DefaultComDevices();
     std::array<int, 6> passwordScramble = {3, 5, 7, 11, 13, 17};
     int portprogChecksumStart = 0x55;
     int mobprogChecksumStart = 0xAA;

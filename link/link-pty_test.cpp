@@ -7,8 +7,8 @@
 
 #include "apps/profiles.h"
 #include "link/link.h"
-#include "platform/posix-serial.h"
-#include "platform/raw-line.h"
+#include "platform/posix/posix-serial.h"
+#include "platform/posix/raw-line.h"
 #include "platform/system-clock.h"
 #include "platform/virtual.h"
 

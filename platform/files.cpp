@@ -1,13 +1,9 @@
+// What Files does the same way on every system: the names it checks and makes, and what it
+// remembers of the files it saw. The rest, which opens, writes and lists files, is the
+// system's.
 #include "platform/files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
+#include <cctype>
 #include <cstring>
 
 #include "platform/errors.h"
@@ -19,53 +15,6 @@ namespace {
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-bool IsRegular(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::vector<std::string> DirectoryNames(const std::string& dir) {
-    std::vector<std::string> names;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return names;
-    while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
-    ::closedir(d);
-    return names;
-}
-
-// An open file read through its descriptor, closed with the reader.
-class DescriptorReader : public FileReader {
-  public:
-    DescriptorReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-    ~DescriptorReader() override { ::close(fd_); }
-    DescriptorReader(const DescriptorReader&) = delete;
-    DescriptorReader& operator=(const DescriptorReader&) = delete;
-    size_t Read(char* buffer, size_t size) override {
-        for (;;) {
-            ssize_t n = ::read(fd_, buffer, size);
-            if (n >= 0) return static_cast<size_t>(n);
-            if (errno != EINTR) throw RunError(kDeviceIoError, name_ + ": " + std::strerror(errno));
-        }
-    }
-
-  private:
-    int fd_;
-    std::string name_;
-};
-
-// Gives the new file of a save the permission bits of the file it replaces, and its owner and
-// group where this process may: another user's file only as root, the group as a member of it.
-// Where neither is allowed the new file stays this user's; the save goes on.
-void KeepOwnerAndMode(int fd, const struct stat& old) {
-    struct stat now {};
-    if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
-            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        }
-    }
-    ::fchmod(fd, old.st_mode & 0777);
 }
 
 // Digits only, at least one; the value (nothing past 10 digits or above the largest pid).
@@ -80,31 +29,10 @@ std::optional<long> Number(const std::string& text) {
     return value;
 }
 
-Files::Stamp StampOf(const struct stat& st) {
-    return Files::Stamp{true, static_cast<int64_t>(st.st_mtim.tv_sec),
-                        static_cast<int64_t>(st.st_mtim.tv_nsec), static_cast<int64_t>(st.st_size),
-                        static_cast<uint64_t>(st.st_ino)};
-}
-
 constexpr char kTemporaryMark[] = ".save-";
 constexpr char kTemporaryEnd[] = ".tmp";
 
 }  // namespace
-
-struct FileSizeSignalIgnored::Saved {
-    struct sigaction action {};
-};
-
-FileSizeSignalIgnored::FileSizeSignalIgnored() : saved_(std::make_unique<Saved>()) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &saved_->action);
-}
-
-FileSizeSignalIgnored::~FileSizeSignalIgnored() {
-    ::sigaction(SIGXFSZ, &saved_->action, nullptr);
-}
 
 Files::Files(std::string directory) : dir_(std::move(directory)) {}
 
@@ -114,16 +42,6 @@ std::string Files::PathOf(const std::string& name) const {
 
 void Files::Remember(const std::string& name, const Stamp& stamp) const {
     seen_[Lower(name)] = stamp;
-}
-
-std::optional<std::string> Files::Match(const std::string& name) const {
-    if (IsRegular(PathOf(name))) return name;
-    std::string want = Lower(name);
-    std::vector<std::string> names = DirectoryNames(dir_);
-    std::sort(names.begin(), names.end());
-    for (const auto& n : names)
-        if (Lower(n) == want && IsRegular(PathOf(n))) return n;
-    return std::nullopt;
 }
 
 std::optional<std::string> Files::Find(const std::string& name) const {
@@ -137,135 +55,6 @@ std::string Files::Read(const std::string& name) const {
     std::string out;
     char buffer[8192];
     while (size_t n = reader->Read(buffer, sizeof buffer)) out.append(buffer, n);
-    return out;
-}
-
-std::unique_ptr<FileReader> Files::Open(const std::string& name) const {
-    auto found = Match(name);
-    if (!found) {
-        Remember(name, Stamp{});
-        throw RunError(kFileNotFound, name);
-    }
-    int fd = ::open(PathOf(*found).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw RunError(kPathAccessError, name);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) Remember(name, StampOf(st));
-    return std::make_unique<DescriptorReader>(fd, name);
-}
-
-bool Files::Save(const std::string& name, const std::string& contents) const {
-    const std::string target = Match(name).value_or(name);
-    const std::string path = PathOf(target);
-    struct stat old {};
-    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    if (replacing && question_) {
-        auto it = seen_.find(Lower(name));
-        if (it != seen_.end() && it->second != StampOf(old) && !question_(target)) return false;
-    }
-    RemoveStaleTemporaries();
-    FileSizeSignalIgnored fileSizeLimitIsAnError;
-    // Created afresh under a name nothing else holds: a link planted under a temporary name
-    // makes the attempt fail, never the linked file written. A replacement starts private and
-    // takes the old file's bits; a new file has 0666 less the umask.
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
-        tmp = PathOf(TemporaryName(target, ::getpid(), attempt));
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    replacing ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) throw RunError(kPathAccessError, name + ": " + std::strerror(errno));
-    auto fail = [&](int number, int err) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        throw RunError(number, name + ": " + std::strerror(err));
-    };
-    if (replacing) KeepOwnerAndMode(fd, old);
-    size_t done = 0;
-    while (done < contents.size()) {
-        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail(kDeviceIoError, n < 0 ? errno : ENOSPC);
-        done += static_cast<size_t>(n);
-    }
-    struct stat written {};
-    if (::fsync(fd) != 0 || ::fstat(fd, &written) != 0) fail(kDeviceIoError, errno);
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        throw RunError(kDeviceIoError, name + ": " + std::strerror(err));
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        throw RunError(kPathAccessError, name + ": " + std::strerror(err));
-    }
-    Remember(name, StampOf(written));
-    return true;
-}
-
-void Files::Append(const std::string& name, const std::string& contents) const {
-    FileSizeSignalIgnored fileSizeLimitIsAnError;
-    int fd =
-        ::open(PathOf(name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) throw RunError(kPathAccessError, name + ": " + std::strerror(errno));
-    struct stat st {};
-    size_t done = 0;
-    int err = 0;
-    off_t start = ::fstat(fd, &st) == 0 ? st.st_size : -1;
-    while (done < contents.size() && err == 0) {
-        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            err = n < 0 ? errno : ENOSPC;
-        else
-            done += static_cast<size_t>(n);
-    }
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    // A part written before the failure is cut off again, so the file never ends in half a
-    // piece.
-    if (err != 0 && start >= 0) {
-        int cut = ::ftruncate(fd, start);  // at best: the failure reported is the write's
-        (void)cut;
-    }
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) throw RunError(kDeviceIoError, name + ": " + std::strerror(err));
-}
-
-bool Files::Remove(const std::string& name) const {
-    if (::unlink(PathOf(name).c_str()) == 0) return true;
-    if (errno == ENOENT) return false;
-    throw RunError(kPathAccessError, name + ": " + std::strerror(errno));
-}
-
-bool Files::Rename(const std::string& from, const std::string& to) const {
-    if (::rename(PathOf(from).c_str(), PathOf(to).c_str()) == 0) return true;
-    if (errno == ENOENT) return false;
-    throw RunError(kPathAccessError, from + ": " + std::strerror(errno));
-}
-
-// A temporary file whose process is gone was left by a save that was killed: it is removed.
-// One of a process that still runs (or may run: another user's) is kept, and so is every other
-// name.
-void Files::RemoveStaleTemporaries() const {
-    for (const auto& n : DirectoryNames(dir_)) {
-        auto pid = TemporaryOwner(n);
-        if (!pid || *pid == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH) ::unlink(PathOf(n).c_str());
-    }
-}
-
-std::vector<std::string> Files::List(const std::string& ext) const {
-    std::vector<std::string> out;
-    std::string want = "." + Lower(ext);
-    for (const auto& n : DirectoryNames(dir_)) {
-        if (n.size() <= want.size() || n[0] == '.') continue;
-        if (Lower(n.substr(n.size() - want.size())) != want) continue;
-        if (!IsRegular(PathOf(n))) continue;
-        out.push_back(n.substr(0, n.size() - want.size()));
-    }
-    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -22,7 +22,7 @@
 #include "frame/site-settings.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/raw-line.h"
+#include "platform/posix/raw-line.h"
 #include "platform/system-clock.h"
 #include "radio/line-schedule.h"
 #include "radio/radio.h"

@@ -1,4 +1,4 @@
-#include "platform/posix-serial.h"
+#include "platform/posix/posix-serial.h"
 
 #include <fcntl.h>
 #include <poll.h>

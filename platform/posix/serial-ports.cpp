@@ -1,6 +1,5 @@
 #include "platform/serial-ports.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -14,23 +13,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
+
+#include "platform/posix/serial-devices.h"
 
 namespace vtr::platform {
 
 namespace {
-
-std::vector<std::string> Names(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Where a symbolic link finally leads, or empty.
 std::string Target(const std::string& path) {
@@ -110,17 +99,6 @@ std::string DeviceState(const std::string& path) {
     return state;
 }
 
-namespace {
-
-// A ttyS device that the kernel lists without a UART behind it (type 0) is left out.
-bool HasUart(const std::string& name) {
-    std::ifstream type("/sys/class/tty/" + name + "/type");
-    int t = -1;
-    return !(type >> t) || t != 0;
-}
-
-}  // namespace
-
 std::string SerialPortsReport(const std::array<std::string, 4>& com, int selected,
                               const std::string& selection) {
     std::string out = "Ports (site.cfg com1..com4, or VTR_COM1..VTR_COM4):\n";
@@ -135,16 +113,7 @@ std::string SerialPortsReport(const std::array<std::string, 4>& com, int selecte
     else if (!selection.empty())
         out += "  " + selection + "\n";
     out += "Serial devices of this machine:\n";
-    std::vector<std::string> found;
-    const std::string byId = "/dev/serial/by-id/";
-    for (const auto& n : Names(byId)) found.push_back(byId + n + " -> " + Target(byId + n));
-    if (found.empty()) {
-        for (const auto& n : Names("/dev")) {
-            bool uart = n.rfind("ttyS", 0) == 0 && n.size() > 4 && HasUart(n);
-            if (uart || n.rfind("ttyUSB", 0) == 0 || n.rfind("ttyACM", 0) == 0)
-                found.push_back("/dev/" + n);
-        }
-    }
+    std::vector<std::string> found = SerialDevicesOfMachine();
     if (found.empty()) out += "  none found\n";
     for (const auto& f : found) out += "  " + f + "\n";
     return out;

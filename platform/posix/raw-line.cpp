@@ -1,8 +1,12 @@
-#include "platform/raw-line.h"
+#include "platform/posix/raw-line.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#if __has_include(<pty.h>)
+#include <pty.h>  // openpty: Linux
+#else
+#include <util.h>  // openpty: macOS and the BSDs
+#endif
 #include <termios.h>
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // The POSIX serial port over a pseudo-terminal pair: the program opens the device side, the
 // test plays the cable's far end on the other.
-#include "platform/posix-serial.h"
+#include "platform/posix/posix-serial.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

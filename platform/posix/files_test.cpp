@@ -1,0 +1,307 @@
+// Saves of the files layer: a link planted under a temporary name, the mode and owner of the
+// file replaced, temporaries of killed saves, the question before replacing a file that another
+// program changed.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/errors.h"
+#include "tests/scenario/harness.h"
+
+namespace vtr::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const std::string& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The umask for the life of the object.
+class Umask {
+  public:
+    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+    ~Umask() { ::umask(old_); }
+
+  private:
+    mode_t old_;
+};
+
+TEST(FilesSave, PlantedLinksNeverWriteTheirTarget) {
+    // Links under the temporary names point at a file of another directory. With every name
+    // taken the save is refused; with the first taken it goes on under the next. Either way the
+    // linked file and the links stay as they were.
+    for (int planted : {kTemporaryAttempts, 1}) {
+        test::TempDir dir, elsewhere;
+        const std::string victim = elsewhere.Path() + "/precious";
+        Write(victim, "keep me\n");
+        Write(dir.Path() + "/TEST.NET", "old\r\n");
+        for (int attempt = 0; attempt < planted; ++attempt)
+            fs::create_symlink(victim,
+                               dir.Path() + "/" + TemporaryName("TEST.NET", ::getpid(), attempt));
+        Files files(dir.Path());
+        if (planted == kTemporaryAttempts) {
+            try {
+                files.Save("TEST.NET", "new\r\n");
+                ADD_FAILURE() << "saved with every temporary name taken";
+            } catch (const RunError& e) {
+                EXPECT_EQ(e.number(), kPathAccessError);
+            }
+            EXPECT_EQ(Contents(dir.Path() + "/TEST.NET"), "old\r\n");
+        } else {
+            EXPECT_TRUE(files.Save("TEST.NET", "new\r\n"));
+            EXPECT_EQ(Contents(dir.Path() + "/TEST.NET"), "new\r\n");
+        }
+        EXPECT_EQ(Contents(victim), "keep me\n") << planted;
+        EXPECT_EQ(Names(dir.Path()).size(), static_cast<size_t>(planted) + 1);
+        for (int attempt = 0; attempt < planted; ++attempt)
+            EXPECT_TRUE(
+                fs::is_symlink(dir.Path() + "/" + TemporaryName("TEST.NET", ::getpid(), attempt)));
+    }
+}
+
+TEST(FilesSave, ReplacedFileKeepsItsModeNewFileTakesTheUmask) {
+    struct Case {
+        std::optional<mode_t> old;  // nothing: a new file
+        mode_t umask, expected;
+    };
+    for (const Case& c : {Case{0600, 022, 0600}, Case{0640, 077, 0640}, Case{0444, 022, 0444},
+                          Case{std::nullopt, 022, 0644}, Case{std::nullopt, 027, 0640}}) {
+        test::TempDir dir;
+        const std::string path = dir.Path() + "/CUST1.FLE";
+        if (c.old) {
+            Write(path, "old\r\n");
+            ::chmod(path.c_str(), *c.old);
+        }
+        {
+            Umask mask(c.umask);
+            EXPECT_TRUE(Files(dir.Path()).Save("CUST1.FLE", "new\r\n"));
+        }
+        EXPECT_EQ(Contents(path), "new\r\n");
+        EXPECT_EQ(ModeOf(path), c.expected) << std::oct << c.old.value_or(0) << " " << c.umask;
+    }
+}
+
+std::pair<uid_t, gid_t> OwnerOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return {st.st_uid, st.st_gid};
+}
+
+TEST(FilesSave, ReplacedFileKeepsItsOwnerWherePermitted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    test::TempDir dir;
+    const std::string path = dir.Path() + "/CUST1.FLE";
+    Write(path, "old\r\n");
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    EXPECT_TRUE(Files(dir.Path()).Save("cust1.fle", "new\r\n"));
+    EXPECT_EQ(OwnerOf(path), (std::pair<uid_t, gid_t>{65534, 65534}));
+    EXPECT_EQ(Contents(path), "new\r\n");
+
+    // An ordinary user may not give root's file back to root: the save goes on, the file is
+    // the user's now, with the old mode.
+    ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+    ::chmod(path.c_str(), 0640);
+    ::chmod(dir.Path().c_str(), 0777);
+    ASSERT_EQ(::setegid(65534), 0);
+    ASSERT_EQ(::seteuid(65534), 0);
+    bool saved = Files(dir.Path()).Save("CUST1.FLE", "user's\r\n");
+    [[maybe_unused]] int back = ::seteuid(0) + ::setegid(0);
+    ::prctl(PR_SET_DUMPABLE, 1);  // as it was before the change of user
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(OwnerOf(path), (std::pair<uid_t, gid_t>{65534, 65534}));
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(Contents(path), "user's\r\n");
+}
+
+// The id of a process that has ended.
+pid_t GoneProcess() {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(FilesSave, TemporariesOfEndedProcessesAreRemoved) {
+    test::TempDir dir;
+    const pid_t gone = GoneProcess();
+    const std::string stale = TemporaryName("CUST1.FLE", gone, 0);
+    const std::string staleOther = TemporaryName("TEST.NET", gone, 3);
+    // A save under way in a process that runs (pid 1 always does), this process's own, and
+    // names that only look alike: all kept.
+    const std::vector<std::string> kept = {
+        TemporaryName("CUST1.FLE", 1, 0),
+        TemporaryName("CUST1.FLE", ::getpid(), 5),
+        ".CUST1.FLE.save-" + std::to_string(gone) + ".tmp",
+        "CUST1.FLE.save-" + std::to_string(gone) + "-0.tmp",
+        ".CUST1.FLE.save-" + std::to_string(gone) + "-x.tmp",
+        ".CUST1.FLE.save-" + std::to_string(gone) + "-0.TMP",
+        ".save-" + std::to_string(gone) + "-0.tmp",
+        ".CUST1.FLE.save-0-0.tmp",
+        "notes.tmp",
+    };
+    for (const auto& n : kept) Write(dir.Path() + "/" + n, "x");
+    Write(dir.Path() + "/" + stale, "half a fl");
+    Write(dir.Path() + "/" + staleOther, "half a net");
+    EXPECT_EQ(TemporaryOwner(stale), gone);
+    EXPECT_TRUE(Files(dir.Path()).Save("OTHER.QDL", "new\r\n"));
+    std::vector<std::string> expected = kept;
+    expected.push_back("OTHER.QDL");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir.Path()), expected);
+}
+
+// A Files whose replace question answers `answer` and counts how often it was asked.
+struct Asking {
+    explicit Asking(const std::string& dir, bool answer) : files(dir) {
+        files.SetReplaceQuestion([this, answer](const std::string& name) {
+            asked.push_back(name);
+            return answer;
+        });
+    }
+    Files files;
+    std::vector<std::string> asked;
+};
+
+TEST(FilesSave, AsksBeforeReplacingAFileChangedOnDisk) {
+    for (bool answer : {false, true}) {
+        test::TempDir dir;
+        const std::string path = dir.Path() + "/CUST1.FLE";
+        Write(path, "read\r\n");
+        Asking a(dir.Path(), answer);
+        EXPECT_EQ(a.files.Read("cust1.fle"), "read\r\n");
+        Write(path, "theirs, longer\r\n");
+        EXPECT_EQ(a.files.Save("CUST1.FLE", "ours\r\n"), answer);
+        EXPECT_EQ(a.asked, std::vector<std::string>{"CUST1.FLE"});
+        EXPECT_EQ(Contents(path), answer ? "ours\r\n" : "theirs, longer\r\n");
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"CUST1.FLE"});
+        // Declined, the next save asks again; accepted, the file is this program's own again.
+        a.files.Save("CUST1.FLE", "ours\r\n");
+        EXPECT_EQ(a.asked.size(), answer ? 1u : 2u);
+    }
+}
+
+TEST(FilesSave, ChangesThatAskAndThoseThatDoNot) {
+    struct Case {
+        const char* what;
+        bool asks;
+        std::function<void(Files&, const std::string& path)> before;  // seen, then changed
+    };
+    const Case cases[] = {
+        {"read, unchanged", false, [](Files& f, const std::string&) { f.Read("A.NET"); }},
+        {"opened, rewritten to the same size with another time", true,
+         [](Files& f, const std::string& path) {
+             f.Open("A.NET");
+             Write(path, "OLD\r\n");
+             timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 123}};
+             ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+         }},
+        {"read, replaced by another file of the same size and time", true,
+         [](Files& f, const std::string& path) {
+             f.Read("A.NET");
+             struct stat st {};
+             ::stat(path.c_str(), &st);
+             Write(path + ".new", "OLD\r\n");
+             timespec times[2] = {st.st_atim, st.st_mtim};
+             ::utimensat(AT_FDCWD, (path + ".new").c_str(), times, 0);
+             fs::rename(path + ".new", path);
+         }},
+        {"written by this program", false,
+         [](Files& f, const std::string&) { f.Save("a.net", "mine\r\n"); }},
+        {"found missing, then made by another", true,
+         [](Files& f, const std::string& path) {
+             fs::remove(path);
+             EXPECT_FALSE(f.Exists("A.NET"));
+             Write(path, "theirs\r\n");
+         }},
+        {"never looked at", false, [](Files&, const std::string&) {}},
+        {"read, then removed by another", false,
+         [](Files& f, const std::string& path) {
+             f.Read("A.NET");
+             fs::remove(path);
+         }},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const std::string path = dir.Path() + "/A.NET";
+        Write(path, "old\r\n");
+        Asking a(dir.Path(), true);
+        c.before(a.files, path);
+        EXPECT_TRUE(a.files.Save("A.NET", "new\r\n")) << c.what;
+        EXPECT_EQ(a.asked.size(), c.asks ? 1u : 0u) << c.what;
+        EXPECT_EQ(Contents(path), "new\r\n") << c.what;
+    }
+}
+
+TEST(FilesSave, WithoutAQuestionAChangedFileIsReplaced) {
+    test::TempDir dir;
+    const std::string path = dir.Path() + "/config.vtr";
+    Write(path, "old");
+    Files files(dir.Path());
+    files.Read("config.vtr");
+    Write(path, "changed by another");
+    EXPECT_TRUE(files.Save("config.vtr", "new"));
+    EXPECT_EQ(Contents(path), "new");
+}
+
+TEST(FilesAppend, AddsWholePiecesAndCutsOffOneThatDoesNotFit) {
+    test::TempDir dir;
+    Files files(dir.Path());
+    files.Append("log.txt", "first\n");
+    files.Append("log.txt", "second\n");
+    EXPECT_EQ(Contents(dir.Path() + "/log.txt"), "first\nsecond\n");
+
+    // Past the file-size limit, as on a full disk: an error, not the end of the process, and
+    // no half piece left behind.
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    int number = 0;
+    try {
+        files.Append("log.txt", "a third line, too long\n");
+    } catch (const RunError& e) {
+        number = e.number();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(number, kDeviceIoError);
+    EXPECT_EQ(Contents(dir.Path() + "/log.txt"), "first\nsecond\n");
+
+    EXPECT_TRUE(files.Remove("log.txt"));
+    EXPECT_FALSE(files.Remove("log.txt"));
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vtr::platform

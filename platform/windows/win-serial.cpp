@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kDsrWait = 1.0;  // DSR must come within this after the open and each write
 constexpr DWORD kWriteStallMillis = 5000;  // a device that takes no byte for this long has stopped
-constexpr size_t kReadChunk = 4096;        // what one wait for input reads ahead at most
+constexpr size_t kReadChunk = 4096;        // what one read takes at most
 constexpr DWORD kWriteChunk = 65536;
 
 double Now() {
@@ -148,10 +148,12 @@ class WinPort : public SerialPort {
     bool WaitReadable(double timeoutSeconds) override {
         CheckOpen();
         if (!pending_.empty()) return true;
-        // A read that waits for the first byte and returns with it and whatever came with it;
-        // what it reads is kept for ReadAvailable.
+        // A read of one byte returns as soon as that byte is there; it is kept for
+        // ReadAvailable, which takes the rest without waiting. (The time-outs that Windows
+        // documents as "return with the first byte" are not kept by every implementation:
+        // wine waits them out.)
         SetReadWait(Millis(timeoutSeconds));
-        ReadInto(pending_, kReadChunk);
+        ReadInto(pending_, 1);
         return !pending_.empty();
     }
 
@@ -189,13 +191,12 @@ class WinPort : public SerialPort {
             throw RunError(kIllegalFunctionCall, name_ + ": port is closed");
     }
 
-    // The read time-outs for a wait of `millis` (0: return at once with what is waiting). With
-    // both the interval and the multiplier at MAXDWORD a read returns as soon as one byte is
-    // there, with all that are, or with none when the constant has passed.
+    // The read time-outs for a wait of `millis`: a read returns when it has all it asked for or
+    // when the time has passed; with 0 it returns at once with what is waiting.
     void SetReadWait(DWORD millis) {
         if (millis == readWait_) return;
-        timeouts_.ReadIntervalTimeout = MAXDWORD;
-        timeouts_.ReadTotalTimeoutMultiplier = millis == 0 ? 0 : MAXDWORD;
+        timeouts_.ReadIntervalTimeout = millis == 0 ? MAXDWORD : 0;
+        timeouts_.ReadTotalTimeoutMultiplier = 0;
         timeouts_.ReadTotalTimeoutConstant = millis;
         if (!::SetCommTimeouts(handle_, &timeouts_))
             throw RunError(kDeviceIoError, Why(name_ + ": time-outs", ::GetLastError()));
@@ -222,7 +223,7 @@ class WinPort : public SerialPort {
     bool owned_ = false;
     COMMTIMEOUTS timeouts_{};
     DWORD readWait_ = MAXDWORD;     // the wait the read time-outs are set for; MAXDWORD: not set
-    std::vector<uint8_t> pending_;  // read while waiting, not yet taken
+    std::vector<uint8_t> pending_;  // the byte read while waiting, not yet taken
 };
 
 }  // namespace

@@ -154,6 +154,7 @@ class WinPort : public SerialPort {
         // wine waits them out.)
         SetReadWait(Millis(timeoutSeconds));
         ReadInto(pending_, 1);
+        if (pending_.empty()) CheckPresent();
         return !pending_.empty();
     }
 
@@ -166,6 +167,7 @@ class WinPort : public SerialPort {
             SetReadWait(0);
             ReadInto(out, maxBytes - out.size());
         }
+        if (out.empty()) CheckPresent();
         return out;
     }
 
@@ -201,6 +203,16 @@ class WinPort : public SerialPort {
         if (!::SetCommTimeouts(handle_, &timeouts_))
             throw RunError(kDeviceIoError, Why(name_ + ": time-outs", ::GetLastError()));
         readWait_ = millis;
+    }
+
+    // A read that finds nothing does not tell a quiet line from a device that has gone (a
+    // cable unplugged, the far end of a pseudo-terminal closed): the port's status does.
+    // Asking for it also clears the line errors it holds, which would otherwise pile up.
+    void CheckPresent() {
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!::ClearCommError(handle_, &errors, &status))
+            throw RunError(kDeviceIoError, Why(name_ + ": device gone", ::GetLastError()));
     }
 
     // One read of at most `maxBytes`, added to the end of `out`.

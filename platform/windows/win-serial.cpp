@@ -15,6 +15,7 @@ constexpr double kDsrWait = 1.0;  // DSR must come within this after the open an
 constexpr DWORD kWriteStallMillis = 5000;  // a device that takes no byte for this long has stopped
 constexpr size_t kReadChunk = 4096;        // what one read takes at most
 constexpr DWORD kWriteChunk = 65536;
+constexpr double kWaitSlice = 0.25;  // a wait for input asks after the device this often
 
 double Now() {
     return static_cast<double>(::GetTickCount64()) / 1000.0;
@@ -151,11 +152,17 @@ class WinPort : public SerialPort {
         // A read of one byte returns as soon as that byte is there; it is kept for
         // ReadAvailable, which takes the rest without waiting. (The time-outs that Windows
         // documents as "return with the first byte" are not kept by every implementation:
-        // wine waits them out.)
-        SetReadWait(Millis(timeoutSeconds));
-        ReadInto(pending_, 1);
-        if (pending_.empty()) CheckPresent();
-        return !pending_.empty();
+        // wine waits them out.) The wait goes in slices, so that a device that goes away
+        // during a long wait is noticed within one slice, as poll notices a hang-up.
+        const double end = Now() + timeoutSeconds;
+        for (;;) {
+            const double left = end - Now();
+            SetReadWait(Millis(left < kWaitSlice ? left : kWaitSlice));
+            ReadInto(pending_, 1);
+            if (!pending_.empty()) return true;
+            CheckPresent();
+            if (Now() >= end) return false;
+        }
     }
 
     std::vector<uint8_t> ReadAvailable(size_t maxBytes) override {

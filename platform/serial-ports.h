@@ -5,6 +5,7 @@
 // devices the machine has.
 #include <array>
 #include <string>
+#include <vector>
 
 namespace vtr::platform {
 
@@ -13,7 +14,12 @@ namespace vtr::platform {
 std::string SerialPortsReport(const std::array<std::string, 4>& com, int selected,
                               const std::string& selection);
 
+// What the system tells of it, for the report (platform/posix/, platform/windows/):
 // One device as the report describes it: "present, can be opened", "missing (...)", ...
 std::string DeviceState(const std::string& path);
+// Where the name finally leads (a link's device), empty when nowhere else.
+std::string DeviceTarget(const std::string& path);
+// The serial devices the machine has, one description a line, in order; empty when none.
+std::vector<std::string> SerialDevicesOfMachine();
 
 }  // namespace vtr::platform

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/posix/serial-devices.h"
+#include "platform/serial-ports.h"
 
 namespace vtr::platform {
 

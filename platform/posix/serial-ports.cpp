@@ -15,18 +15,16 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/posix/serial-devices.h"
-
 namespace vtr::platform {
 
-namespace {
-
 // Where a symbolic link finally leads, or empty.
-std::string Target(const std::string& path) {
+std::string DeviceTarget(const std::string& path) {
     char buf[PATH_MAX];
     if (!::realpath(path.c_str(), buf)) return "";
     return buf == path ? "" : buf;
 }
+
+namespace {
 
 std::string GroupName(gid_t gid) {
     if (const group* g = ::getgrgid(gid)) return g->gr_name;
@@ -97,26 +95,6 @@ std::string DeviceState(const std::string& path) {
         state = std::string("present, not a serial device (") + std::strerror(errno) + ")";
     ::close(fd);
     return state;
-}
-
-std::string SerialPortsReport(const std::array<std::string, 4>& com, int selected,
-                              const std::string& selection) {
-    std::string out = "Ports (site.cfg com1..com4, or VTR_COM1..VTR_COM4):\n";
-    for (int i = 0; i < 4; ++i) {
-        std::string target = Target(com[i]);
-        out += (i + 1 == selected ? "* COM" : "  COM") + std::to_string(i + 1) + "  " + com[i];
-        if (!target.empty()) out += " -> " + target;
-        out += "  " + DeviceState(com[i]) + "\n";
-    }
-    if (selected >= 1 && selected <= 4)
-        out += "* the port " + selection + "\n";
-    else if (!selection.empty())
-        out += "  " + selection + "\n";
-    out += "Serial devices of this machine:\n";
-    std::vector<std::string> found = SerialDevicesOfMachine();
-    if (found.empty()) out += "  none found\n";
-    for (const auto& f : found) out += "  " + f + "\n";
-    return out;
 }
 
 }  // namespace vtr::platform

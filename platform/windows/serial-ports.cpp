@@ -80,21 +80,13 @@ std::string DeviceState(const std::string& path) {
     return state;
 }
 
-std::string SerialPortsReport(const std::array<std::string, 4>& com, int selected,
-                              const std::string& selection) {
-    std::string out = "Ports (site.cfg com1..com4, or VTR_COM1..VTR_COM4):\n";
-    for (int i = 0; i < 4; ++i) {
-        out += (i + 1 == selected ? "* COM" : "  COM") + std::to_string(i + 1) + "  " + com[i];
-        out += "  " + DeviceState(com[i]) + "\n";
-    }
-    if (selected >= 1 && selected <= 4)
-        out += "* the port " + selection + "\n";
-    else if (!selection.empty())
-        out += "  " + selection + "\n";
-    out += "Serial devices of this machine:\n";
-    const std::vector<SystemPort> ports = SystemPorts();
-    if (ports.empty()) out += "  none found\n";
-    for (const auto& p : ports) out += "  " + p.name + "  (" + p.driver + ")\n";
+std::string DeviceTarget(const std::string&) {
+    return "";  // a port's name leads nowhere else
+}
+
+std::vector<std::string> SerialDevicesOfMachine() {
+    std::vector<std::string> out;
+    for (const SystemPort& p : SystemPorts()) out.push_back(p.name + "  (" + p.driver + ")");
     return out;
 }
 

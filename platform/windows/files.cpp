@@ -1,0 +1,320 @@
+// Files on Windows: names in UTF-8, passed to the wide calls; every file opened in binary, so
+// what is written is written byte for byte (CR LF as the contents hold it).
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/errors.h"
+#include "platform/windows/reserved-names.h"
+#include "platform/windows/wide-text.h"
+#include "platform/windows/win32.h"
+
+namespace vtr::platform {
+
+// The names this system cannot give a file: error 52.
+void CheckSystemFileName(const std::string& name);
+
+namespace {
+
+constexpr DWORD kChunk = 1u << 30;  // what one read or write takes at most
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Why(const std::string& name, DWORD code) {
+    return name + ": " + windows::SystemMessage(code);
+}
+
+// The last part of a path, after its last separator.
+std::string LastPart(const std::string& path) {
+    const size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool Missing(DWORD code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
+// An ordinary file: not a directory, and not a name that opens a device wherever it stands.
+bool IsRegular(const std::string& path) {
+    if (windows::IsReservedName(LastPart(path))) return false;
+    const DWORD attributes = ::GetFileAttributesW(windows::Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
+std::vector<std::string> DirectoryNames(const std::string& dir) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW(windows::Widen(dir + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.push_back(windows::Narrow(found.cFileName));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+// Modification time (from 1601 in 100 ns steps, taken to the Unix epoch), size and file index.
+Files::Stamp StampOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    constexpr int64_t kTicksPerSecond = 10000000;
+    constexpr int64_t kEpochTicks = 116444736000000000LL;  // 1970-01-01 after 1601-01-01
+    const int64_t ticks =
+        static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                             info.ftLastWriteTime.dwLowDateTime) -
+        kEpochTicks;
+    int64_t seconds = ticks / kTicksPerSecond;
+    int64_t rest = ticks % kTicksPerSecond;
+    if (rest < 0) {
+        rest += kTicksPerSecond;
+        --seconds;
+    }
+    return Files::Stamp{
+        true, seconds, rest * 100,
+        static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+        (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::optional<Files::Stamp> StampOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+    return StampOf(info);
+}
+
+// What the file of this path is now, asked without opening its contents; nothing when it is
+// missing or not an ordinary file.
+std::optional<Files::Stamp> StampOfPath(const std::string& path) {
+    if (!IsRegular(path)) return std::nullopt;
+    HANDLE handle = ::CreateFileW(windows::Widen(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    auto stamp = ::GetFileType(handle) == FILE_TYPE_DISK ? StampOfHandle(handle) : std::nullopt;
+    ::CloseHandle(handle);
+    return stamp;
+}
+
+// An open file read through its handle, closed with the reader.
+class HandleReader : public FileReader {
+  public:
+    HandleReader(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+    ~HandleReader() override { ::CloseHandle(handle_); }
+    HandleReader(const HandleReader&) = delete;
+    HandleReader& operator=(const HandleReader&) = delete;
+    size_t Read(char* buffer, size_t size) override {
+        DWORD got = 0;
+        if (!::ReadFile(handle_, buffer, static_cast<DWORD>(std::min<size_t>(size, kChunk)), &got,
+                        nullptr))
+            throw RunError(kDeviceIoError, Why(name_, ::GetLastError()));
+        return got;
+    }
+
+  private:
+    HANDLE handle_;
+    std::string name_;
+};
+
+// All of `contents` written; the error code of the failure otherwise (a write that takes
+// nothing counts as a full disk).
+DWORD WriteAll(HANDLE handle, const std::string& contents, OVERLAPPED* atEnd) {
+    size_t done = 0;
+    while (done < contents.size()) {
+        DWORD wrote = 0;
+        const DWORD size = static_cast<DWORD>(std::min<size_t>(contents.size() - done, kChunk));
+        if (atEnd) {
+            *atEnd = OVERLAPPED{};
+            atEnd->Offset = 0xFFFFFFFF;
+            atEnd->OffsetHigh = 0xFFFFFFFF;
+        }
+        if (!::WriteFile(handle, contents.data() + done, size, &wrote, atEnd))
+            return ::GetLastError();
+        if (wrote == 0) return ERROR_DISK_FULL;
+        done += wrote;
+    }
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+void CheckSystemFileName(const std::string& name) {
+    windows::CheckNotReservedName(name);
+}
+
+// Windows sends no signal for a file grown past a limit: there is nothing to hold.
+struct FileSizeSignalIgnored::Saved {};
+
+FileSizeSignalIgnored::FileSizeSignalIgnored() : saved_(std::make_unique<Saved>()) {}
+
+FileSizeSignalIgnored::~FileSizeSignalIgnored() = default;
+
+std::optional<std::string> Files::Match(const std::string& name) const {
+    // Names are looked up without regard to case here anyway: the name on disk is the one
+    // wanted, so the directory is asked, the exact name first.
+    std::string want = Lower(name);
+    std::vector<std::string> names = DirectoryNames(dir_);
+    std::sort(names.begin(), names.end());
+    if (std::find(names.begin(), names.end(), name) != names.end() && IsRegular(PathOf(name)))
+        return name;
+    for (const auto& n : names)
+        if (Lower(n) == want && IsRegular(PathOf(n))) return n;
+    return std::nullopt;
+}
+
+std::unique_ptr<FileReader> Files::Open(const std::string& name) const {
+    auto found = Match(name);
+    if (!found) {
+        Remember(name, Stamp{});
+        throw RunError(kFileNotFound, name);
+    }
+    HANDLE handle = ::CreateFileW(windows::Widen(PathOf(*found)).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw RunError(kPathAccessError, name);
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        throw RunError(kPathAccessError, name);
+    }
+    if (auto stamp = StampOfHandle(handle)) Remember(name, *stamp);
+    return std::make_unique<HandleReader>(handle, name);
+}
+
+bool Files::Save(const std::string& name, const std::string& contents) const {
+    const std::string target = Match(name).value_or(name);
+    const std::string path = PathOf(target);
+    const std::optional<Stamp> old = StampOfPath(path);
+    const bool replacing = old.has_value();
+    if (replacing && question_) {
+        auto it = seen_.find(Lower(name));
+        if (it != seen_.end() && it->second != *old && !question_(target)) return false;
+    }
+    RemoveStaleTemporaries();
+    // Created afresh under a name nothing else holds, shared with no one while it is written.
+    std::wstring tmp;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD code = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < kTemporaryAttempts && handle == INVALID_HANDLE_VALUE;
+         ++attempt) {
+        tmp = windows::Widen(
+            PathOf(TemporaryName(target, static_cast<long>(::GetCurrentProcessId()), attempt)));
+        handle = ::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            code = ::GetLastError();
+            if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;
+        }
+    }
+    if (handle == INVALID_HANDLE_VALUE) throw RunError(kPathAccessError, Why(name, code));
+    code = WriteAll(handle, contents, nullptr);
+    if (code == ERROR_SUCCESS && !::FlushFileBuffers(handle)) code = ::GetLastError();
+    const std::optional<Stamp> written = StampOfHandle(handle);
+    ::CloseHandle(handle);
+    if (code != ERROR_SUCCESS) {
+        ::DeleteFileW(tmp.c_str());
+        throw RunError(kDeviceIoError, Why(name, code));
+    }
+    // A replaced file keeps its attributes and its access list; a new one takes what the
+    // directory gives.
+    const std::wstring wide = windows::Widen(path);
+    bool moved = false;
+    if (replacing) {
+        moved = ::ReplaceFileW(wide.c_str(), tmp.c_str(), nullptr, 0, nullptr, nullptr) != 0;
+        if (!moved) code = ::GetLastError();
+    }
+    if (!moved && (!replacing || Missing(code))) {
+        moved = ::MoveFileExW(tmp.c_str(), wide.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        if (!moved) code = ::GetLastError();
+    }
+    if (!moved) {
+        ::DeleteFileW(tmp.c_str());
+        throw RunError(kPathAccessError, Why(name, code));
+    }
+    // What the file is now under its name: a replace may take the old file's times with its
+    // attributes.
+    if (auto now = StampOfPath(path))
+        Remember(name, *now);
+    else if (written)
+        Remember(name, *written);
+    return true;
+}
+
+void Files::Append(const std::string& name, const std::string& contents) const {
+    const std::string path = PathOf(name);
+    if (windows::IsReservedName(LastPart(path)))
+        throw RunError(kPathAccessError, name + ": a name Windows reserves");
+    HANDLE handle = ::CreateFileW(
+        windows::Widen(path).c_str(), FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw RunError(kPathAccessError, Why(name, ::GetLastError()));
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        throw RunError(kPathAccessError, name);
+    }
+    LARGE_INTEGER start{};
+    const bool sized = ::GetFileSizeEx(handle, &start) != 0;
+    // Every piece goes to the end of the file as it is when the piece is written.
+    OVERLAPPED atEnd{};
+    DWORD code = WriteAll(handle, contents, &atEnd);
+    if (code == ERROR_SUCCESS && !::FlushFileBuffers(handle)) code = ::GetLastError();
+    // A part written before the failure is cut off again, so the file never ends in half a
+    // piece; at best: the failure reported is the write's.
+    if (code != ERROR_SUCCESS && sized) {
+        if (::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) ::SetEndOfFile(handle);
+    }
+    ::CloseHandle(handle);
+    if (code != ERROR_SUCCESS) throw RunError(kDeviceIoError, Why(name, code));
+}
+
+bool Files::Remove(const std::string& name) const {
+    if (::DeleteFileW(windows::Widen(PathOf(name)).c_str())) return true;
+    const DWORD code = ::GetLastError();
+    if (Missing(code)) return false;
+    throw RunError(kPathAccessError, Why(name, code));
+}
+
+bool Files::Rename(const std::string& from, const std::string& to) const {
+    if (::MoveFileExW(windows::Widen(PathOf(from)).c_str(), windows::Widen(PathOf(to)).c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD code = ::GetLastError();
+    if (Missing(code)) return false;
+    throw RunError(kPathAccessError, Why(from, code));
+}
+
+// A temporary file whose process is gone was left by a save that was killed: it is removed.
+// One of a process that still runs, or that this user may not ask about, is kept, and so is
+// every other name.
+void Files::RemoveStaleTemporaries() const {
+    const long self = static_cast<long>(::GetCurrentProcessId());
+    for (const auto& n : DirectoryNames(dir_)) {
+        auto pid = TemporaryOwner(n);
+        if (!pid || *pid == self) continue;
+        HANDLE process =
+            ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(*pid));
+        if (process) {
+            ::CloseHandle(process);
+            continue;
+        }
+        if (::GetLastError() == ERROR_INVALID_PARAMETER)
+            ::DeleteFileW(windows::Widen(PathOf(n)).c_str());
+    }
+}
+
+std::vector<std::string> Files::List(const std::string& ext) const {
+    std::vector<std::string> out;
+    std::string want = "." + Lower(ext);
+    for (const auto& n : DirectoryNames(dir_)) {
+        if (n.size() <= want.size() || n[0] == '.') continue;
+        if (Lower(n.substr(n.size() - want.size())) != want) continue;
+        if (!IsRegular(PathOf(n))) continue;
+        out.push_back(n.substr(0, n.size() - want.size()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace vtr::platform

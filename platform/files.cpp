@@ -86,6 +86,7 @@ void CheckOperatorName(const std::string& name) {
         if (c < 32 || c == 127 || c == '/' || c == '\\' || c == '*' || c == '?' || c == ':')
             bad = true;
     if (bad) throw RunError(kBadFileName, name);
+    CheckSystemFileName(name);
 }
 
 }  // namespace vtr::platform

@@ -112,6 +112,10 @@ std::optional<long> TemporaryOwner(const std::string& name);
 
 // Error 52 unless the name is 1-8 characters with no path separator, "..", wildcard or control
 // character, and does not begin with "." (a hidden file that the file lists never show).
+// Where the system reserves names of its own (Windows: CON, PRN, AUX, NUL, COM1-9, LPT1-9),
+// those are error 52 as well.
 void CheckOperatorName(const std::string& name);
+// The system's own part of that check (nothing on POSIX).
+void CheckSystemFileName(const std::string& name);
 
 }  // namespace vtr::platform

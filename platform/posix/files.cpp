@@ -230,4 +230,7 @@ std::vector<std::string> Files::List(const std::string& ext) const {
     return out;
 }
 
+// Every name CheckOperatorName lets through can name a file here.
+void CheckSystemFileName(const std::string&) {}
+
 }  // namespace vtr::platform

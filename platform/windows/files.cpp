@@ -12,9 +12,6 @@
 
 namespace vtr::platform {
 
-// The names this system cannot give a file: error 52.
-void CheckSystemFileName(const std::string& name);
-
 namespace {
 
 constexpr DWORD kChunk = 1u << 30;  // what one read or write takes at most

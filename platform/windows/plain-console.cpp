@@ -21,7 +21,7 @@ namespace vtr::platform {
 namespace {
 
 std::atomic<int> gStop{0};
-HANDLE gDone = nullptr;  // set when the program has stopped catching: it has unwound
+std::atomic<HANDLE> gDone{nullptr};  // set when the program has stopped catching: it has unwound
 
 // Closing the window ends the process soon after the handler returns, and after about five
 // seconds in any case: the handler waits for the program to unwind, but not longer than that.
@@ -49,7 +49,8 @@ BOOL WINAPI OnControl(DWORD event) {
         // A second one: the program did not get round to the first.
         ::ExitProcess(static_cast<UINT>(128 + sig));
     }
-    if (sig != SIGINT && gDone) ::WaitForSingleObject(gDone, kCloseWaitMs);
+    HANDLE done = gDone.load();
+    if (sig != SIGINT && done) ::WaitForSingleObject(done, kCloseWaitMs);
     return TRUE;
 }
 
@@ -75,7 +76,7 @@ StopSignalsCaught::StopSignalsCaught() {
 }
 
 StopSignalsCaught::~StopSignalsCaught() {
-    if (gDone) ::SetEvent(gDone);
+    if (HANDLE done = gDone.load()) ::SetEvent(done);
     ::SetConsoleCtrlHandler(OnControl, FALSE);
     gDone = nullptr;
 }

@@ -32,12 +32,12 @@ namespace {
 // State the console control handler (which runs on a thread of its own) shares with the active
 // terminal: the handler only sets the flag and wakes the wait; the program acts on it.
 std::atomic<int> gStopSignal{0};
-HANDLE gWake = nullptr;      // set by the handler: the wait in Poll ends
-HANDLE gRestored = nullptr;  // set once the console is given back
-HANDLE gOriginalOut = nullptr;
-HANDLE gIn = nullptr;
-DWORD gOriginalInMode = 0;
-bool gHaveInMode = false;
+std::atomic<HANDLE> gWake{nullptr};      // set by the handler: the wait in Poll ends
+std::atomic<HANDLE> gRestored{nullptr};  // set once the console is given back
+std::atomic<HANDLE> gOriginalOut{nullptr};
+std::atomic<HANDLE> gIn{nullptr};
+std::atomic<DWORD> gOriginalInMode{0};
+std::atomic<bool> gHaveInMode{false};
 Terminal::Impl* gActive = nullptr;
 std::terminate_handler gOldTerminate = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER gOldFilter = nullptr;
@@ -50,8 +50,8 @@ constexpr DWORD kCloseWaitMs = 4000;
 // What can be given back from any thread without the program's help: the original screen
 // buffer and the input mode.
 void EmergencyRestore() {
-    if (gOriginalOut) ::SetConsoleActiveScreenBuffer(gOriginalOut);
-    if (gHaveInMode) ::SetConsoleMode(gIn, gOriginalInMode);
+    if (HANDLE out = gOriginalOut.load()) ::SetConsoleActiveScreenBuffer(out);
+    if (gHaveInMode) ::SetConsoleMode(gIn.load(), gOriginalInMode.load());
 }
 
 BOOL WINAPI OnControl(DWORD event) {
@@ -77,10 +77,11 @@ BOOL WINAPI OnControl(DWORD event) {
         EmergencyRestore();
         ::ExitProcess(static_cast<UINT>(128 + sig));
     }
-    if (gWake) ::SetEvent(gWake);
-    if (sig != SIGINT && gRestored) {
+    if (HANDLE wake = gWake.load()) ::SetEvent(wake);
+    HANDLE restored = gRestored.load();
+    if (sig != SIGINT && restored) {
         // The process ends when this returns: give the program the time to unwind.
-        if (::WaitForSingleObject(gRestored, kCloseWaitMs) != WAIT_OBJECT_0) EmergencyRestore();
+        if (::WaitForSingleObject(restored, kCloseWaitMs) != WAIT_OBJECT_0) EmergencyRestore();
     }
     return TRUE;
 }
@@ -243,7 +244,7 @@ void Terminal::Impl::Start(HANDLE input, HANDLE output) {
     out = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       CONSOLE_TEXTMODE_BUFFER, nullptr);
-    if (out == INVALID_HANDLE_VALUE || !gWake || !gRestored) {
+    if (out == INVALID_HANDLE_VALUE || !gWake.load() || !gRestored.load()) {
         const std::string why = windows::SystemMessage(::GetLastError());
         Restore();
         throw std::runtime_error("cannot set up the console: " + why);
@@ -302,7 +303,7 @@ void Terminal::Impl::Restore() {
         if (originalOutputCp) ::SetConsoleOutputCP(originalOutputCp);
         if (originalInputCp) ::SetConsoleCP(originalInputCp);
     }
-    if (gHaveInMode) ::SetConsoleMode(in, gOriginalInMode);
+    if (gHaveInMode) ::SetConsoleMode(in, gOriginalInMode.load());
     gHaveInMode = false;
     gOriginalOut = nullptr;
     if (out != INVALID_HANDLE_VALUE) ::CloseHandle(out);
@@ -310,7 +311,7 @@ void Terminal::Impl::Restore() {
     originalOut = INVALID_HANDLE_VALUE;
     if (handlerInstalled) {
         // A closing window's handler may be waiting for this: the console is back now.
-        if (gRestored) ::SetEvent(gRestored);
+        if (HANDLE restored = gRestored.load()) ::SetEvent(restored);
         ::SetConsoleCtrlHandler(OnControl, FALSE);
         handlerInstalled = false;
     }
@@ -389,7 +390,7 @@ void Terminal::Impl::WaitUntilBigEnough() {
 }
 
 void Terminal::Impl::Wait(double seconds) {
-    HANDLE handles[2] = {in, gWake};
+    HANDLE handles[2] = {in, gWake.load()};
     DWORD ms = seconds < 0 ? INFINITE : static_cast<DWORD>(seconds * 1000 + 0.999);
     DWORD rc = ::WaitForMultipleObjects(2, handles, FALSE, ms);
     // The console went away: treated as the window being closed.

@@ -35,7 +35,7 @@ struct Entry {
     std::string notes;              // more lines of the usage text
     bool takesTail;                 // other arguments go to the program as its command tail
     const frame::Profile* profile;  // the programmer's; none for engterm
-    const std::vector<cli::ModeSpec>* modes;  // the modes without the screens
+    const std::vector<cli::ModeEntry>* modes;  // the modes without the screens
     // Runs the program on the machine; true when it ended through its exit.
     std::function<bool(platform::Platform&, const frame::SiteSettings&, frame::Recorder*,
                        const std::string& tail, std::string& farewell)>
@@ -160,7 +160,7 @@ int Main(const Entry& entry, int argc, char** argv) {
     if (auto status = frame::AnswerHelpOrVersion(info, argc, argv, std::cout, std::cerr))
         return *status;
     std::string option = argc > 1 ? argv[1] : "";
-    if (const cli::ModeSpec* mode = cli::FindMode(*entry.modes, option)) {
+    if (const cli::ModeEntry* mode = cli::FindMode(*entry.modes, option)) {
         std::optional<frame::SiteSettings> site = ReadSiteOrSay();
         if (!site) return 2;
         return cli::RunMode(entry.name, entry.profile, *mode,

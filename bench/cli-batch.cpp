@@ -49,7 +49,7 @@ void Bench(const std::string& radiosim, const std::string& dir, const frame::Pro
         std::printf("%-8s  radiosim did not start (%s)\n", profile.name.c_str(), radiosim.c_str());
         return;
     }
-    const cli::ModeSpec* mode = cli::FindMode(cli::ProgrammerModes(), "--program");
+    const cli::ModeEntry* mode = cli::FindMode(cli::ProgrammerModes(), "--program");
     const std::vector<std::string> args = {
         "--program", "--network", "TEST", "--fleet", "CUST1", "--count", std::to_string(kRadios),
         "--yes"};

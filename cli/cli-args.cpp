@@ -11,7 +11,7 @@ std::optional<std::string> CliArgs::Value(const std::string& name) const {
 }
 
 std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, int values,
-                                    const std::vector<OptionSpec>& options, std::string& why) {
+                                    const std::vector<OptionRule>& options, std::string& why) {
     CliArgs out;
     if (args.empty()) {
         why = "no mode given";
@@ -29,10 +29,10 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, int va
     }
     for (; i < args.size(); ++i) {
         const std::string& name = args[i];
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& o : options)
-            if (o.name == name) spec = &o;
-        if (!spec) {
+        const OptionRule* known = nullptr;
+        for (const OptionRule& o : options)
+            if (o.name == name) known = &o;
+        if (!known) {
             why = (name.rfind("--", 0) == 0 ? "unknown option '" : "unexpected argument '") + name +
                   "' for " + out.mode;
             return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, int va
             return std::nullopt;
         }
         std::string value;
-        if (spec->takesValue) {
+        if (known->takesValue) {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 why = name + " needs a value";
                 return std::nullopt;

@@ -10,7 +10,7 @@
 
 namespace vtr::cli {
 
-struct OptionSpec {
+struct OptionRule {
     std::string name;         // "--port"
     bool takesValue = false;  // "--port COM2"
 };
@@ -27,7 +27,7 @@ struct CliArgs {
 // Parses argv[1..] for a mode taking `values` values and allowing `options`. Why it is refused
 // in `why` ("--port needs a value", "unknown option '--fast'", "--ident given twice").
 std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, int values,
-                                    const std::vector<OptionSpec>& options, std::string& why);
+                                    const std::vector<OptionRule>& options, std::string& why);
 
 // "--port COM2" (COM1-COM4, any letter case): the port number; nothing for anything else.
 std::optional<int> ParseComPort(const std::string& text);

@@ -6,7 +6,7 @@
 namespace vtr::cli {
 namespace {
 
-const std::vector<OptionSpec> kOptions = {{"--port", true}, {"--ident", true}, {"--yes", false}};
+const std::vector<OptionRule> kOptions = {{"--port", true}, {"--ident", true}, {"--yes", false}};
 
 TEST(CliArgs, ValuesAndOptionsInAnyOrder) {
     std::string why;

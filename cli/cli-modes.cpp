@@ -7,8 +7,8 @@
 
 namespace vtr::cli {
 
-const std::vector<ModeSpec>& ProgrammerModes() {
-    static const std::vector<ModeSpec> modes = {
+const std::vector<ModeEntry>& ProgrammerModes() {
+    static const std::vector<ModeEntry> modes = {
         {"--read",
          0,
          {{"--json", false}},
@@ -39,8 +39,8 @@ const std::vector<ModeSpec>& ProgrammerModes() {
     return modes;
 }
 
-const std::vector<ModeSpec>& EngtermModes() {
-    static const std::vector<ModeSpec> modes = {
+const std::vector<ModeEntry>& EngtermModes() {
+    static const std::vector<ModeEntry> modes = {
         {"--download",
          2,
          {{"--zeta", false}},

@@ -12,22 +12,22 @@
 
 namespace vtr::cli {
 
-const ModeSpec* FindMode(const std::vector<ModeSpec>& modes, const std::string& option) {
-    for (const ModeSpec& m : modes)
+const ModeEntry* FindMode(const std::vector<ModeEntry>& modes, const std::string& option) {
+    for (const ModeEntry& m : modes)
         if (m.name == option) return &m;
     return nullptr;
 }
 
-std::string ModesUsage(const std::vector<ModeSpec>& modes) {
+std::string ModesUsage(const std::vector<ModeEntry>& modes) {
     std::string text;
-    for (const ModeSpec& m : modes) text += m.usage;
+    for (const ModeEntry& m : modes) text += m.usage;
     return text;
 }
 
 namespace {
 
 // A programmer's mode: the program started as the screens start it, without drawing.
-int RunProgrammer(CliContext& c, const frame::Profile& profile, const ModeSpec& mode) {
+int RunProgrammer(CliContext& c, const frame::Profile& profile, const ModeEntry& mode) {
     frame::Program program(c.kit, profile, c.site);
     program.records.recorder = c.registry;
     program.records.showMistake = [&c](const std::string& text) {
@@ -48,9 +48,9 @@ int RunProgrammer(CliContext& c, const frame::Profile& profile, const ModeSpec& 
 
 }  // namespace
 
-std::optional<CliArgs> ParseModeArgs(const ModeSpec& mode, const std::vector<std::string>& args,
+std::optional<CliArgs> ParseModeArgs(const ModeEntry& mode, const std::vector<std::string>& args,
                                      std::optional<int>& port, std::string& why) {
-    std::vector<OptionSpec> options = mode.options;
+    std::vector<OptionRule> options = mode.options;
     options.push_back({"--port", true});
     std::optional<CliArgs> parsed = ParseCliArgs(args, mode.values, options, why);
     if (!parsed) return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<CliArgs> ParseModeArgs(const ModeSpec& mode, const std::vector<std
     return parsed;
 }
 
-int RunModeOn(CliContext& c, const frame::Profile* profile, const ModeSpec& mode) {
+int RunModeOn(CliContext& c, const frame::Profile* profile, const ModeEntry& mode) {
     try {
         return profile ? RunProgrammer(c, *profile, mode) : mode.engterm(c);
     } catch (const Terminated& t) {
@@ -72,7 +72,7 @@ int RunModeOn(CliContext& c, const frame::Profile* profile, const ModeSpec& mode
     }
 }
 
-int RunMode(const std::string& program, const frame::Profile* profile, const ModeSpec& mode,
+int RunMode(const std::string& program, const frame::Profile* profile, const ModeEntry& mode,
             const std::vector<std::string>& args, const frame::SiteSettings& site,
             std::ostream& out, std::ostream& err, std::istream& in) {
     std::string why;

@@ -37,33 +37,33 @@ struct CliContext {
 // One mode: its option, the values it takes, the options it allows (--port is always
 // allowed), its lines of the usage text, and what runs it: a programmer's mode gets the
 // program started quietly (messages, config.vtr, the port), engterm's the context alone.
-struct ModeSpec {
+struct ModeEntry {
     std::string name;  // "--read"
     int values = 0;
-    std::vector<OptionSpec> options;
+    std::vector<OptionRule> options;
     std::string usage;  // "  --read [--json]   ...\n"
     int (*programmer)(CliContext&, frame::Program&) = nullptr;
     int (*engterm)(CliContext&) = nullptr;
 };
 
 // The modes of portprog and mobprog, and of engterm (cli-modes.cpp).
-const std::vector<ModeSpec>& ProgrammerModes();
-const std::vector<ModeSpec>& EngtermModes();
-const ModeSpec* FindMode(const std::vector<ModeSpec>& modes, const std::string& option);
+const std::vector<ModeEntry>& ProgrammerModes();
+const std::vector<ModeEntry>& EngtermModes();
+const ModeEntry* FindMode(const std::vector<ModeEntry>& modes, const std::string& option);
 // Their usage lines, for --help.
-std::string ModesUsage(const std::vector<ModeSpec>& modes);
+std::string ModesUsage(const std::vector<ModeEntry>& modes);
 
 // Parses a mode's arguments (`args` from the mode option on): the arguments and the --port
 // number; why they are refused in `why`.
-std::optional<CliArgs> ParseModeArgs(const ModeSpec& mode, const std::vector<std::string>& args,
+std::optional<CliArgs> ParseModeArgs(const ModeEntry& mode, const std::vector<std::string>& args,
                                      std::optional<int>& port, std::string& why);
 
 // Runs a parsed mode on a machine (the real one without a screen, or the tests' virtual one),
 // with the register given (none: off). `profile` is the programmer's, none for engterm.
-int RunModeOn(CliContext& context, const frame::Profile* profile, const ModeSpec& mode);
+int RunModeOn(CliContext& context, const frame::Profile* profile, const ModeEntry& mode);
 
 // Runs a mode: `args` from the mode option on. `profile` is the programmer's, none for engterm.
-int RunMode(const std::string& program, const frame::Profile* profile, const ModeSpec& mode,
+int RunMode(const std::string& program, const frame::Profile* profile, const ModeEntry& mode,
             const std::vector<std::string>& args, const frame::SiteSettings& site,
             std::ostream& out, std::ostream& err, std::istream& in);
 

@@ -25,7 +25,7 @@ const char* const kProgramModeUsage =
     "            [--dispatcher] [--yes] [--force]\n"
     "                     program radios with a fleet and its network, one after another\n";
 
-std::vector<OptionSpec> ProgramModeOptions() {
+std::vector<OptionRule> ProgramModeOptions() {
     return {{"--network", true}, {"--fleet", true},       {"--ident", true}, {"--count", true},
             {"--idents", true},  {"--dispatcher", false}, {"--yes", false},  {"--force", false}};
 }

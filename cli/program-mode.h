@@ -14,7 +14,7 @@ namespace vtr::cli {
 int RunProgramMode(CliContext& c, frame::Program& prog);
 
 // The options of the mode, for its row of the table.
-std::vector<OptionSpec> ProgramModeOptions();
+std::vector<OptionRule> ProgramModeOptions();
 extern const char* const kProgramModeUsage;
 
 }  // namespace vtr::cli

@@ -3,18 +3,18 @@
 namespace vtr::test {
 
 ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
-                     const std::vector<cli::ModeSpec>& modes, const std::vector<std::string>& args,
+                     const std::vector<cli::ModeEntry>& modes, const std::vector<std::string>& args,
                      const std::string& answers) {
     std::istringstream in(answers);
     return RunModeOnRig(rig, program, profile, modes, args, in);
 }
 
 ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
-                     const std::vector<cli::ModeSpec>& modes, const std::vector<std::string>& args,
+                     const std::vector<cli::ModeEntry>& modes, const std::vector<std::string>& args,
                      std::istream& in) {
     ModeRun run;
     std::ostringstream out, err;
-    const cli::ModeSpec* mode = args.empty() ? nullptr : cli::FindMode(modes, args[0]);
+    const cli::ModeEntry* mode = args.empty() ? nullptr : cli::FindMode(modes, args[0]);
     std::string why;
     std::optional<int> port;
     std::optional<cli::CliArgs> parsed;
@@ -27,8 +27,7 @@ ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile*
     }
     frame::Kit kit(rig.platform);
     {
-        frame::Recorder* recorder = rig.OpenRegistry();
-        (void)recorder;
+        rig.OpenRegistry();
         cli::CliContext c{
             program, *parsed, out, err, in, rig.site, rig.platform, kit, rig.registry.get(), port};
         run.status = cli::RunModeOn(c, profile, *mode);

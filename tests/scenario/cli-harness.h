@@ -20,12 +20,12 @@ struct ModeRun {
 // with `answers` as the operator's standard input. An argument the mode refuses gives status 2
 // and the reason on `err`, as on the real command line.
 ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
-                     const std::vector<cli::ModeSpec>& modes, const std::vector<std::string>& args,
+                     const std::vector<cli::ModeEntry>& modes, const std::vector<std::string>& args,
                      const std::string& answers = "");
 // The same with the operator's standard input given as a stream (answers that change the rig
 // as they are read, for instance).
 ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
-                     const std::vector<cli::ModeSpec>& modes, const std::vector<std::string>& args,
+                     const std::vector<cli::ModeEntry>& modes, const std::vector<std::string>& args,
                      std::istream& in);
 
 }  // namespace vtr::test

@@ -14,6 +14,12 @@ int PortNumber(const std::string& options) {
     return 0;
 }
 
+// Writes the record, and tells when the register did not take it.
+void WriteAndTell(RecordBook& book, const reg::Record& record) {
+    const std::string reason = book.recorder->Write(record);
+    if (!reason.empty() && book.showMistake) book.showMistake(RegisterNotWrittenText(reason));
+}
+
 }  // namespace
 
 RecordBook::~RecordBook() {
@@ -45,17 +51,12 @@ Recording::~Recording() {
     if (!finished_ && On()) book_.interrupted = std::move(record);
 }
 
-std::string Recording::FinishQuietly(const std::string& result, const std::string& shown) {
+void Recording::Finish(const std::string& result, const std::string& shown) {
     finished_ = true;
-    if (!On()) return "";
+    if (!On()) return;
     record.result = result;
     record.shown = shown;
-    return book_.recorder->Write(record);
-}
-
-void Recording::Finish(const std::string& result, const std::string& shown) {
-    std::string reason = FinishQuietly(result, shown);
-    if (!reason.empty() && book_.showMistake) book_.showMistake(RegisterNotWrittenText(reason));
+    WriteAndTell(book_, record);
 }
 
 std::optional<std::string> ReadAside(const platform::Files& files, const std::string& name) {
@@ -82,8 +83,7 @@ void FinishInterrupted(RecordBook& book, const RunError& error, const std::strin
     if (!book.On()) return;
     record.result = PortErrorResult(error);
     record.shown = shown;
-    std::string reason = book.recorder->Write(record);
-    if (!reason.empty() && book.showMistake) book.showMistake(RegisterNotWrittenText(reason));
+    WriteAndTell(book, record);
 }
 
 void TellRegisterProblem(RecordBook& book) {

@@ -59,8 +59,6 @@ class Recorder {
     virtual std::string Problem() const = 0;
 
     // Never two radios with one ident: what a programming run asks before it sends B.
-    // The radio holding the ident; nothing when no radio does, or when the register cannot say.
-    virtual std::optional<IdentHolder> HolderOf(const IdentKey& key) = 0;
     // Claims the ident for the radio about to be sent it (`serial`, empty when unknown) in the
     // same transaction as the check, so that two benches sending one ident at the same time
     // can never both have it: nothing is claimed when another radio holds it (any radio, for
@@ -117,8 +115,6 @@ class Recording {
     // Writes the record with its result and the text shown, then, when the register did not
     // take it, shows "Register not written - reason". Nothing when recording is off.
     void Finish(const std::string& result, const std::string& shown);
-    // The same without a word on the screen; the reason, empty when the register took it.
-    std::string FinishQuietly(const std::string& result, const std::string& shown);
 
   private:
     RecordBook& book_;

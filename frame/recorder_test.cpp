@@ -18,7 +18,6 @@ class Kept : public Recorder {
         return refuse;
     }
     std::string Problem() const override { return refuse; }
-    std::optional<IdentHolder> HolderOf(const IdentKey&) override { return std::nullopt; }
     IdentClaimAnswer Claim(const IdentKey&, const std::string&, const std::string&, int64_t,
                            bool) override {
         return {};

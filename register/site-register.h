@@ -21,7 +21,7 @@ class SiteRegister : public frame::Recorder {
     std::string Problem() const override { return register_.Problem(); }
     // The store's holders and claims; when the store cannot be opened or read, the register
     // cannot say (see frame::Recorder) and the run goes on.
-    std::optional<frame::IdentHolder> HolderOf(const frame::IdentKey& key) override;
+    std::optional<frame::IdentHolder> HolderOf(const frame::IdentKey& key);
     frame::IdentClaimAnswer Claim(const frame::IdentKey& key, const std::string& serial,
                                   const std::string& bench, int64_t nowMs, bool force) override;
     // A claim whose run's record did not reach the store (it waits in the spool) is left to run

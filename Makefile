@@ -3,18 +3,23 @@
 #   make test    sanitizer build in build-test/ (warnings are errors), every test through ctest
 #   make fuzz    libFuzzer build in build-fuzz/ (clang), each fuzz target run FUZZ_SECONDS (30)
 #   make demo    a dry run in demo/ against the simulated radio (PROGRAM=portprog|mobprog|engterm)
+#   make windows       the Windows programs, cross-built with mingw-w64, in build-win/bin/
+#   make windows-zip   build-win/vantora-suite-windows.zip: the programs, README.txt, the samples
+#   make windows-test  the unit and scenario tests and a terminal test, cross-built, under wine
 
 PROGRAM ?= portprog
 PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev tmux srecord libsqlite3-dev sqlite3 postgresql libpq-dev nlohmann-json3-dev
 # Only the libFuzzer build needs clang.
 FUZZ_PACKAGES := clang libclang-rt-dev
+# The Windows cross-build and its tests under wine (npm, with the machine's Node.js, fetches the SQLite amalgamation).
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
 FUZZ_JOBS ?= $(shell n=$$(( $$(nproc 2>/dev/null || echo 2) / 2 )); [ $$n -ge 1 ] && echo $$n || echo 1)
 
 GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build test fuzz demo bench clean
+.PHONY: deps build test fuzz demo bench clean windows windows-zip windows-test
 
 # Installs the Debian packages that are missing (through sudo when not root).
 deps:
@@ -24,7 +29,7 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO=sudo; fi; \
-	  $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
+	  $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $(APT_OPTIONS) $$missing; \
 	fi
 
 build: deps
@@ -52,6 +57,29 @@ demo: deps
 	cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTR_TESTS=OFF
 	cmake --build build -j $(JOBS) --target $(DEMO_TARGETS)
 	bash scripts/demo.sh $(PROGRAM)
+
+WIN_CONFIGURE = cmake -S . -B build-win $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DVTR_WERROR=ON
+WIN_PROGRAMS = portprog mobprog engterm vtrconfig vtrsamples
+
+windows:
+	$(MAKE) deps PACKAGES="$(WINDOWS_PACKAGES)" APT_OPTIONS=--no-install-recommends
+	bash scripts/sqlite-source.sh build-win/third/sqlite
+	$(WIN_CONFIGURE) -DVTR_TESTS=OFF
+	cmake --build build-win -j $(JOBS) --target $(WIN_PROGRAMS)
+
+windows-zip: windows
+	bash scripts/windows-zip.sh build-win
+
+# The tests need radiosim and tmux from the Linux side as well.
+windows-test: deps
+	$(MAKE) deps PACKAGES="$(WINDOWS_PACKAGES)" APT_OPTIONS=--no-install-recommends
+	bash scripts/sqlite-source.sh build-win/third/sqlite
+	$(WIN_CONFIGURE) -DVTR_TESTS=ON
+	cmake --build build-win -j $(JOBS)
+	cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTR_TESTS=OFF
+	cmake --build build -j $(JOBS) --target radiosim
+	bash scripts/windows-test.sh build-win $(JOBS)
 
 bench: build
 	bash scripts/bench.sh

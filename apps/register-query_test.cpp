@@ -287,7 +287,8 @@ TEST_F(RegisterQuery, CsvNeverReplacesTheRegisterOrWritesHalfAFile) {
     EXPECT_EQ(reg::OpenSqlite("register.db")->Newest(10), (std::vector<Record>{kB, kA}));
     Outcome o = Command({"--register-csv", "no-such-dir/out.csv"});
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, "portprog: no-such-dir/out.csv not written: No such file or directory\n");
+    // The system's own words follow.
+    EXPECT_EQ(o.err.rfind("portprog: no-such-dir/out.csv not written: ", 0), 0u) << o.err;
     EXPECT_EQ(o.out, "");
 }
 

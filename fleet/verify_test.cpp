@@ -39,7 +39,7 @@ std::string Image(const std::string& kept) {
 
 // The payload with digit d (from 1) replaced by c.
 std::string With(std::string payload, size_t d, char c) {
-    payload[d - 1] = c;
+    payload.replace(d - 1, 1, 1, c);
     return payload;
 }
 

@@ -5,6 +5,7 @@
 #include "frame/config-record.h"
 #include "frame/messages.h"
 #include "frame/site-settings.h"
+#include "platform/system.h"
 
 namespace vtr::frame {
 namespace {
@@ -15,7 +16,7 @@ std::optional<std::string> NoEnv(const std::string&) {
 
 TEST(SiteSettings, DefaultsKeysAndEnvironment) {
     SiteSettings d = ParseSiteSettings("", "site.cfg", NoEnv);
-    EXPECT_EQ(d.com[0], "/dev/ttyS0");
+    EXPECT_EQ(d.com, platform::DefaultComDevices());
     EXPECT_EQ(d.portprogChecksumStart, 0x55);
     EXPECT_EQ(d.mobprogChecksumStart, 0xAA);
     EXPECT_EQ(d.tableMarker, 0x5AA5);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/config-record.h"
@@ -88,7 +89,9 @@ struct Program {
     }
 
   private:
-    std::map<std::type_index, std::any> states_;
+    // Hashed, not ordered: on Windows, type_index's order mixes two comparisons (types of an
+    // anonymous namespace by address, the others by name) and is no strict order there.
+    std::unordered_map<std::type_index, std::any> states_;
 };
 
 // How a run ended.

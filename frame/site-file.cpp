@@ -17,7 +17,8 @@ SiteSettings ReadSiteFile(const platform::Files& files, const EnvLookup& env) {
     SiteSettings site = ParseSiteSettings(text, kSiteFile, env);
     if (!site.trace.empty()) {
         // A relative trace file is opened from the working directory, as Files' own are.
-        std::string path = site.trace[0] == '/' ? site.trace : files.PathOf(site.trace);
+        std::string path =
+            platform::IsAbsolutePath(site.trace) ? site.trace : files.PathOf(site.trace);
         platform::PathKind kind = platform::KindOfPath(path);
         if (kind != platform::PathKind::kMissing && kind != platform::PathKind::kRegular)
             throw std::runtime_error(site.traceOrigin + ": trace: " + site.trace + " is " +

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/errors.h"
 
@@ -87,6 +88,10 @@ void CheckOperatorName(const std::string& name) {
             bad = true;
     if (bad) throw RunError(kBadFileName, name);
     CheckSystemFileName(name);
+}
+
+bool IsAbsolutePath(const std::string& path) {
+    return std::filesystem::path(path).is_absolute();
 }
 
 }  // namespace vtr::platform

@@ -118,4 +118,8 @@ void CheckOperatorName(const std::string& name);
 // The system's own part of that check (nothing on POSIX).
 void CheckSystemFileName(const std::string& name);
 
+// Whether a path names its file from the root ("/var/lib/x", "C:\\radios\\x") rather than
+// from the working directory.
+bool IsAbsolutePath(const std::string& path);
+
 }  // namespace vtr::platform

@@ -1,6 +1,6 @@
 #include "platform/virtual.h"
 
-#include <ctime>
+#include <chrono>
 #include <map>
 
 #include "platform/errors.h"
@@ -9,30 +9,33 @@ namespace vtr::platform {
 
 namespace {
 
-// The fields of a local time, `extraSeconds` later, for timegm.
-std::tm FieldsOf(const LocalTime& t, int extraSeconds) {
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second + extraSeconds;
-    return tm;
+// Seconds since 1970 of a local time taken as UTC, `extraSeconds` later.
+int64_t SecondsOf(const LocalTime& t, int extraSeconds) {
+    using namespace std::chrono;
+    const sys_days day{year{t.year} / month{static_cast<unsigned>(t.month)} /
+                       std::chrono::day{static_cast<unsigned>(t.day)}};
+    return static_cast<int64_t>(day.time_since_epoch().count()) * 86400 + t.hour * 3600 +
+           t.minute * 60 + t.second + extraSeconds;
 }
 
 }  // namespace
 
 LocalTime VirtualClock::Now() const {
-    std::tm tm = FieldsOf(start_, static_cast<int>(elapsed_));
-    timegm(&tm);  // normalises the fields
-    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                     tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+    using namespace std::chrono;
+    const sys_seconds at{seconds{SecondsOf(start_, static_cast<int>(elapsed_))}};
+    const sys_days day = floor<days>(at);
+    const year_month_day date{day};
+    const hh_mm_ss time{at - day};
+    return LocalTime{static_cast<int>(date.year()),
+                     static_cast<int>(unsigned(date.month())),
+                     static_cast<int>(unsigned(date.day())),
+                     static_cast<int>(time.hours().count()),
+                     static_cast<int>(time.minutes().count()),
+                     static_cast<int>(time.seconds().count())};
 }
 
 int64_t VirtualClock::UtcMillis() const {
-    std::tm tm = FieldsOf(start_, 0);
-    return static_cast<int64_t>(timegm(&tm)) * 1000 + static_cast<int64_t>(elapsed_ * 1000);
+    return SecondsOf(start_, 0) * 1000 + static_cast<int64_t>(elapsed_ * 1000);
 }
 
 void ScriptedKeyboard::Type(std::string_view text) {

@@ -13,7 +13,7 @@ std::unique_ptr<Store> OpenSiteStore(const frame::RegisterSetting& setting,
     // Named as site.cfg names it when the program works in the current directory, so that
     // messages stay short enough for the mistake box.
     const std::string& file = setting.target;
-    const bool asNamed = (!file.empty() && file[0] == '/') || files.Directory() == ".";
+    const bool asNamed = platform::IsAbsolutePath(file) || files.Directory() == ".";
     return OpenSqlite(asNamed ? file : files.PathOf(file));
 }
 

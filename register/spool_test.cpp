@@ -267,6 +267,7 @@ TEST(Register, SpoolsWhileTheStoreIsDownAndCatchesUpWhenItReturns) {
     EXPECT_EQ(reg.Close(), "");
 }
 
+#if VTR_DISK_FAULTS
 // A file-size limit of nothing, as a full disk.
 struct FullDisk : test::FileSizeLimit {
     FullDisk() : test::FileSizeLimit(0) {}
@@ -332,6 +333,7 @@ TEST(Register, KeptRecordsGoToTheStoreOnceItTakesThem) {
     EXPECT_FALSE(std::filesystem::exists(work.Path() + "/" + kSpoolFile));
     EXPECT_EQ(reg.Close(), "");
 }
+#endif  // VTR_DISK_FAULTS
 
 }  // namespace
 }  // namespace vtr::reg

@@ -38,7 +38,7 @@ bool Missing(DWORD code) {
 // An ordinary file: not a directory, and not a name that opens a device wherever it stands.
 bool IsRegular(const std::string& path) {
     if (windows::IsReservedName(LastPart(path))) return false;
-    const DWORD attributes = ::GetFileAttributesW(windows::Widen(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(windows::WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
@@ -46,7 +46,7 @@ bool IsRegular(const std::string& path) {
 std::vector<std::string> DirectoryNames(const std::string& dir) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileW(windows::Widen(dir + "\\*").c_str(), &found);
+    HANDLE search = ::FindFirstFileW(windows::WidePath(dir + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
         names.push_back(windows::Narrow(found.cFileName));
@@ -85,7 +85,7 @@ std::optional<Files::Stamp> StampOfHandle(HANDLE handle) {
 // missing or not an ordinary file.
 std::optional<Files::Stamp> StampOfPath(const std::string& path) {
     if (!IsRegular(path)) return std::nullopt;
-    HANDLE handle = ::CreateFileW(windows::Widen(path).c_str(), FILE_READ_ATTRIBUTES,
+    HANDLE handle = ::CreateFileW(windows::WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -166,7 +166,7 @@ std::unique_ptr<FileReader> Files::Open(const std::string& name) const {
         Remember(name, Stamp{});
         throw RunError(kFileNotFound, name);
     }
-    HANDLE handle = ::CreateFileW(windows::Widen(PathOf(*found)).c_str(), GENERIC_READ,
+    HANDLE handle = ::CreateFileW(windows::WidePath(PathOf(*found)).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) throw RunError(kPathAccessError, name);
@@ -194,7 +194,7 @@ bool Files::Save(const std::string& name, const std::string& contents) const {
     DWORD code = ERROR_SUCCESS;
     for (int attempt = 0; attempt < kTemporaryAttempts && handle == INVALID_HANDLE_VALUE;
          ++attempt) {
-        tmp = windows::Widen(
+        tmp = windows::WidePath(
             PathOf(TemporaryName(target, static_cast<long>(::GetCurrentProcessId()), attempt)));
         handle = ::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -214,7 +214,7 @@ bool Files::Save(const std::string& name, const std::string& contents) const {
     }
     // A replaced file keeps its attributes and its access list; a new one takes what the
     // directory gives.
-    const std::wstring wide = windows::Widen(path);
+    const std::wstring wide = windows::WidePath(path);
     bool moved = false;
     if (replacing) {
         moved = ::ReplaceFileW(wide.c_str(), tmp.c_str(), nullptr, 0, nullptr, nullptr) != 0;
@@ -243,7 +243,7 @@ void Files::Append(const std::string& name, const std::string& contents) const {
     if (windows::IsReservedName(LastPart(path)))
         throw RunError(kPathAccessError, name + ": a name Windows reserves");
     HANDLE handle = ::CreateFileW(
-        windows::Widen(path).c_str(), FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES,
+        windows::WidePath(path).c_str(), FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES,
         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw RunError(kPathAccessError, Why(name, ::GetLastError()));
@@ -267,14 +267,15 @@ void Files::Append(const std::string& name, const std::string& contents) const {
 }
 
 bool Files::Remove(const std::string& name) const {
-    if (::DeleteFileW(windows::Widen(PathOf(name)).c_str())) return true;
+    if (::DeleteFileW(windows::WidePath(PathOf(name)).c_str())) return true;
     const DWORD code = ::GetLastError();
     if (Missing(code)) return false;
     throw RunError(kPathAccessError, Why(name, code));
 }
 
 bool Files::Rename(const std::string& from, const std::string& to) const {
-    if (::MoveFileExW(windows::Widen(PathOf(from)).c_str(), windows::Widen(PathOf(to)).c_str(),
+    if (::MoveFileExW(windows::WidePath(PathOf(from)).c_str(),
+                      windows::WidePath(PathOf(to)).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     const DWORD code = ::GetLastError();
@@ -297,7 +298,7 @@ void Files::RemoveStaleTemporaries() const {
             continue;
         }
         if (::GetLastError() == ERROR_INVALID_PARAMETER)
-            ::DeleteFileW(windows::Widen(PathOf(n)).c_str());
+            ::DeleteFileW(windows::WidePath(PathOf(n)).c_str());
     }
 }
 

@@ -25,7 +25,7 @@ bool DeviceName(const std::string& path) {
 // A handle for asking about the file itself (not its contents), following links; directories
 // included. INVALID_HANDLE_VALUE when it cannot be opened.
 HANDLE OpenForQuery(const std::string& path) {
-    return ::CreateFileW(windows::Widen(path).c_str(), 0,
+    return ::CreateFileW(windows::WidePath(path).c_str(), 0,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
@@ -52,7 +52,7 @@ PathKind KindOfPath(const std::string& path) {
     if (handle == INVALID_HANDLE_VALUE) {
         // Not to be opened even for a question (another program holds it without sharing):
         // the attributes still say what it is.
-        const DWORD attributes = ::GetFileAttributesW(windows::Widen(path).c_str());
+        const DWORD attributes = ::GetFileAttributesW(windows::WidePath(path).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kMissing;
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory : PathKind::kRegular;
     }

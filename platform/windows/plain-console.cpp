@@ -54,6 +54,18 @@ BOOL WINAPI OnControl(DWORD event) {
     return TRUE;
 }
 
+// The C runtime's signals (raise, and what the runtime itself raises) set the same flag. The
+// runtime puts the default back before it calls a handler: it is put again.
+void OnSignal(int sig) {
+    std::signal(sig, OnSignal);
+    int expected = 0;
+    gStop.compare_exchange_strong(expected, sig);
+}
+
+using SignalHandler = void (*)(int);
+SignalHandler gOldInt = SIG_DFL;
+SignalHandler gOldTerm = SIG_DFL;
+
 // A handle is a console when the console can say its mode: _isatty alone is also true for the
 // NUL device and serial ports.
 bool IsConsole(int fd, DWORD stdHandle) {
@@ -73,11 +85,15 @@ StopSignalsCaught::StopSignalsCaught() {
     // One that an earlier catcher left behind is not closed: its handler may still hold it.
     gDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ::SetConsoleCtrlHandler(OnControl, TRUE);
+    gOldInt = std::signal(SIGINT, OnSignal);
+    gOldTerm = std::signal(SIGTERM, OnSignal);
 }
 
 StopSignalsCaught::~StopSignalsCaught() {
     if (HANDLE done = gDone.load()) ::SetEvent(done);
     ::SetConsoleCtrlHandler(OnControl, FALSE);
+    std::signal(SIGINT, gOldInt == SIG_ERR ? SIG_DFL : gOldInt);
+    std::signal(SIGTERM, gOldTerm == SIG_ERR ? SIG_DFL : gOldTerm);
     gDone = nullptr;
 }
 

@@ -16,6 +16,14 @@ std::wstring Widen(std::string_view text) {
     return out;
 }
 
+std::wstring WidePath(std::string_view path) {
+    std::wstring out = Widen(path);
+    for (wchar_t& c : out) {
+        if (c == L'/') c = L'\\';
+    }
+    return out;
+}
+
 std::string Narrow(std::wstring_view text) {
     if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return {};
     const int size = static_cast<int>(text.size());

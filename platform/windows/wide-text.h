@@ -7,6 +7,9 @@ namespace vtr::platform::windows {
 
 // Bytes that are not valid UTF-8 become U+FFFD.
 std::wstring Widen(std::string_view text);
+// A path for the wide file calls: Widen, with '/' turned into '\\' (ReplaceFileW, for one,
+// does not take forward slashes under wine).
+std::wstring WidePath(std::string_view path);
 // Unpaired surrogates become U+FFFD.
 std::string Narrow(std::wstring_view text);
 

@@ -1,6 +1,12 @@
 #pragma once
 // Faults of the disk for tests, each for the life of an object: a file-size limit (ulimit -f; a
-// write past it fails as on a full disk) and a read-only directory.
+// write past it fails as on a full disk) and a read-only directory. Windows has neither a
+// file-size limit nor directory permissions that wine enforces: there VTR_DISK_FAULTS is 0 and
+// the tests that need them run in the Linux suite only.
+#if defined(_WIN32)
+#define VTR_DISK_FAULTS 0
+#else
+#define VTR_DISK_FAULTS 1
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -52,3 +58,4 @@ class ReadOnlyDirectory {
 };
 
 }  // namespace vtr::test
+#endif

@@ -439,6 +439,7 @@ TEST(FleetRegisterFaults, ALockedRegisterSpoolsAndTellsIt) {
     EXPECT_EQ(records[0], *spooled);
 }
 
+#if VTR_DISK_FAULTS
 // The disk fault of a case, from when it is made until it is reset.
 struct DiskFault {
     DiskFault(bool readOnly, const std::string& dir) {
@@ -497,6 +498,7 @@ TEST(FleetRegisterFaults, NeitherRegisterNorSpoolKeepsTheRecordInMemory) {
         EXPECT_EQ(end.s.ReadFile(reg::kSpoolFile), "");  // nothing, or not even a file
     }
 }
+#endif  // VTR_DISK_FAULTS
 
 }  // namespace
 }  // namespace vtr::test

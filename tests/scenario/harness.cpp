@@ -1,11 +1,9 @@
 #include "tests/scenario/harness.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "frame/config-record.h"
@@ -13,8 +11,22 @@
 namespace vtr::test {
 
 TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vtr-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
+    // A new directory of a random name as short as mkdtemp's ("vtr-" and six letters or
+    // digits), so that messages naming files in it fit their row; create_directory says
+    // whether it made it, so two tests never share one.
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
+    for (;;) {
+        std::string name = "vtr-";
+        for (int i = 0; i < 6; ++i) name += kChars[pick(random)];
+        if (std::filesystem::create_directory(base / name)) {
+            path_ = (base / name).string();
+            return;
+        }
+    }
 }
 
 TempDir::~TempDir() {

@@ -2,6 +2,8 @@
 // parameter editor, the channel editor and the save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "apps/profiles.h"
 #include "tests/scenario/harness.h"
 #include "tests/scenario/network_helpers.h"
@@ -316,7 +318,8 @@ TEST(NetworkOption, ExistingFileIsListedLoadedAndReplaced) {
     // The file found without regard to case is replaced under its own name.
     stored[13] = 2;
     EXPECT_EQ(s.ReadFile("demo.net"), Lines(stored));
-    EXPECT_FALSE(s.HasFile("DEMO.NET"));
+    const std::vector<std::string> names = s.dir.Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "DEMO.NET"), 0);
 }
 
 TEST(NetworkOption, DamagedNetworkFileReachesTheErrorHandler) {

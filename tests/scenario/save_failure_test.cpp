@@ -18,6 +18,7 @@ const std::string kEditAndSave =
     Open("OLD") + Keys({{13, "2\r"}}, 41) + "x" + Keys({}, 32) + "x" + "{ESC}";
 const std::string kOld = Lines(NewRecordLines({{42, 100}}));
 
+#if VTR_DISK_FAULTS
 void ExpectOldFileAndMessage(const Scenario& s, const std::string& message) {
     EXPECT_EQ(s.ReadFile("OLD.NET"), kOld);
     EXPECT_EQ(s.dir.Names(), (std::vector<std::string>{"OLD.NET", "config.vtr"}));
@@ -49,6 +50,7 @@ TEST(SaveFailure, ReadOnlyDirectoryKeepsTheOldFile) {
     }
     ExpectOldFileAndMessage(s, "An error No 75/4");
 }
+#endif  // VTR_DISK_FAULTS
 
 TEST(SaveFailure, SaveWithRoomReplacesTheFile) {
     // The same keys with room on the disk: the change is saved (so the cases above failed

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/posix/stat-time.h"
 
 namespace vtr::platform {
 
@@ -69,8 +70,9 @@ void KeepOwnerAndMode(int fd, const struct stat& old) {
 }
 
 Files::Stamp StampOf(const struct stat& st) {
-    return Files::Stamp{true, static_cast<int64_t>(st.st_mtim.tv_sec),
-                        static_cast<int64_t>(st.st_mtim.tv_nsec), static_cast<int64_t>(st.st_size),
+    const timespec modified = ModifiedTime(st);
+    return Files::Stamp{true, static_cast<int64_t>(modified.tv_sec),
+                        static_cast<int64_t>(modified.tv_nsec), static_cast<int64_t>(st.st_size),
                         static_cast<uint64_t>(st.st_ino)};
 }
 

@@ -5,7 +5,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "platform/posix/stat-time.h"
+#if defined(__linux__)
 #include <sys/prctl.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -137,7 +141,9 @@ TEST(FilesSave, ReplacedFileKeepsItsOwnerWherePermitted) {
     ASSERT_EQ(::seteuid(65534), 0);
     bool saved = Files(dir.Path()).Save("CUST1.FLE", "user's\r\n");
     [[maybe_unused]] int back = ::seteuid(0) + ::setegid(0);
+#if defined(__linux__)
     ::prctl(PR_SET_DUMPABLE, 1);  // as it was before the change of user
+#endif
     EXPECT_TRUE(saved);
     EXPECT_EQ(OwnerOf(path), (std::pair<uid_t, gid_t>{65534, 65534}));
     EXPECT_EQ(ModeOf(path), 0640u);
@@ -232,7 +238,7 @@ TEST(FilesSave, ChangesThatAskAndThoseThatDoNot) {
              struct stat st {};
              ::stat(path.c_str(), &st);
              Write(path + ".new", "OLD\r\n");
-             timespec times[2] = {st.st_atim, st.st_mtim};
+             timespec times[2] = {platform::AccessedTime(st), platform::ModifiedTime(st)};
              ::utimensat(AT_FDCWD, (path + ".new").c_str(), times, 0);
              fs::rename(path + ".new", path);
          }},

@@ -5,7 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
+#if __has_include(<pty.h>)
+#include <pty.h>  // openpty: Linux
+#else
+#include <util.h>  // openpty: macOS and the BSDs
+#endif
 #include <termios.h>
 #include <unistd.h>
 

@@ -41,16 +41,22 @@ bool ProcessHasGroup(gid_t gid) {
     return n > 0 && std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
 }
 
+// getgrouplist takes its groups as gid_t on Linux and as int on macOS: Gid is what it takes.
+template <class Gid>
+bool InGroupList(int (*groupList)(const char*, Gid, Gid*, int*), const passwd& pw, gid_t gid) {
+    int n = 64;
+    std::vector<Gid> groups(static_cast<size_t>(n));
+    if (groupList(pw.pw_name, static_cast<Gid>(pw.pw_gid), groups.data(), &n) < 0) {
+        groups.resize(static_cast<size_t>(n));
+        if (groupList(pw.pw_name, static_cast<Gid>(pw.pw_gid), groups.data(), &n) < 0) return false;
+    }
+    return std::find(groups.begin(), groups.begin() + n, static_cast<Gid>(gid)) !=
+           groups.begin() + n;
+}
+
 bool UserInGroup(gid_t gid) {
     const passwd* pw = ::getpwuid(::geteuid());
-    if (!pw) return false;
-    int n = 64;
-    std::vector<gid_t> groups(static_cast<size_t>(n));
-    if (::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &n) < 0) {
-        groups.resize(static_cast<size_t>(n));
-        if (::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &n) < 0) return false;
-    }
-    return std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
+    return pw && InGroupList(&::getgrouplist, *pw, gid);
 }
 
 // What to do about a device this user may not open.

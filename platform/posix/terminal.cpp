@@ -262,8 +262,11 @@ void Terminal::Impl::Start(int inputFd, int outputFd, const char* type) {
     gTermFd = outFd;
     gHaveModes = ::tcgetattr(inFd, &gSavedModes) == 0;
     int wake[2];
-    if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+    if (::pipe(wake) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+    for (int fd : wake) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
     gWakeRead = wake[0];
     gWakeWrite = wake[1];
     gStopSignal = 0;

@@ -7,7 +7,9 @@
 #define VTR_DISK_FAULTS 0
 #else
 #define VTR_DISK_FAULTS 1
+#if defined(__linux__)
 #include <sys/prctl.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,14 +45,18 @@ class ReadOnlyDirectory {
     ~ReadOnlyDirectory() {
         if (asUser_) {
             [[maybe_unused]] int ok = ::seteuid(0);
+#if defined(__linux__)
             ::prctl(PR_SET_DUMPABLE, 1);  // as it was before the change of user
+#endif
         }
         ::chmod(dir_.c_str(), 0700);
     }
     ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
     ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
     // False when the fault cannot hold (root that could not become nobody).
-    bool Effective() const { return ::geteuid() != 0; }
+    bool Effective() const {
+        return ::geteuid() != 0;
+    }
 
   private:
     std::string dir_;

@@ -30,7 +30,9 @@ fi
 # is put back at the end.
 com="$WINEPREFIX/dosdevices/com5"
 old_com="$(readlink "$com" 2> /dev/null)" || old_com=""
+holder=""
 restore_com() {
+    if [ -n "$holder" ]; then kill "$holder" 2> /dev/null || true; fi
     rm -f "$com"
     if [ -n "$old_com" ]; then ln -s "$old_com" "$com"; fi
     e2e_cleanup
@@ -49,6 +51,17 @@ e2e_radiosim "$linux_bin" "$work" --kind portable
 pty="$(readlink -f "$work/COM1")"
 [ -c "$pty" ] || fail "radiosim's link $work/COM1 is not a terminal device: '$pty'"
 ln -sfn "$pty" "$com"
+# The wine server opens the port itself, and being a session leader without a terminal, would
+# take the pseudo-terminal as its controlling terminal: radiosim's end would then hang it up,
+# and the server answers that signal with a dump of all its objects. A session of its own holds
+# the pseudo-terminal as its terminal for the test instead.
+setsid -c sleep 600 < "$pty" > /dev/null 2>&1 &
+holder=$!
+deadline=$((SECONDS + 10))
+until [ "$(ps -o tty= -p "$holder" 2> /dev/null)" = "${pty#/dev/}" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$pty did not become the terminal of a session of its own"
+    sleep 0.05
+done
 
 # The pane runs cmd, which runs the program and then, in the same console, shows its status and
 # reads a typed line: so the console the program gave back is seen showing output and taking a

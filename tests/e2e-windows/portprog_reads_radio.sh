@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # portprog.exe under wine reads radiosim of the Linux build through COM5, which the wine prefix
 # maps to radiosim's pseudo-terminal. In tmux the R option shows the radio's serial number and
-# idents, only "r" goes back to the main menu, X ends the program with status 0, the console
-# shows what comes after it and reads a typed line again, and the terminal modes are as they were. Without a terminal, portprog.exe
-# --read prints the same values with status 0.
+# idents, only "r" goes back to the main menu, X ends the program with status 0; the console then
+# shows what comes after it and reads a typed line, and the terminal modes are as they were.
+# Without a terminal, portprog.exe --read prints the same values with status 0.
 #   tests/e2e-windows/portprog_reads_radio.sh WINDOWS-BIN [LINUX-BIN]
 # LINUX-BIN (radiosim) is, when not given, $VTR_LINUX_BIN or else build/bin of the source tree.
 # The wine prefix is $WINEPREFIX (scripts/windows-test.sh makes one for the run).

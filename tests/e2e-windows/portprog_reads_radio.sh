@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# portprog.exe under wine reads radiosim of the Linux build through COM5, which the wine prefix
+# maps to radiosim's pseudo-terminal. In tmux the R option shows the radio's serial number and
+# idents, only "r" goes back to the main menu, X ends the program with status 0; the console then
+# shows what comes after it and reads a typed line, and the terminal modes are as they were.
+# Without a terminal, portprog.exe --read prints the same values with status 0.
+#   tests/e2e-windows/portprog_reads_radio.sh WINDOWS-BIN [LINUX-BIN]
+# LINUX-BIN (radiosim) is, when not given, $VTR_LINUX_BIN or else build/bin of the source tree.
+# The wine prefix is $WINEPREFIX (scripts/windows-test.sh makes one for the run).
+set -euo pipefail
+src="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$src/tests/e2e/lib/tmux.bash"
+win_bin="$(cd "$1" && pwd)" || fail "no Windows programs in '$1'"
+linux_dir="${2:-${VTR_LINUX_BIN:-$src/build/bin}}"
+[ -x "$linux_dir/radiosim" ] || fail "no radiosim in '$linux_dir' (the Linux build's bin directory)"
+linux_bin="$(cd "$linux_dir" && pwd)"
+
+export WINEPREFIX="${WINEPREFIX:-$src/build-win/wine}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+wine_run="$src/scripts/wine-run.sh"
+# A program under wine, never longer than a minute (a fresh prefix takes some seconds to start).
+wine_prog() { timeout 60 "$wine_run" "$win_bin/$1" "${@:2}"; }
+if [ ! -d "$WINEPREFIX/dosdevices" ]; then
+    timeout 120 "$wine_run" cmd /c exit > /dev/null 2>&1 || true
+    [ -d "$WINEPREFIX/dosdevices" ] || fail "the wine prefix $WINEPREFIX could not be made"
+fi
+
+# COM5 of the prefix is the radio's pseudo-terminal for the test; a link that was there before
+# is put back at the end.
+com="$WINEPREFIX/dosdevices/com5"
+old_com="$(readlink "$com" 2> /dev/null)" || old_com=""
+holder=""
+restore_com() {
+    if [ -n "$holder" ]; then kill "$holder" 2> /dev/null || true; fi
+    rm -f "$com"
+    if [ -n "$old_com" ]; then ln -s "$old_com" "$com"; fi
+    e2e_cleanup
+}
+trap restore_com EXIT
+
+work="$E2E_TMP/work"
+mkdir -p "$work"
+cd "$work"
+printf 'com1 = COM5\n' > site.cfg
+wine_prog vtrconfig.exe --password DEMO12 --port 1 > vtrconfig.out 2>&1 ||
+    fail "vtrconfig.exe under wine failed: $(cat vtrconfig.out)"
+[ -s config.vtr ] || fail "vtrconfig.exe under wine wrote no config.vtr: $(cat vtrconfig.out)"
+
+e2e_radiosim "$linux_bin" "$work" --kind portable
+pty="$(readlink -f "$work/COM1")"
+[ -c "$pty" ] || fail "radiosim's link $work/COM1 is not a terminal device: '$pty'"
+ln -sfn "$pty" "$com"
+# The wine server opens the port itself, and being a session leader without a terminal, would
+# take the pseudo-terminal as its controlling terminal: radiosim's end would then hang it up,
+# and the server answers that signal with a dump of all its objects. A session of its own holds
+# the pseudo-terminal as its terminal for the test instead.
+setsid -c sleep 600 < "$pty" > /dev/null 2>&1 &
+holder=$!
+deadline=$((SECONDS + 10))
+until [ "$(ps -o tty= -p "$holder" 2> /dev/null)" = "${pty#/dev/}" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$pty did not become the terminal of a session of its own"
+    sleep 0.05
+done
+
+# The pane runs cmd, which runs the program and then, in the same console, shows its status and
+# reads a typed line: so the console the program gave back is seen showing output and taking a
+# line as cmd expects it. Around cmd, the pane's shell keeps the terminal modes (stty -g) from
+# before and after.
+win_exe="Z:${win_bin//\//\\}\\portprog.exe"
+printf '@echo off\r\n"%s"\r\necho rc=%%ERRORLEVEL%%\r\nset /p line=type a line: \r\necho cmd read [%%line%%]\r\n' \
+    "$win_exe" > run.bat
+cat > run.sh << RUN
+cd $(printf '%q' "$work")
+stty -g > modes-before
+VTR_TRACE=trace.txt $(printf '%q ' "$wine_run") cmd /c run.bat
+stty -g > modes-after
+echo "modes saved"
+exec sleep 600
+RUN
+e2e_start 80 25 "bash $(printf '%q' "$work/run.sh")"
+main_menu 60
+key R
+e2e_wait_for "[R]eturn to main menu" 20
+e2e_expect_not "MISTAKE"
+expect_row 3 "READ PORTABLE DETAILS"
+expect_row 4 "Serial Number - 123456"
+expect_row 4 "Cntrl Category - A"
+expect_row 6 "Indiv Pfix - 100"
+expect_row 6 "Indiv Ident - 1234"
+expect_row 9 "MPT1327"
+expect_row 9 "1 - 8001"
+expect_row 12 "1 - 100/1001"
+expect_row 12 "3 -  ST/0001"
+expect_row 13 "DEMO NET"
+expect_row 18 "IBI - 0020"
+expect_row 20 "Tel 1 - PSTN/01234567"
+key x
+sleep 0.5
+e2e_expect "[R]eturn to main menu" # only R leaves
+key r
+main_menu 20
+key X
+e2e_wait_for "End of Program" 20
+e2e_wait_for "rc=0" 20
+e2e_wait_for "type a line:" 10
+type_line "still here"
+e2e_wait_for "cmd read [still here]" 10
+e2e_wait_for "modes saved" 20
+e2e_same_modes "$work"
+e2e_tmux kill-server
+grep -q '>  02 41 03 .*\.A\.' trace.txt || fail "no A frame in the trace: $(cat trace.txt)"
+grep -q '<  02 ' trace.txt || fail "no reply in the trace: $(cat trace.txt)"
+
+# The command line: the read screen's values one a line, nothing on standard error.
+expect 0 wine_prog portprog.exe --read
+has out "Serial Number: 123456"
+has out "Indiv Ident: 1234"
+has out "Network: DEMO NET"
+has out "DIRECTORY IDENTS 3: ST/0001"
+has out "Tel 1: PSTN/01234567"
+[ ! -s err ] || fail "portprog.exe --read wrote on standard error: $(cat err)"
+echo "PASS"

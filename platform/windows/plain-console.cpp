@@ -10,48 +10,18 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/windows/console-control.h"
 #include "platform/windows/win32.h"
-
-#ifndef SIGHUP
-#define SIGHUP 1
-#endif
 
 namespace vtr::platform {
 
 namespace {
 
-std::atomic<int> gStop{0};
-std::atomic<HANDLE> gDone{nullptr};  // set when the program has stopped catching: it has unwound
-
-// Closing the window ends the process soon after the handler returns, and after about five
-// seconds in any case: the handler waits for the program to unwind, but not longer than that.
-constexpr DWORD kCloseWaitMs = 4000;
+// `done` is set when the program has stopped catching: it has unwound.
+windows::ControlState gControl;
 
 BOOL WINAPI OnControl(DWORD event) {
-    int sig = 0;
-    switch (event) {
-        case CTRL_C_EVENT:
-        case CTRL_BREAK_EVENT:
-            sig = SIGINT;
-            break;
-        case CTRL_CLOSE_EVENT:
-            sig = SIGHUP;
-            break;
-        case CTRL_LOGOFF_EVENT:
-        case CTRL_SHUTDOWN_EVENT:
-            sig = SIGTERM;
-            break;
-        default:
-            return FALSE;
-    }
-    int expected = 0;
-    if (!gStop.compare_exchange_strong(expected, sig) && sig == SIGINT) {
-        // A second one: the program did not get round to the first.
-        ::ExitProcess(static_cast<UINT>(128 + sig));
-    }
-    HANDLE done = gDone.load();
-    if (sig != SIGINT && done) ::WaitForSingleObject(done, kCloseWaitMs);
-    return TRUE;
+    return windows::TakeControlEvent(event, gControl);
 }
 
 // The C runtime's signals (raise, and what the runtime itself raises) set the same flag. The
@@ -59,7 +29,7 @@ BOOL WINAPI OnControl(DWORD event) {
 void OnSignal(int sig) {
     std::signal(sig, OnSignal);
     int expected = 0;
-    gStop.compare_exchange_strong(expected, sig);
+    gControl.stop.compare_exchange_strong(expected, sig);
 }
 
 using SignalHandler = void (*)(int);
@@ -81,24 +51,24 @@ bool StandardInputIsTerminal() {
 }
 
 StopSignalsCaught::StopSignalsCaught() {
-    gStop = 0;
+    gControl.stop = 0;
     // One that an earlier catcher left behind is not closed: its handler may still hold it.
-    gDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    gControl.done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ::SetConsoleCtrlHandler(OnControl, TRUE);
     gOldInt = std::signal(SIGINT, OnSignal);
     gOldTerm = std::signal(SIGTERM, OnSignal);
 }
 
 StopSignalsCaught::~StopSignalsCaught() {
-    if (HANDLE done = gDone.load()) ::SetEvent(done);
+    if (HANDLE done = gControl.done.load()) ::SetEvent(done);
     ::SetConsoleCtrlHandler(OnControl, FALSE);
     std::signal(SIGINT, gOldInt == SIG_ERR ? SIG_DFL : gOldInt);
     std::signal(SIGTERM, gOldTerm == SIG_ERR ? SIG_DFL : gOldTerm);
-    gDone = nullptr;
+    gControl.done = nullptr;
 }
 
 int PendingStopSignal() {
-    return gStop.load();
+    return gControl.stop.load();
 }
 
 bool IsTerminal(const std::ostream& stream) {

@@ -18,22 +18,21 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/windows/console-control.h"
 #include "platform/windows/wide-text.h"
 #include "platform/windows/win32.h"
-
-#ifndef SIGHUP
-#define SIGHUP 1
-#endif
 
 namespace vtr::platform {
 
 namespace {
 
-// State the console control handler (which runs on a thread of its own) shares with the active
-// terminal: the handler only sets the flag and wakes the wait; the program acts on it.
-std::atomic<int> gStopSignal{0};
-std::atomic<HANDLE> gWake{nullptr};      // set by the handler: the wait in Poll ends
-std::atomic<HANDLE> gRestored{nullptr};  // set once the console is given back
+// What can be given back from any thread without the program's help: the original screen
+// buffer and the input mode.
+void EmergencyRestore();
+
+// State the console control handler shares with the active terminal: `done` is set once the
+// console is given back.
+windows::ControlState gControl{.lastResort = EmergencyRestore};
 std::atomic<HANDLE> gOriginalOut{nullptr};
 std::atomic<HANDLE> gIn{nullptr};
 std::atomic<DWORD> gOriginalInMode{0};
@@ -42,48 +41,13 @@ Terminal::Impl* gActive = nullptr;
 std::terminate_handler gOldTerminate = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER gOldFilter = nullptr;
 
-// Closing the window: the system ends the process soon after the handler returns, and after
-// about five seconds in any case. The handler waits for the program to give the console back,
-// but not longer than that.
-constexpr DWORD kCloseWaitMs = 4000;
-
-// What can be given back from any thread without the program's help: the original screen
-// buffer and the input mode.
 void EmergencyRestore() {
     if (HANDLE out = gOriginalOut.load()) ::SetConsoleActiveScreenBuffer(out);
     if (gHaveInMode) ::SetConsoleMode(gIn.load(), gOriginalInMode.load());
 }
 
 BOOL WINAPI OnControl(DWORD event) {
-    int sig = 0;
-    switch (event) {
-        case CTRL_C_EVENT:
-        case CTRL_BREAK_EVENT:
-            sig = SIGINT;
-            break;
-        case CTRL_CLOSE_EVENT:
-            sig = SIGHUP;
-            break;
-        case CTRL_LOGOFF_EVENT:
-        case CTRL_SHUTDOWN_EVENT:
-            sig = SIGTERM;
-            break;
-        default:
-            return FALSE;
-    }
-    int expected = 0;
-    if (!gStopSignal.compare_exchange_strong(expected, sig) && sig == SIGINT) {
-        // The program did not get round to ending after the first one.
-        EmergencyRestore();
-        ::ExitProcess(static_cast<UINT>(128 + sig));
-    }
-    if (HANDLE wake = gWake.load()) ::SetEvent(wake);
-    HANDLE restored = gRestored.load();
-    if (sig != SIGINT && restored) {
-        // The process ends when this returns: give the program the time to unwind.
-        if (::WaitForSingleObject(restored, kCloseWaitMs) != WAIT_OBJECT_0) EmergencyRestore();
-    }
-    return TRUE;
+    return windows::TakeControlEvent(event, gControl);
 }
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
@@ -208,7 +172,7 @@ struct Terminal::Impl {
     std::optional<Key> Poll(double timeoutSeconds);
 
     void CheckStop() const {
-        if (int sig = gStopSignal.load(); sig != 0) throw Terminated(sig);
+        if (int sig = gControl.stop.load(); sig != 0) throw Terminated(sig);
     }
     bool TooSmall() const;
     void FitBuffer();
@@ -236,15 +200,15 @@ void Terminal::Impl::Start(HANDLE input, HANDLE output) {
     originalOutputCp = ::GetConsoleOutputCP();
     originalInputCp = ::GetConsoleCP();
     haveCursor = ::GetConsoleCursorInfo(originalOut, &originalCursor) != 0;
-    gStopSignal = 0;
-    gWake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    gRestored = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    gControl.stop = 0;
+    gControl.wake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    gControl.done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     handlerInstalled = ::SetConsoleCtrlHandler(OnControl, TRUE) != 0;
 
     out = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       CONSOLE_TEXTMODE_BUFFER, nullptr);
-    if (out == INVALID_HANDLE_VALUE || !gWake.load() || !gRestored.load()) {
+    if (out == INVALID_HANDLE_VALUE || !gControl.wake.load() || !gControl.done.load()) {
         const std::string why = windows::SystemMessage(::GetLastError());
         Restore();
         throw std::runtime_error("cannot set up the console: " + why);
@@ -311,15 +275,15 @@ void Terminal::Impl::Restore() {
     originalOut = INVALID_HANDLE_VALUE;
     if (handlerInstalled) {
         // A closing window's handler may be waiting for this: the console is back now.
-        if (HANDLE restored = gRestored.load()) ::SetEvent(restored);
+        if (HANDLE restored = gControl.done.load()) ::SetEvent(restored);
         ::SetConsoleCtrlHandler(OnControl, FALSE);
         handlerInstalled = false;
     }
     // The handler is no longer called, but one already running may still hold the events;
     // they are left to the process's end rather than closed under it.
-    gWake = nullptr;
-    gRestored = nullptr;
-    gStopSignal = 0;
+    gControl.wake = nullptr;
+    gControl.done = nullptr;
+    gControl.stop = 0;
     if (gActive == this) gActive = nullptr;
 }
 
@@ -390,7 +354,7 @@ void Terminal::Impl::WaitUntilBigEnough() {
 }
 
 void Terminal::Impl::Wait(double seconds) {
-    HANDLE handles[2] = {in, gWake.load()};
+    HANDLE handles[2] = {in, gControl.wake.load()};
     DWORD ms = seconds < 0 ? INFINITE : static_cast<DWORD>(seconds * 1000 + 0.999);
     DWORD rc = ::WaitForMultipleObjects(2, handles, FALSE, ms);
     // The console went away: treated as the window being closed.

@@ -8,7 +8,7 @@
 #   make windows-test  the unit and scenario tests and a terminal test, cross-built, under wine
 
 PROGRAM ?= portprog
-PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev tmux srecord libsqlite3-dev sqlite3 postgresql libpq-dev nlohmann-json3-dev
+PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev tmux srecord libsqlite3-dev sqlite3 postgresql libpq-dev nlohmann-json3-dev mandoc lintian
 # Only the libFuzzer build needs clang.
 FUZZ_PACKAGES := clang libclang-rt-dev
 # The Windows cross-build and its tests under wine (npm, with the machine's Node.js, fetches the SQLite amalgamation).

@@ -4,7 +4,7 @@
 #   make fuzz    libFuzzer build in build-fuzz/ (clang), each fuzz target run FUZZ_SECONDS (30)
 #   make demo    a dry run in demo/ against the simulated radio (PROGRAM=portprog|mobprog|engterm)
 #   make windows       the Windows programs, cross-built with mingw-w64, in build-win/bin/
-#   make windows-zip   build-win/vantora-suite-windows.zip: the programs, README.txt, the samples
+#   make windows-zip   build-win/vantora-suite-windows-x64.zip: the programs, README.txt, the samples
 #   make windows-test  the unit and scenario tests and a terminal test, cross-built, under wine
 
 PROGRAM ?= portprog

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The .deb that make package left in BUILD-DIR (argument 1), as apt would install it: unpacked
-# with dpkg -x it holds exactly the expected files under usr, its programs run from there; the
-# control fields name the package, its version, maintainer and the libraries dpkg-shlibdeps
-# found; owners and modes are Debian's; lintian finds no error (its warnings are shown).
+# with dpkg -x it holds exactly the expected files under usr, its programs run from there, its
+# changelog ends at this version; the control fields name the package, its version, maintainer
+# and the libraries dpkg-shlibdeps found; owners and modes are Debian's; lintian finds no error
+# (its warnings are shown).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -22,6 +23,11 @@ out=$("$tmp/root/usr/bin/portprog" --version) || fail "portprog --version failed
 case "$out" in "portprog "*) ;; *) fail "portprog --version said: $out" ;; esac
 out=$("$tmp/root/usr/bin/radiosim" --help) || fail "radiosim --help failed"
 case "$out" in "Usage: radiosim "*) ;; *) fail "radiosim --help said: $out" ;; esac
+
+# The changelog's latest entry is this version.
+changelog=$tmp/root/usr/share/doc/vantora-suite/changelog.gz
+logged=$(zcat "$changelog" | dpkg-parsechangelog -l - -S Version) || fail "the changelog does not parse"
+[ "$logged" = "$version" ] || fail "the changelog's latest entry is $logged, the package $version"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 for want in "Package vantora-suite" "Version $version" "Section hamradio" "Priority optional"; do

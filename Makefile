@@ -6,6 +6,10 @@
 #   make windows       the Windows programs, cross-built with mingw-w64, in build-win/bin/
 #   make windows-zip   build-win/vantora-suite-windows-x64.zip: the programs, README.txt, the samples
 #   make windows-test  the unit and scenario tests and a terminal test, cross-built, under wine
+#   make install       a Release build in build/, installed under PREFIX (/usr/local), DESTDIR
+#   make uninstall     removes what the last make install put in place
+#   make package       build-pkg/vantora-suite_<version>_<arch>.deb (CPack), its path printed
+#   make package-test  the package and make install checked in scratch folders, lintian on the .deb
 
 PROGRAM ?= portprog
 PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev tmux srecord libsqlite3-dev sqlite3 postgresql libpq-dev nlohmann-json3-dev mandoc lintian
@@ -19,7 +23,8 @@ FUZZ_JOBS ?= $(shell n=$$(( $$(nproc 2>/dev/null || echo 2) / 2 )); [ $$n -ge 1 
 
 GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build test fuzz demo bench clean windows windows-zip windows-test
+.PHONY: deps build test fuzz demo bench clean windows windows-zip windows-test install uninstall \
+	package package-test
 
 # Installs the Debian packages that are missing (through sudo when not root).
 deps:
@@ -81,8 +86,34 @@ windows-test: deps
 	cmake --build build -j $(JOBS) --target radiosim
 	bash scripts/windows-test.sh build-win $(JOBS)
 
+PREFIX ?= /usr/local
+# The programs, manual pages, completion and documentation: nothing else is built.
+INSTALLABLE = --target vtr_installable
+
+install: deps
+	cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVTR_TESTS=OFF
+	cmake --build build -j $(JOBS) $(INSTALLABLE)
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
+
+# The files cmake --install listed in build/install_manifest.txt (without DESTDIR: give the
+# same DESTDIR as to make install); folders are left.
+uninstall:
+	@[ -f build/install_manifest.txt ] || { echo "uninstall: no build/install_manifest.txt (make install writes it)" >&2; exit 1; }
+	while IFS= read -r f || [ -n "$$f" ]; do rm -fv -- "$(DESTDIR)$$f"; done < build/install_manifest.txt
+
+# umask 022: the folders CPack makes itself get 0755 as well.
+package: deps
+	cmake -S . -B build-pkg $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVTR_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build build-pkg -j $(JOBS) $(INSTALLABLE)
+	rm -f build-pkg/*.deb
+	cd build-pkg && umask 022 && cpack -G DEB > cpack.log || { cat cpack.log >&2; exit 1; }
+	@ls "$$(pwd)"/build-pkg/*.deb
+
+package-test: package
+	@set -e; for t in tests/package/*.sh; do echo "== $$t"; JOBS=$(JOBS) bash "$$t" build-pkg; done
+
 bench: build
 	bash scripts/bench.sh
 
 clean:
-	rm -rf build build-test build-fuzz demo
+	rm -rf build build-test build-fuzz build-pkg demo

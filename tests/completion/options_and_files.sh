@@ -83,6 +83,7 @@ cases=(
     "vtrconfig --version |"
     "radiosim --kind |mobile|portable|unit"
     "radiosim --help |"
+    "radiosim --c|--change-digit|--cut"
     "radiosim --kind unit --|--alternate|--change-digit|--cut|--delay|--device|--garbage|--hangup|--link|--pace|--silent|--speed|--split|--status"
     "radiosim --silent B --link x --s|--silent|--speed|--split|--state|--status"
     "radiosim --kind mobile --device |$tmp/dev/serial/by-id/usb-FTDI-port0|$tmp/dev/ttyS0|$tmp/dev/ttyUSB0"
@@ -98,7 +99,8 @@ done
 
 # A directory without any such file offers nothing, and says nothing.
 mkdir empty && cd empty
-for line in "portprog --program --network " "engterm --download C " "portprog --program --idents "; do
+for line in "portprog --program --network " "engterm --download C " "portprog --program --idents " \
+    "portprog --register-csv "; do
     complete_line "$line"
     errors=$(complete_line "$line" 2>&1)
     [[ -z $got && -z $errors ]] || fail "'$line' in an empty directory: '$got' '$errors'"

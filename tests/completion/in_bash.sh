@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The completion in an interactive bash (in tmux) with its own readline: a Tab after each
+# line puts the one match on the command line quoted as the shell needs it (a blank, a quote,
+# a word after ':'), a blank after it or none after a directory or N=; X typed after the Tab
+# shows which.
+source "$(dirname "$0")/../e2e/lib/tmux.bash"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$E2E_TMP/work"
+mkdir -p "$work/two words"
+cd "$work"
+touch 'MY NET.NET' 'it'"'"'s.SRF' 'a:b.txt'
+cat > "$E2E_TMP/rc" <<EOF
+PS1='$ '
+source '$here/../../apps/completion/vantora.bash'
+cd '$work'
+EOF
+e2e_start 120 20 "env INPUTRC=/dev/null bash --noprofile --rcfile '$E2E_TMP/rc' -i"
+e2e_wait_for '$'
+
+# typed before the Tab | the line after it and X
+cases=(
+    "portprog --program --network MY|portprog --program --network MY\\ NET X"
+    "portprog --program --network 'MY|portprog --program --network 'MY NET' X"
+    "engterm --download C it|engterm --download C it\\'s X"
+    "portprog --register-csv a:|portprog --register-csv a:b.txt X"
+    "portprog --program --idents tw|portprog --program --idents two\\ words/X"
+    "vtrconfig --value 9|vtrconfig --value 9=X"
+    "radiosim --kind u|radiosim --kind unit X"
+)
+for row in "${cases[@]}"; do
+    key -l "${row%%|*}"
+    key Tab
+    key -l X
+    e2e_wait_for "\$ ${row#*|}" 5
+    key C-u
+done
+echo "completion in bash: all cases passed"

@@ -14,8 +14,7 @@ _vantora_serial_patterns=('/dev/ttyS*' '/dev/ttyUSB*' '/dev/ttyACM*' '/dev/seria
 # backslashes kept in the words), into _vantora_words; the last one is the word at the cursor.
 # COMP_WORDS is split at '=' and ':' as well, which is not how the programs see their arguments.
 _vantora_split_line() {
-    local line
-    line=$(LC_ALL=C && printf '%s' "${COMP_LINE:0:COMP_POINT}")
+    local line=${COMP_LINE:0:COMP_POINT}
     _vantora_words=()
     local word='' quote='' in_word='' c i
     for ((i = 0; i < ${#line}; i++)); do

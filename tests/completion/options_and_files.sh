@@ -5,12 +5,12 @@
 # option its --help prints is offered somewhere on its command line, and nothing else that
 # looks like an option is.
 set -uo pipefail
-bin="$(cd "$1" && pwd)"
+bin="$(cd "$1" && pwd)" || exit 1
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../apps/completion/vantora.bash"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-cd "$tmp"
+cd "$tmp" || exit 1
 
 touch DEMO.NET demo2.net 'MY NET.NET' LONGNAME9.NET .HIDDEN.NET CUST.FLE a.csv B.CSV \
     notes.txt CHAN1.SRF 'it'"'"'s.SRF' 'a:b.txt'
@@ -98,7 +98,7 @@ for row in "${cases[@]}"; do
 done
 
 # A directory without any such file offers nothing, and says nothing.
-mkdir empty && cd empty
+mkdir empty && cd empty || exit 1
 for line in "portprog --program --network " "engterm --download C " "portprog --program --idents " \
     "portprog --register-csv "; do
     complete_line "$line"

@@ -102,7 +102,11 @@ _vantora_reply() {
         if [[ -n $_vantora_open ]]; then
             COMPREPLY+=("$candidate")
         else
-            printf -v quoted '%q' "$candidate"
+            if [[ $candidate == '~/'* ]]; then
+                printf -v quoted '~/%q' "${candidate:2}"
+            else
+                printf -v quoted '%q' "$candidate"
+            fi
             [[ -n $keep && $quoted == "$keep"* ]] && quoted=${quoted:${#keep}}
             [[ -n $quoted ]] && COMPREPLY+=("$quoted")
         fi
@@ -120,7 +124,7 @@ _vantora_reply() {
 _vantora_data_names() {
     local extension=$1 file name names=()
     local saved
-    saved=$(shopt -p nullglob dotglob failglob)
+    saved=$(shopt -p nullglob dotglob failglob) || true
     shopt -s nullglob
     shopt -u dotglob failglob
     for file in *; do
@@ -142,15 +146,23 @@ _vantora_operator_name() {
 _vantora_paths() {
     local ending=${1-} path paths=()
     local saved
-    saved=$(shopt -p nullglob failglob)
+    saved=$(shopt -p nullglob failglob) || true
     shopt -s nullglob
     shopt -u failglob
-    for path in "$_vantora_cur"*; do
+    # "~/" is looked up in the home directory and stays as typed.
+    local base=$_vantora_cur home=''
+    if [[ -z $_vantora_open && $base == '~/'* ]]; then
+        home=$HOME
+        base=$HOME/${base:2}
+    fi
+    for path in "$base"*; do
         if [[ -d $path ]]; then
-            paths+=("$path/")
-        elif [[ -z $ending || ${path,,} == *".${ending,,}" ]]; then
-            paths+=("$path")
+            path+=/
+        elif [[ -n $ending && ${path,,} != *".${ending,,}" ]]; then
+            continue
         fi
+        [[ -n $home ]] && path="~/${path#"$home/"}"
+        paths+=("$path")
     done
     eval "$saved"
     _vantora_reply "${paths[@]}"

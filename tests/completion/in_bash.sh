@@ -6,11 +6,12 @@
 source "$(dirname "$0")/../e2e/lib/tmux.bash"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$E2E_TMP/work"
-mkdir -p "$work/two words"
+mkdir -p "$work/two words" "$E2E_TMP/home/old runs"
 cd "$work" || exit 1
 touch 'MY NET.NET' 'it'"'"'s.SRF' 'a:b.txt' 'ÉTÉ.NET' 'ÉA.NET'
 cat > "$E2E_TMP/rc" <<EOF
 PS1='$ '
+HOME='$E2E_TMP/home'
 source '$here/../../apps/completion/vantora.bash'
 cd '$work'
 EOF
@@ -24,6 +25,7 @@ cases=(
     "engterm --download C it|engterm --download C it\\'s X"
     "portprog --register-csv a:|portprog --register-csv a:b.txt X"
     "portprog --program --idents tw|portprog --program --idents two\\ words/X"
+    "portprog --register-csv ~/o|portprog --register-csv ~/old\\ runs/X"
     "vtrconfig --value 9|vtrconfig --value 9=X"
     "radiosim --kind u|radiosim --kind unit X"
     "portprog --program --network ÉT|portprog --program --network ÉTÉ X"

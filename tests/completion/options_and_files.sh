@@ -16,6 +16,8 @@ touch DEMO.NET demo2.net 'MY NET.NET' LONGNAME9.NET .HIDDEN.NET CUST.FLE a.csv B
     notes.txt CHAN1.SRF 'it'"'"'s.SRF' 'a:b.txt'
 mkdir sub 'two words' NETDIR.NET
 touch sub/x.csv
+mkdir -p 'home/old runs'
+HOME=$tmp/home
 mkdir -p dev/serial/by-id
 touch dev/ttyS0 dev/ttyUSB0 dev/serial/by-id/usb-FTDI-port0
 _vantora_serial_patterns=("$tmp/dev/ttyS*" "$tmp/dev/ttyUSB*" "$tmp/dev/ttyACM*"
@@ -63,7 +65,7 @@ cases=(
     "portprog --program --network MY\\ |MY\\ NET"
     "portprog --program --fleet |CUST"
     "portprog --program --ident |"
-    "portprog --program --idents |B.CSV|NETDIR.NET/|a.csv|dev/|sub/|two\\ words/"
+    "portprog --program --idents |B.CSV|NETDIR.NET/|a.csv|dev/|home/|sub/|two\\ words/"
     "portprog --program --idents sub/|sub/x.csv"
     "portprog --reprogram |"
     "portprog --reprogram 1234abcd |--force|--port"
@@ -71,6 +73,8 @@ cases=(
     "portprog --register-csv n|notes.txt"
     "portprog --register-csv a:|b.txt"
     "portprog --register-csv out.csv |"
+    "portprog --register-csv ~/o|~/old\\ runs/"
+    "portprog --register-csv '~/o|"
     "engterm --download |C|H|N|T"
     "engterm --download t|T"
     "engterm --download C |CHAN1|it\\'s"

@@ -6,6 +6,7 @@
 # directory the options take: network and fleet names (without .NET/.FLE, as the programs take
 # them), .SRF names for engterm --download, .csv files for --idents, and paths. Nothing here
 # asks the register or runs the programs.
+# shellcheck disable=SC2088 # a typed "~/" is matched and written back as text on purpose
 
 # The serial devices offered after radiosim --device.
 _vantora_serial_patterns=('/dev/ttyS*' '/dev/ttyUSB*' '/dev/ttyACM*' '/dev/serial/by-id/*')
@@ -306,6 +307,7 @@ _vantora_radiosim() {
 }
 
 _vantora() {
+    local _vantora_words=() _vantora_raw _vantora_cur _vantora_open
     COMPREPLY=()
     _vantora_split_line
     _vantora_raw=${_vantora_words[${#_vantora_words[@]} - 1]}

@@ -28,7 +28,7 @@ _vantora_split_line() {
                 quote=''
             elif [[ $quote == '"' && $c == '\' ]]; then
                 word+=${line:i+1:1}
-                ((i++))
+                ((++i))
             fi
             continue
         fi
@@ -66,7 +66,7 @@ _vantora_dequote() {
                 quote=''
             elif [[ $c == '\' && ${raw:i+1:1} == [\$\`\"\\] ]]; then
                 out+=${raw:i+1:1}
-                ((i++))
+                ((++i))
             else
                 out+=$c
             fi
@@ -74,7 +74,7 @@ _vantora_dequote() {
             quote=$c
         elif [[ $c == '\' ]]; then
             out+=${raw:i+1:1}
-            ((i++))
+            ((++i))
         else
             out+=$c
         fi
@@ -92,7 +92,7 @@ _vantora_reply() {
         for ((i = 0; i < ${#_vantora_raw}; i++)); do
             c=${_vantora_raw:i:1}
             if [[ $c == '\' ]]; then
-                ((i++))
+                ((++i))
             elif [[ $c != [\'\"] && $COMP_WORDBREAKS == *"$c"* ]]; then
                 keep=${_vantora_raw:0:i+1}
             fi
@@ -114,7 +114,7 @@ _vantora_reply() {
     done
     # A directory is gone into, not ended with a blank.
     if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == */ ]]; then
-        compopt -o nospace 2>/dev/null
+        compopt -o nospace 2>/dev/null || true
     fi
     return 0
 }
@@ -174,7 +174,7 @@ _vantora_serial_devices() {
     for pattern in "${_vantora_serial_patterns[@]}"; do
         while IFS= read -r device; do
             devices+=("$device")
-        done < <(compgen -G "$pattern")
+        done < <(compgen -G "$pattern" || true)
     done
     _vantora_reply "${devices[@]}"
 }
@@ -197,12 +197,12 @@ _vantora_programmer() {
     if ((cword == 1)); then
         _vantora_reply --help --version --ports --register --register-find --register-csv \
             "${modes[@]}"
-        return
+        return 0
     fi
     case $program:$first in
         *:--register-csv)
             ((cword == 2)) && _vantora_paths
-            return
+            return 0
             ;;
         portprog:--read | mobprog:--read) options=(--json) ;;
         portprog:--program | mobprog:--program)
@@ -212,7 +212,7 @@ _vantora_programmer() {
             values=1 options=(--force)
             ;;
         engterm:--download) values=2 options=(--zeta) ;;
-        *) return ;; # one option alone, or a register query (a serial: nothing to offer)
+        *) return 0 ;; # one option alone, or a register query (a serial: nothing to offer)
     esac
     if ((cword <= values + 1)); then
         if [[ $first == --download && $cword == 2 ]]; then
@@ -221,7 +221,7 @@ _vantora_programmer() {
         elif [[ $first == --download ]]; then
             _vantora_data_names SRF
         fi
-        return
+        return 0
     fi
     # The options given so far, and whether the word at the cursor is the value of one.
     local given=() i word value_of=''
@@ -230,7 +230,7 @@ _vantora_programmer() {
         given+=("$word")
         case $word in
             --port | --network | --fleet | --ident | --count | --idents)
-                if ((i + 1 == cword)); then value_of=$word; else ((i++)); fi
+                if ((i + 1 == cword)); then value_of=$word; else ((++i)); fi
                 ;;
         esac
     done
@@ -258,19 +258,19 @@ _vantora_vtrconfig() {
     local prev=${_vantora_words[cword - 1]} given=("${_vantora_words[@]:1:cword-1}")
     if ((cword == 1)); then
         _vantora_reply --password --port --value --help --version
-        return
+        return 0
     fi
-    [[ ${_vantora_words[1]} == --help || ${_vantora_words[1]} == --version ]] && return
+    [[ ${_vantora_words[1]} == --help || ${_vantora_words[1]} == --version ]] && return 0
     case $prev in
-        --password) return ;;
+        --password) return 0 ;;
         --port)
             _vantora_reply 0 1 2 3 4
-            return
+            return 0
             ;;
         --value)
             _vantora_reply {1..14}=
-            compopt -o nospace 2>/dev/null
-            return
+            compopt -o nospace 2>/dev/null || true
+            return 0
             ;;
     esac
     # Values are given again and again; the password and the port once.
@@ -284,9 +284,9 @@ _vantora_radiosim() {
     if ((cword == 1)); then
         _vantora_reply --help --version --kind --link --state --device --speed --pace \
             --silent --status --split --garbage --cut --alternate --hangup --delay --change-digit
-        return
+        return 0
     fi
-    [[ ${_vantora_words[1]} == --help || ${_vantora_words[1]} == --version ]] && return
+    [[ ${_vantora_words[1]} == --help || ${_vantora_words[1]} == --version ]] && return 0
     # Every option takes a value: options and values alternate.
     if ((cword % 2 == 0)); then
         case $prev in
@@ -294,7 +294,7 @@ _vantora_radiosim() {
             --link | --state) _vantora_paths ;;
             --device) _vantora_serial_devices ;;
         esac
-        return
+        return 0
     fi
     for ((i = 1; i < cword; i += 2)); do
         given+=("${_vantora_words[i]}")

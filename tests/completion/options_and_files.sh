@@ -3,14 +3,15 @@
 # bash-completion package: a table of command lines (the cursor at the end) and the words
 # offered there, in a working directory of sample data files; then, for each program, every
 # option its --help prints is offered somewhere on its command line, and nothing else that
-# looks like an option is.
-set -uo pipefail
-bin="$(cd "$1" && pwd)" || exit 1
+# looks like an option is. All of it under set -eu, as some shells run it.
+set -Eeuo pipefail
+trap 'echo "FAIL: under set -e, ended by: $BASH_COMMAND (line $LINENO)"' ERR
+bin="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../apps/completion/vantora.bash"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-cd "$tmp" || exit 1
+cd "$tmp"
 
 touch DEMO.NET demo2.net 'MY NET.NET' LONGNAME9.NET .HIDDEN.NET CUST.FLE a.csv B.CSV \
     notes.txt CHAN1.SRF 'it'"'"'s.SRF' 'a:b.txt'
@@ -102,7 +103,7 @@ for row in "${cases[@]}"; do
 done
 
 # A directory without any such file offers nothing, and says nothing.
-mkdir empty && cd empty || exit 1
+mkdir empty && cd empty
 for line in "portprog --program --network " "engterm --download C " "portprog --program --idents " \
     "portprog --register-csv "; do
     complete_line "$line"

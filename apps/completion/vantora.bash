@@ -51,12 +51,12 @@ _vantora_split_line() {
 }
 
 # The text the word at the cursor stands for (quotes and backslashes taken away) in
-# _vantora_cur, and in _vantora_open the quote left open at its start, if any. No expansion
-# is done: what is typed is never run.
+# _vantora_cur; in _vantora_open the quote left open in it, if any, and in _vantora_open_at
+# how much of the text comes before that quote. No expansion is done: what is typed is
+# never run.
 _vantora_dequote() {
     local raw=$1 out='' quote='' c i
-    _vantora_open=''
-    [[ $raw == \'* || $raw == \"* ]] && _vantora_open=${raw:0:1}
+    _vantora_open_at=0
     for ((i = 0; i < ${#raw}; i++)); do
         c=${raw:i:1}
         if [[ $quote == "'" ]]; then
@@ -72,6 +72,7 @@ _vantora_dequote() {
             fi
         elif [[ $c == "'" || $c == '"' ]]; then
             quote=$c
+            _vantora_open_at=${#out}
         elif [[ $c == '\' ]]; then
             out+=${raw:i+1:1}
             ((++i))
@@ -80,11 +81,12 @@ _vantora_dequote() {
         fi
     done
     _vantora_cur=$out
+    _vantora_open=$quote
 }
 
 # COMPREPLY: those of the candidates (plain text) that start with the word at the cursor,
-# written as they must stand on the command line. After an open quote the shell closes it
-# itself; otherwise each is quoted with printf %q, less the part before the last '=' or ':'
+# written as they must stand on the command line. After an open quote the shell replaces
+# what follows the quote, and closes it itself; otherwise each is quoted with printf %q, less the part before the last '=' or ':'
 # of the word, which the shell keeps as a word of its own.
 _vantora_reply() {
     local candidate quoted keep='' i c
@@ -93,7 +95,7 @@ _vantora_reply() {
             c=${_vantora_raw:i:1}
             if [[ $c == '\' ]]; then
                 ((++i))
-            elif [[ $c != [\'\"] && $COMP_WORDBREAKS == *"$c"* ]]; then
+            elif [[ $c != [\'\"] && ${COMP_WORDBREAKS-} == *"$c"* ]]; then
                 keep=${_vantora_raw:0:i+1}
             fi
         done
@@ -101,7 +103,7 @@ _vantora_reply() {
     for candidate in "$@"; do
         [[ $candidate == "$_vantora_cur"* ]] || continue
         if [[ -n $_vantora_open ]]; then
-            COMPREPLY+=("$candidate")
+            COMPREPLY+=("${candidate:_vantora_open_at}")
         else
             if [[ $candidate == '~/'* ]]; then
                 printf -v quoted '~/%q' "${candidate:2}"
@@ -121,7 +123,7 @@ _vantora_reply() {
 
 # The names of the working directory the programs take with their extension left off
 # (NAME.NET as NAME, in any letter case as the programs look it up): 1-8 characters, no
-# leading dot, none of the characters a name may not hold.
+# leading dot (not globbed), none of the characters a name may not hold.
 _vantora_data_names() {
     local extension=$1 file name names=()
     local saved
@@ -139,7 +141,7 @@ _vantora_data_names() {
 
 _vantora_operator_name() {
     local LC_ALL=C
-    [[ -n $1 && ${#1} -le 8 && $1 != .* && $1 != *..* && $1 != *[/\\*?:[:cntrl:]]* ]]
+    [[ -n $1 && ${#1} -le 8 && $1 != *..* && $1 != *[/\\*?:[:cntrl:]]* ]]
 }
 
 # The files and directories at the path typed so far; with a pattern (csv), only the files
@@ -307,7 +309,7 @@ _vantora_radiosim() {
 }
 
 _vantora() {
-    local _vantora_words=() _vantora_raw _vantora_cur _vantora_open
+    local _vantora_words=() _vantora_raw _vantora_cur _vantora_open _vantora_open_at
     COMPREPLY=()
     _vantora_split_line
     _vantora_raw=${_vantora_words[${#_vantora_words[@]} - 1]}

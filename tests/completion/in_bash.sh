@@ -22,6 +22,7 @@ e2e_wait_for '$'
 cases=(
     "portprog --program --network MY|portprog --program --network MY\\ NET X"
     "portprog --program --network 'MY|portprog --program --network 'MY NET' X"
+    "portprog --program --network MY' N|portprog --program --network MY' NET' X"
     "engterm --download C it|engterm --download C it\\'s X"
     "portprog --register-csv a:|portprog --register-csv a:b.txt X"
     "portprog --program --idents tw|portprog --program --idents two\\ words/X"

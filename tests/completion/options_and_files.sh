@@ -13,7 +13,7 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp"
 
-touch DEMO.NET demo2.net 'MY NET.NET' LONGNAME9.NET .HIDDEN.NET CUST.FLE a.csv B.CSV \
+touch DEMO.NET demo2.net 'MY NET.NET' LONGNAME9.NET .HIDDEN.NET A..B.NET 'A?.NET' CUST.FLE a.csv B.CSV \
     notes.txt CHAN1.SRF 'it'"'"'s.SRF' 'a:b.txt'
 mkdir sub 'two words' NETDIR.NET
 touch sub/x.csv
@@ -64,6 +64,8 @@ cases=(
     "portprog --program --network d|demo2"
     "portprog --program --network 'MY|MY NET"
     "portprog --program --network MY\\ |MY\\ NET"
+    "portprog --program --network MY' N| NET"
+    "portprog --program --network \"MY|MY NET"
     "portprog --program --fleet |CUST"
     "portprog --program --ident |"
     "portprog --program --idents |B.CSV|NETDIR.NET/|a.csv|dev/|home/|sub/|two\\ words/"

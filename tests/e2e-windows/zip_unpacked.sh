@@ -8,7 +8,7 @@ bin="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/tests/e2e/lib/checks.bash"
 
 zip=$(bash "$here/scripts/windows-zip.sh" "$bin/..")
 cd "$tmp"

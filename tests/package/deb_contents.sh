@@ -9,7 +9,7 @@ build="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/tests/e2e/lib/checks.bash"
 source "$here/tests/package/lib/tree.bash"
 
 version=$(sed -n 's/^project(vantora_suite VERSION \([0-9.]*\) .*/\1/p' "$here/CMakeLists.txt")

@@ -13,7 +13,7 @@ restore() {
 }
 [ -f "$manifest" ] && cp "$manifest" "$tmp/manifest"
 trap restore EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/tests/e2e/lib/checks.bash"
 source "$here/tests/package/lib/tree.bash"
 
 # Out of any make that runs this test: its flags and variables would reach this make too.

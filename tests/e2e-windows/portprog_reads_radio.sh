@@ -2,7 +2,8 @@
 # portprog.exe under wine reads radiosim of the Linux build through COM5, which the wine prefix
 # maps to radiosim's pseudo-terminal. In tmux the R option shows the radio's serial number and
 # idents, only "r" goes back to the main menu, X ends the program with status 0; the console then
-# shows what comes after it and reads a typed line, and the terminal modes are as they were.
+# shows what comes after it and reads a typed line, and the terminal modes are as they were;
+# Ctrl-C ends it with status 130 and the modes as they were.
 # Without a terminal, portprog.exe --read prints the same values with status 0.
 #   tests/e2e-windows/portprog_reads_radio.sh WINDOWS-BIN [LINUX-BIN]
 # LINUX-BIN (radiosim) is, when not given, $VTR_LINUX_BIN or else build/bin of the source tree.
@@ -107,6 +108,15 @@ e2e_wait_for "type a line:" 10
 type_line "still here"
 e2e_wait_for "cmd read [still here]" 10
 e2e_wait_for "modes saved" 20
+e2e_same_modes "$work"
+
+# Ctrl-C at the main menu (wine passes it on as the console's Ctrl-C event): status 130, and the
+# console given back with the terminal modes as before.
+e2e_run "$work" "$wine_run" "$win_bin/portprog.exe"
+main_menu 60
+key C-c
+e2e_wait_for "modes saved" 30
+e2e_expect "rc=130"
 e2e_same_modes "$work"
 e2e_tmux kill-server
 grep -q '>  02 41 03 .*\.A\.' trace.txt || fail "no A frame in the trace: $(cat trace.txt)"

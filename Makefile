@@ -16,7 +16,7 @@ PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev 
 # Only the libFuzzer build needs clang.
 FUZZ_PACKAGES := clang libclang-rt-dev
 # The Windows cross-build and its tests under wine (npm, with the machine's Node.js, fetches the SQLite amalgamation).
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip unzip
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
 FUZZ_JOBS ?= $(shell n=$$(( $$(nproc 2>/dev/null || echo 2) / 2 )); [ $$n -ge 1 ] && echo $$n || echo 1)

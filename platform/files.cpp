@@ -3,20 +3,22 @@
 // system's.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/errors.h"
+#include "platform/system-parts.h"
 
 namespace vtr::platform {
 
-namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+std::string LowerName(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
 }
+
+namespace {
 
 // Digits only, at least one; the value (nothing past 10 digits or above the largest pid).
 std::optional<long> Number(const std::string& text) {
@@ -42,7 +44,7 @@ std::string Files::PathOf(const std::string& name) const {
 }
 
 void Files::Remember(const std::string& name, const Stamp& stamp) const {
-    seen_[Lower(name)] = stamp;
+    seen_[LowerName(name)] = stamp;
 }
 
 std::optional<std::string> Files::Find(const std::string& name) const {
@@ -92,6 +94,19 @@ void CheckOperatorName(const std::string& name) {
 
 bool IsAbsolutePath(const std::string& path) {
     return std::filesystem::path(path).is_absolute();
+}
+
+std::vector<std::string> Files::List(const std::string& ext) const {
+    std::vector<std::string> out;
+    std::string want = "." + LowerName(ext);
+    for (const auto& n : DirectoryNames(dir_)) {
+        if (n.size() <= want.size() || n[0] == '.') continue;
+        if (LowerName(n.substr(n.size() - want.size())) != want) continue;
+        if (!IsRegularFile(PathOf(n))) continue;
+        out.push_back(n.substr(0, n.size() - want.size()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace vtr::platform

@@ -12,17 +12,11 @@
 
 #include "platform/errors.h"
 #include "platform/posix/stat-time.h"
+#include "platform/system-parts.h"
 
 namespace vtr::platform {
 
-namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool IsRegular(const std::string& path) {
+bool IsRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -35,6 +29,8 @@ std::vector<std::string> DirectoryNames(const std::string& dir) {
     ::closedir(d);
     return names;
 }
+
+namespace {
 
 // An open file read through its descriptor, closed with the reader.
 class DescriptorReader : public FileReader {
@@ -94,12 +90,12 @@ FileSizeSignalIgnored::~FileSizeSignalIgnored() {
 }
 
 std::optional<std::string> Files::Match(const std::string& name) const {
-    if (IsRegular(PathOf(name))) return name;
-    std::string want = Lower(name);
+    if (IsRegularFile(PathOf(name))) return name;
+    std::string want = LowerName(name);
     std::vector<std::string> names = DirectoryNames(dir_);
     std::sort(names.begin(), names.end());
     for (const auto& n : names)
-        if (Lower(n) == want && IsRegular(PathOf(n))) return n;
+        if (LowerName(n) == want && IsRegularFile(PathOf(n))) return n;
     return std::nullopt;
 }
 
@@ -122,7 +118,7 @@ bool Files::Save(const std::string& name, const std::string& contents) const {
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     if (replacing && question_) {
-        auto it = seen_.find(Lower(name));
+        auto it = seen_.find(LowerName(name));
         if (it != seen_.end() && it->second != StampOf(old) && !question_(target)) return false;
     }
     RemoveStaleTemporaries();
@@ -217,19 +213,6 @@ void Files::RemoveStaleTemporaries() const {
         if (!pid || *pid == ::getpid()) continue;
         if (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH) ::unlink(PathOf(n).c_str());
     }
-}
-
-std::vector<std::string> Files::List(const std::string& ext) const {
-    std::vector<std::string> out;
-    std::string want = "." + Lower(ext);
-    for (const auto& n : DirectoryNames(dir_)) {
-        if (n.size() <= want.size() || n[0] == '.') continue;
-        if (Lower(n.substr(n.size() - want.size())) != want) continue;
-        if (!IsRegular(PathOf(n))) continue;
-        out.push_back(n.substr(0, n.size() - want.size()));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 // Every name CheckOperatorName lets through can name a file here.

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/system-parts.h"
+
 namespace vtr::platform {
 
 PathKind KindOfPath(const std::string& path) {
@@ -15,25 +17,7 @@ PathKind KindOfPath(const std::string& path) {
     return PathKind::kOther;
 }
 
-std::string PathKindName(PathKind kind) {
-    switch (kind) {
-        case PathKind::kMissing:
-            return "missing";
-        case PathKind::kRegular:
-            return "a regular file";
-        case PathKind::kDirectory:
-            return "a directory";
-        case PathKind::kFifo:
-            return "a FIFO";
-        case PathKind::kSocket:
-            return "a socket";
-        case PathKind::kDevice:
-            return "a device";
-        case PathKind::kOther:
-            break;
-    }
-    return "not a regular file";
-}
+const char* const kFifoKindName = "a FIFO";
 
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat sa {

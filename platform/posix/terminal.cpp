@@ -22,6 +22,7 @@
 #include "platform/cp437-fallback.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/exit-restore.h"
 
 // Last: curses and terminfo define many short macros.
 #define NCURSES_WIDECHAR 1
@@ -51,7 +52,6 @@ struct sigaction gOldStop[std::size(kStopSignals)];
 struct sigaction gOldCrash[std::size(kCrashSignals)];
 struct sigaction gOldWinch;
 Terminal::Impl* gActive = nullptr;
-std::terminate_handler gOldTerminate = nullptr;
 
 void EmergencyRestore() {
     if (gTermFd < 0) return;
@@ -298,22 +298,8 @@ void Terminal::Impl::Start(int inputFd, int outputFd, const char* type) {
     gResetLen = 0;
     for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(cap);
 
-    static bool atExitInstalled = false;
-    if (!atExitInstalled) {
-        atExitInstalled = true;
-        std::atexit([] {
-            if (gActive) gActive->Restore();
-        });
-    }
-    gOldTerminate = std::set_terminate([] {
-        if (gActive) {
-            try {
-                gActive->Restore();
-            } catch (...) {
-            }
-        }
-        if (gOldTerminate) gOldTerminate();
-        std::abort();
+    RestoreOnExit([] {
+        if (gActive) gActive->Restore();
     });
 }
 
@@ -324,7 +310,7 @@ void Terminal::Impl::Restore() {
         endwin();
         delscreen(screen);
         screen = nullptr;
-        std::set_terminate(gOldTerminate);
+        EndRestoreOnExit();
     } else if (gTermFd >= 0) {
         EmergencyRestore();  // a start that failed half-way
     }

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/errors.h"
+#include "platform/system-parts.h"
 #include "platform/windows/reserved-names.h"
 #include "platform/windows/wide-text.h"
 #include "platform/windows/win32.h"
@@ -15,11 +16,6 @@ namespace vtr::platform {
 namespace {
 
 constexpr DWORD kChunk = 1u << 30;  // what one read or write takes at most
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string Why(const std::string& name, DWORD code) {
     return name + ": " + windows::SystemMessage(code);
@@ -35,8 +31,10 @@ bool Missing(DWORD code) {
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
 
+}  // namespace
+
 // An ordinary file: not a directory, and not a name that opens a device wherever it stands.
-bool IsRegular(const std::string& path) {
+bool IsRegularFile(const std::string& path) {
     if (windows::IsReservedName(LastPart(path))) return false;
     const DWORD attributes = ::GetFileAttributesW(windows::WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
@@ -54,6 +52,8 @@ std::vector<std::string> DirectoryNames(const std::string& dir) {
     ::FindClose(search);
     return names;
 }
+
+namespace {
 
 // Modification time (from 1601 in 100 ns steps, taken to the Unix epoch), size and file index.
 Files::Stamp StampOf(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -84,7 +84,7 @@ std::optional<Files::Stamp> StampOfHandle(HANDLE handle) {
 // What the file of this path is now, asked without opening its contents; nothing when it is
 // missing or not an ordinary file.
 std::optional<Files::Stamp> StampOfPath(const std::string& path) {
-    if (!IsRegular(path)) return std::nullopt;
+    if (!IsRegularFile(path)) return std::nullopt;
     HANDLE handle = ::CreateFileW(windows::WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -150,13 +150,13 @@ FileSizeSignalIgnored::~FileSizeSignalIgnored() = default;
 std::optional<std::string> Files::Match(const std::string& name) const {
     // Names are looked up without regard to case here anyway: the name on disk is the one
     // wanted, so the directory is asked, the exact name first.
-    std::string want = Lower(name);
+    std::string want = LowerName(name);
     std::vector<std::string> names = DirectoryNames(dir_);
     std::sort(names.begin(), names.end());
-    if (std::find(names.begin(), names.end(), name) != names.end() && IsRegular(PathOf(name)))
+    if (std::find(names.begin(), names.end(), name) != names.end() && IsRegularFile(PathOf(name)))
         return name;
     for (const auto& n : names)
-        if (Lower(n) == want && IsRegular(PathOf(n))) return n;
+        if (LowerName(n) == want && IsRegularFile(PathOf(n))) return n;
     return std::nullopt;
 }
 
@@ -184,7 +184,7 @@ bool Files::Save(const std::string& name, const std::string& contents) const {
     const std::optional<Stamp> old = StampOfPath(path);
     const bool replacing = old.has_value();
     if (replacing && question_) {
-        auto it = seen_.find(Lower(name));
+        auto it = seen_.find(LowerName(name));
         if (it != seen_.end() && it->second != *old && !question_(target)) return false;
     }
     RemoveStaleTemporaries();
@@ -300,19 +300,6 @@ void Files::RemoveStaleTemporaries() const {
         if (::GetLastError() == ERROR_INVALID_PARAMETER)
             ::DeleteFileW(windows::WidePath(PathOf(n)).c_str());
     }
-}
-
-std::vector<std::string> Files::List(const std::string& ext) const {
-    std::vector<std::string> out;
-    std::string want = "." + Lower(ext);
-    for (const auto& n : DirectoryNames(dir_)) {
-        if (n.size() <= want.size() || n[0] == '.') continue;
-        if (Lower(n.substr(n.size() - want.size())) != want) continue;
-        if (!IsRegular(PathOf(n))) continue;
-        out.push_back(n.substr(0, n.size() - want.size()));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 }  // namespace vtr::platform

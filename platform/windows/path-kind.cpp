@@ -1,5 +1,6 @@
 #include "platform/path-kind.h"
 
+#include "platform/system-parts.h"
 #include "platform/windows/reserved-names.h"
 #include "platform/windows/wide-text.h"
 #include "platform/windows/win32.h"
@@ -78,25 +79,7 @@ PathKind KindOfPath(const std::string& path) {
     return kind;
 }
 
-std::string PathKindName(PathKind kind) {
-    switch (kind) {
-        case PathKind::kMissing:
-            return "missing";
-        case PathKind::kRegular:
-            return "a regular file";
-        case PathKind::kDirectory:
-            return "a directory";
-        case PathKind::kFifo:
-            return "a named pipe";
-        case PathKind::kSocket:
-            return "a socket";
-        case PathKind::kDevice:
-            return "a device";
-        case PathKind::kOther:
-            break;
-    }
-    return "not a regular file";
-}
+const char* const kFifoKindName = "a named pipe";
 
 bool SameFile(const std::string& a, const std::string& b) {
     if (DeviceName(a) || DeviceName(b)) return false;

@@ -18,6 +18,7 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/exit-restore.h"
 #include "platform/windows/console-control.h"
 #include "platform/windows/wide-text.h"
 #include "platform/windows/win32.h"
@@ -38,7 +39,6 @@ std::atomic<HANDLE> gIn{nullptr};
 std::atomic<DWORD> gOriginalInMode{0};
 std::atomic<bool> gHaveInMode{false};
 Terminal::Impl* gActive = nullptr;
-std::terminate_handler gOldTerminate = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER gOldFilter = nullptr;
 
 void EmergencyRestore() {
@@ -234,22 +234,8 @@ void Terminal::Impl::Start(HANDLE input, HANDLE output) {
     SetCursor(0);
     FitBuffer();
 
-    static bool atExitInstalled = false;
-    if (!atExitInstalled) {
-        atExitInstalled = true;
-        std::atexit([] {
-            if (gActive) gActive->Restore();
-        });
-    }
-    gOldTerminate = std::set_terminate([] {
-        if (gActive) {
-            try {
-                gActive->Restore();
-            } catch (...) {
-            }
-        }
-        if (gOldTerminate) gOldTerminate();
-        std::abort();
+    RestoreOnExit([] {
+        if (gActive) gActive->Restore();
     });
     gOldFilter = ::SetUnhandledExceptionFilter(OnCrash);
 }
@@ -257,7 +243,7 @@ void Terminal::Impl::Start(HANDLE input, HANDLE output) {
 void Terminal::Impl::Restore() {
     if (active) {
         active = false;
-        std::set_terminate(gOldTerminate);
+        EndRestoreOnExit();
         ::SetUnhandledExceptionFilter(gOldFilter);
         gOldFilter = nullptr;
     }

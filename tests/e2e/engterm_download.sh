@@ -4,20 +4,11 @@
 # serial trace holds the start frame, all 36 block frames (the blank ones too) and the end frame.
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
+source "$(dirname "$0")/lib/srecord-files.bash"
 
 work="$(e2e_workdir "$bin")"
 
-# A channel table of two filled blocks (0x8E00-0x8EFF, bytes 0..255) in S1 records of 32 bytes;
-# the other 34 blocks of the table stay blank.
-awk 'BEGIN {
-    printf "S00600004844521B\r\n"
-    for (a = 36352; a < 36608; a += 32) {  # 0x8E00 to 0x8EFF (mawk knows no hex)
-        line = sprintf("S123%04X", a); sum = 35 + int(a / 256) + a % 256
-        for (i = 0; i < 32; i++) { b = (a + i) % 256; line = line sprintf("%02X", b); sum += b }
-        printf "%s%02X\r\n", line, 255 - sum % 256
-    }
-    printf "S9030000FC\r\n"
-}' > "$work/CHAN1.SRF"
+e2e_channel_table "$work/CHAN1.SRF"
 
 e2e_radiosim "$bin" "$work" --kind unit --pace 19200
 

@@ -33,8 +33,9 @@ struct Record {
     std::string payloads;
     std::string backup;  // the reply to A read before programming, or by a read, as read
     std::string verify;  // the reply to A read after programming, as read
-    // What came of it: "ok"; "no-reply" (nothing from the radio before B was accepted);
-    // "status X" (B refused with status character X); "d-no-reply", "d-status X" (B accepted,
+    // What came of it: "ok"; "no-reply" (no reply to the interrogation); "backup-no-reply" (no
+    // reply to the block read before programming); "b-no-reply" (B sent, no reply: the radio may
+    // hold it); "status X" (B refused with status character X); "d-no-reply", "d-status X" (B accepted,
     // D not); "verify-differs", "verify-no-reply" (both accepted, the read-back not equal);
     // "refused" (the operator answered No to the held-ident question, or the radio was not
     // the one the payloads were for); "stopped N" (an engterm
@@ -42,6 +43,18 @@ struct Record {
     // "interrupted" (the program was ended during it).
     std::string result;
     std::string shown;  // the text the operator was shown
+    // Set once the B frame was written to the port: from then on the radio may hold the ident
+    // B carries, whatever the result says, until the register learns otherwise.
+    bool bSent = false;
+    // What the radio's block was read to hold in this exchange (the read-back after B, else the
+    // block read before it, else a read's block): the network name as B carries it, the prefix
+    // and the ident. Empty name and no numbers when no block was read.
+    std::string readNetworkName;
+    std::optional<int> readPrefix, readIdent;
+    // The record reached the register later than it was made (from the spool, or kept in memory
+    // while the register could not be written): its place in the register's order need not be
+    // the order in which things happened.
+    bool late = false;
     bool operator==(const Record&) const = default;
 };
 

@@ -40,6 +40,7 @@ constexpr StringField kStringsAfter[] = {
     {"verify", &Record::verify},
     {"result", &Record::result},
     {"shown", &Record::shown},
+    {"read_network_name", &Record::readNetworkName},
 };
 
 void PutString(std::string& out, const std::string& s) {
@@ -244,6 +245,12 @@ std::string ToJsonLine(const Record& r) {
         PutKey(out, f.key);
         PutString(out, r.*f.member);
     }
+    PutKey(out, "read_prefix");
+    PutOptional(out, r.readPrefix);
+    PutKey(out, "read_ident");
+    PutOptional(out, r.readIdent);
+    PutKey(out, "b_sent");
+    out += r.bSent ? "1" : "0";
     out += '}';
     return out;
 }
@@ -271,13 +278,21 @@ std::optional<Record> FromJsonLine(const std::string& line) {
             auto v = in.Integer();
             if (!v) return std::nullopt;
             r.timeMs = *v;
-        } else if (*key == "prefix" || *key == "ident") {
+        } else if (std::optional<int>* number = *key == "prefix"        ? &r.prefix
+                                                : *key == "ident"       ? &r.ident
+                                                : *key == "read_prefix" ? &r.readPrefix
+                                                : *key == "read_ident"  ? &r.readIdent
+                                                                        : nullptr) {
             std::optional<int> v;
             if (!in.Null()) {
                 v = SmallInt(in.Integer());
                 if (!v) return std::nullopt;
             }
-            (*key == "prefix" ? r.prefix : r.ident) = v;
+            *number = v;
+        } else if (*key == "b_sent") {
+            auto v = in.Integer();
+            if (!v || (*v != 0 && *v != 1)) return std::nullopt;
+            r.bSent = *v == 1;
         } else if (in.PeekString()) {  // a key of a later program: passed over
             if (!in.String()) return std::nullopt;
         } else if (!in.Null() && !in.Integer()) {

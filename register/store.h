@@ -16,7 +16,19 @@ namespace vtr::reg {
 
 class StoreError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    // What kind of failure it is, for a caller that must tell "the register is busy" or "it
+    // cannot be reached" from other failures (an ident check must never take either as free).
+    enum class Kind {
+        kFailed,       // anything else: a damaged file, a refused statement, no schema
+        kBusy,         // another program holds a lock past the time-out
+        kUnreachable,  // the file or server cannot be reached at the moment
+    };
+    explicit StoreError(const std::string& what, Kind kind = Kind::kFailed)
+        : std::runtime_error(what), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+  private:
+    Kind kind_;
 };
 
 // The radio that holds an ident of a network, as the register knows it: its serial, and the

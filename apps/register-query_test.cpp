@@ -168,7 +168,7 @@ TEST_F(RegisterQuery, FindsOneRadioOrOneIdent) {
 }
 
 TEST_F(RegisterQuery, CsvHoldsEveryRecordWithAllItsFields) {
-    Fill({kC, kA, kD, kB});
+    Fill({kA, kB, kC, kD});
     std::filesystem::create_directory("out");
     Write("out/REG.csv", "old contents\n");
     Outcome o = Command({"--register-csv", "out/REG.csv"}, "engterm");

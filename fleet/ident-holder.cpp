@@ -1,5 +1,6 @@
 #include "fleet/ident-holder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -54,13 +55,55 @@ frame::IdentKey FleetIdentKey(FleetSession& s) {
     return {BlockNetworkName(s.networkName), s.fleet.Value(fv::kPrefix), s.fleet.Value(fv::kIdent)};
 }
 
+namespace {
+
+// "head" + what + "tail", with `what` cut (ending in "..") to fit kQuestionRoom.
+std::string Fitted(const std::string& head, const std::string& what, const std::string& tail) {
+    if (head.size() + what.size() + tail.size() <= kQuestionRoom) return head + what + tail;
+    const size_t room = kQuestionRoom - std::min(kQuestionRoom, head.size() + tail.size());
+    return head + what.substr(0, room > 2 ? room - 2 : 0) + ".." + tail;
+}
+
+std::string IdentText(int prefix, int ident) {
+    return "Ident " + std::to_string(prefix) + "/" + std::to_string(ident);
+}
+
+constexpr const char* kAnyway = " - program anyway (Y/N)";
+
+}  // namespace
+
 std::string ClaimedIdentQuestion(int prefix, int ident, const std::string& bench) {
-    const std::string head = "Ident " + std::to_string(prefix) + "/" + std::to_string(ident) +
-                             " is being sent on bench ";
-    const std::string end = " - program anyway (Y/N)";
-    if (head.size() + bench.size() + end.size() <= kQuestionRoom) return head + bench + end;
-    const size_t room = kQuestionRoom - head.size() - end.size();
-    return head + bench.substr(0, room > 2 ? room - 2 : 0) + ".." + end;
+    return Fitted(IdentText(prefix, ident) + " is being sent on bench ", bench, kAnyway);
+}
+
+std::string UnknownOutcomeQuestion(int prefix, int ident, const std::string& serial,
+                                   int64_t sinceMs, const frame::MonthNames& months) {
+    const std::string month = months[static_cast<size_t>(MonthIndex(sinceMs))].substr(0, 3);
+    return Fitted(IdentText(prefix, ident) + " may be in ", serial,
+                  " (unfinished " + DateText(sinceMs, month) + ")" + kAnyway);
+}
+
+std::string NoSerialQuestion(int prefix, int ident, const std::string& bench, int64_t sinceMs,
+                             const frame::MonthNames& months) {
+    const std::string month = months[static_cast<size_t>(MonthIndex(sinceMs))].substr(0, 3);
+    return Fitted(IdentText(prefix, ident) + " is in a radio of no serial, bench ", bench,
+                  " " + DateText(sinceMs, month) + kAnyway);
+}
+
+std::string UncheckedIdentQuestion(int prefix, int ident, const std::string& why) {
+    return "Register " + why + " - ident " + std::to_string(prefix) + "/" + std::to_string(ident) +
+           " not checked" + kAnyway;
+}
+
+std::string QuestionFor(const frame::IdentKey& key, const frame::IdentHolder& by,
+                        const frame::MonthNames& months) {
+    using Kind = frame::IdentHolder::Kind;
+    if (by.kind == Kind::kBeingSent) return ClaimedIdentQuestion(key.prefix, key.ident, by.bench);
+    if (!reg::SerialKnown(by.serial))
+        return NoSerialQuestion(key.prefix, key.ident, by.bench, by.sinceMs, months);
+    if (by.kind == Kind::kUnknown)
+        return UnknownOutcomeQuestion(key.prefix, key.ident, by.serial, by.sinceMs, months);
+    return HeldIdentQuestion(key.prefix, key.ident, by.serial, by.sinceMs, months);
 }
 
 HeldIdentAnswer RowQuestion(frame::Kit& kit) {
@@ -75,10 +118,7 @@ HeldIdentAnswer RowQuestion(frame::Kit& kit) {
 }
 
 IdentClaim::IdentClaim(frame::Program& prog, frame::IdentKey key, HeldIdentAnswer answer)
-    : prog_(prog),
-      key_(std::move(key)),
-      answer_(std::move(answer)),
-      exceptions_(std::uncaught_exceptions()) {}
+    : prog_(prog), key_(std::move(key)), answer_(std::move(answer)) {}
 
 bool IdentClaim::Take(const std::string& serial) {
     frame::Recorder* recorder = prog_.records.recorder;
@@ -86,11 +126,13 @@ bool IdentClaim::Take(const std::string& serial) {
     const platform::Clock& clock = prog_.Platform().clock;
     frame::IdentClaimAnswer answer =
         recorder->Claim(key_, serial, prog_.records.bench, clock.UtcMillis(), false);
+    if (!answer.unchecked.empty()) {
+        // Never "free" when the register could not say: the operator decides.
+        asked_ = UncheckedIdentQuestion(key_.prefix, key_.ident, answer.unchecked);
+        return answer_(asked_);
+    }
     if (answer.claimId.empty() && answer.heldBy) {
-        const frame::IdentHolder& by = *answer.heldBy;
-        asked_ = by.bench.empty() ? HeldIdentQuestion(key_.prefix, key_.ident, by.serial,
-                                                      by.sinceMs, prog_.kit.months)
-                                  : ClaimedIdentQuestion(key_.prefix, key_.ident, by.bench);
+        asked_ = QuestionFor(key_, *answer.heldBy, prog_.kit.months);
         if (!answer_(asked_)) return false;
         answer = recorder->Claim(key_, serial, prog_.records.bench, clock.UtcMillis(), true);
     }
@@ -102,7 +144,7 @@ IdentClaim::~IdentClaim() {
     frame::Recorder* recorder = prog_.records.recorder;
     if (!recorder || id_.empty()) return;
     try {
-        recorder->EndClaim(id_, accepted_ && std::uncaught_exceptions() == exceptions_);
+        recorder->EndClaim(id_, bSent_);
     } catch (...) {
         // An unended claim runs out by itself; the run's result stands.
     }

@@ -32,6 +32,19 @@ frame::IdentKey FleetIdentKey(FleetSession& s);
 // bench 2 - program anyway (Y/N)", the bench cut to fit kQuestionRoom.
 std::string ClaimedIdentQuestion(int prefix, int ident, const std::string& bench);
 
+// "Ident 20/950 may be in 123456 (unfinished 02 Jan 27) - program anyway (Y/N)": a run whose
+// outcome is unknown may have put it into that radio.
+std::string UnknownOutcomeQuestion(int prefix, int ident, const std::string& serial,
+                                   int64_t sinceMs, const frame::MonthNames& months);
+// "Ident 20/950 is in a radio of no serial, bench 2 02 Jan 27 - program anyway (Y/N)".
+std::string NoSerialQuestion(int prefix, int ident, const std::string& bench, int64_t sinceMs,
+                             const frame::MonthNames& months);
+// "Register busy - ident 20/701 not checked - program anyway (Y/N)" (or "not reachable").
+std::string UncheckedIdentQuestion(int prefix, int ident, const std::string& why);
+// The question for whoever is in the way.
+std::string QuestionFor(const frame::IdentKey& key, const frame::IdentHolder& by,
+                        const frame::MonthNames& months);
+
 // The answer to "... - program anyway (Y/N)": true programs anyway.
 using HeldIdentAnswer = std::function<bool(const std::string& question)>;
 
@@ -39,11 +52,13 @@ using HeldIdentAnswer = std::function<bool(const std::string& question)>;
 HeldIdentAnswer RowQuestion(frame::Kit& kit);
 
 // The claim on an ident for one programming run. Take claims it just before B, in the same
-// transaction as the check; when another radio holds it, or another bench is sending it at
-// this moment, `answer` is asked whether to program anyway (on the screen: row 23). The claim ends
-// when the object goes, which is after the run's record was written: with B accepted it gives way
-// to that record, else (B failed, never sent, or a run-time error ended the run) it is removed.
-// With the register off nothing is asked or claimed.
+// transaction as the check; when another radio holds it or may hold it, another bench is
+// sending it at this moment, or the register could not check, `answer` is asked whether to
+// program anyway (on the screen: row 23). The claim's id is the UUID the run's record takes:
+// the record's write ends the claim. When the object goes, a claim whose B never left the port
+// is ended; one whose B was sent is left to the record (and, should the record never reach the
+// register, holds the ident for that radio when it runs out). With the register off nothing is
+// asked or claimed.
 class IdentClaim {
   public:
     // `key`: the ident B carries (see FleetIdentKey).
@@ -54,7 +69,10 @@ class IdentClaim {
     // False when the operator answered No or ESC: nothing is claimed, and the run ends without
     // sending B or D.
     bool Take(const std::string& serial);
-    void BAccepted() { accepted_ = true; }
+    // B is about to leave the port.
+    void BSent() { bSent_ = true; }
+    // The claim's id (the record's UUID to be), empty when none was taken.
+    const std::string& Id() const { return id_; }
     // The question asked, empty when none was.
     const std::string& Asked() const { return asked_; }
 
@@ -64,8 +82,7 @@ class IdentClaim {
     HeldIdentAnswer answer_;
     std::string asked_;
     std::string id_;
-    bool accepted_ = false;
-    int exceptions_;  // in flight when it was made: more at its end means an error ended the run
+    bool bSent_ = false;
 };
 
 // After [C] raised the ident: passes over the idents that radios other than the one just

@@ -1,6 +1,7 @@
 // The fleet personality block ("B").
 #include "fleet/payloads.h"
 #include "frame/format.h"
+#include "link/reply-fields.h"
 
 namespace vtr::fleet {
 
@@ -34,16 +35,7 @@ bool IsPayload(std::string_view payload) {
 }
 
 std::optional<frame::IdentKey> BlockIdent(std::string_view block) {
-    if (!IsPayload(block)) return std::nullopt;
-    auto number = [block](size_t at, size_t digits) {
-        return static_cast<int>(frame::HexValue(std::string(block.substr(at, digits))));
-    };
-    // The prefix and the ident lead the block; the network name follows the identities,
-    // directory, bounds and numbers, at digits 227-242.
-    constexpr size_t kNameAt = 226;
-    std::string name;
-    for (size_t i = 0; i < 8; ++i) name += static_cast<char>(number(kNameAt + 2 * i, 2));
-    return frame::IdentKey{name, number(0, 2), number(2, 4)};
+    return link::BlockIdent(block);
 }
 
 std::string FleetBlock(const FleetRecord& f, const network::NetworkRecord& net,

@@ -6,6 +6,7 @@
 #include "frame/message-ids.h"
 #include "frame/sha256.h"
 #include "link/link.h"
+#include "link/reply-fields.h"
 
 namespace vtr::fleet {
 
@@ -79,32 +80,51 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     // mobprog interrogates with A: its reply is the block as the radio keeps it.
     const bool interrogationIsImage = variant.interrogation == 'A';
     if (interrogationIsImage) record.backup = reply;
-    kit.Pause(0.1);
     observer.RadioFound(radio.serial);
     if (plan.refuseRadio) {
         const std::string why = plan.refuseRadio(record.serial);
         if (!why.empty()) return {kRunRefused, why, why, std::nullopt, ""};
     }
     // Never two radios with one ident: another radio holding it is asked about first, and
-    // No sends nothing.
+    // No sends nothing. The claim is taken while the pause after the interrogation runs.
+    const int64_t pauseFrom = prog.Platform().clock.UtcMillis();
     if (!claim.Take(record.serial)) return {kRunRefused, "", claim.Asked(), std::nullopt, ""};
+    if (!claim.Id().empty()) record.uuid = claim.Id();
+    const double claimed =
+        static_cast<double>(prog.Platform().clock.UtcMillis() - pauseFrom) / 1000;
+    if (claimed < 0.1) kit.Pause(0.1 - claimed);
     observer.Programming(version, radio.serial);
     // portprog's block before it is overwritten, for the register only: without one the
     // exchange stays as it always was.
     if (recording.On() && !interrogationIsImage) {
         record.backup = Exchange(prog, 'A', "", false);
-        if (record.backup.empty()) return Failed("no-reply", kit.Msg(msg::kNoReply));
+        if (record.backup.empty()) return Failed("backup-no-reply", kit.Msg(msg::kNoReply));
         kit.Pause(0.1);
     }
+    link::NoteBlockRead(record, record.backup);
 
     const std::string block =
         variant.serialInFleetBlock && !plan.tailKept
             ? WithSerialTail(plan.block, SerialTail{radio.checkByte, radio.serial})
             : plan.block;
-    record.payloads = "B " + block;
-    std::string status = link::ReplyStatus(Exchange(prog, 'B', block, true));
+    // The record names the ident the block carries, as sent.
+    if (const std::optional<frame::IdentKey> sent = BlockIdent(block)) {
+        record.networkName = sent->networkName;
+        record.prefix = sent->prefix;
+        record.ident = sent->ident;
+    }
+    std::string status;
+    {
+        link::Link port(prog);
+        record.payloads = "B " + block;
+        // From here on the radio may hold the block, whatever happens next.
+        record.bSent = true;
+        claim.BSent();
+        status = link::ReplyStatus(port.Exchange('B', block, true));
+        port.Close();
+    }
+    if (status.empty()) return Failed("b-no-reply", kit.Msg(msg::kNoReply));
     if (status != "7") return WriteRefused(prog, status, "");
-    claim.BAccepted();
     if (!plan.network.empty()) {
         kit.Pause(0.1);
         record.payloads += "\nD " + plan.network;
@@ -116,6 +136,7 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     RunOutcome o{kRunOk, "", kit.Msg(msg::kProgramAnother),
                  ReadBack(prog, block, variant.serialInFleetBlock), ""};
     record.verify = o.verify->image;
+    if (o.verify->outcome != VerifyOutcome::kNoReply) link::NoteBlockRead(record, record.verify);
     switch (o.verify->outcome) {
         case VerifyOutcome::kEqual:
             break;

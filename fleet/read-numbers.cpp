@@ -93,6 +93,8 @@ Next ReadNumbers(FleetSession& s) {
     rec.record.radioVersion = link::ReplyText(reply, kVersionPos, kVersionLength);
     rec.record.prefix = s.fleet.Value(fv::kPrefix);
     rec.record.ident = s.fleet.Value(fv::kIdent);
+    link::NoteBlockRead(rec.record, reply);
+    rec.record.networkName = rec.record.readNetworkName;
     rec.Finish("ok", "");
     return Next::kFlagScreen;
 }

@@ -24,14 +24,21 @@
 
 namespace vtr::frame {
 
-// The radio that holds an ident of a network, as the register knows it: its serial, and the
-// time (UTC, milliseconds since 1970) of the oldest run of the unbroken series of its runs that
-// set that ident. For another bench's claim of the moment (a run that is sending the ident now)
-// `bench` names that bench and `sinceMs` is the claim's time.
+// The radio that holds an ident of a network, as the register knows it: its serial (empty for
+// a radio that told none), and the time (UTC, milliseconds since 1970) of the oldest run of the
+// unbroken series of its runs that set that ident; for a run whose outcome is unknown, the time
+// of that run. For another bench's claim of the moment (a run that is sending the ident now)
+// `sinceMs` is the claim's time. `bench` names the bench of the run or the claim.
 struct IdentHolder {
+    enum class Kind {
+        kHeld,       // a run set it, or a read found it
+        kUnknown,    // a run may have set it: its outcome is not known
+        kBeingSent,  // another bench is sending it now
+    };
     std::string serial;
     int64_t sinceMs = 0;
-    std::string bench;  // set for a claim of another bench, empty for a holder
+    std::string bench;
+    Kind kind = Kind::kHeld;
     bool operator==(const IdentHolder&) const = default;
 };
 
@@ -42,11 +49,13 @@ struct IdentKey {
     int ident = 0;
 };
 
-// What a claim came to: its id when it was taken; else who has the ident. Neither when the
-// register cannot say (its store cannot be reached): the run then goes on unasked.
+// What a claim came to: its id when it was taken (the UUID the run's record is to have); else
+// who has the ident; or, when the register could not check (`unchecked`: "busy", "not
+// reachable"), why. An unchecked ident is never taken as free: the operator is asked.
 struct IdentClaimAnswer {
     std::string claimId;
     std::optional<IdentHolder> heldBy;
+    std::string unchecked;
 };
 
 class Recorder {
@@ -66,9 +75,12 @@ class Recorder {
     // `force` (the operator said to program anyway).
     virtual IdentClaimAnswer Claim(const IdentKey& key, const std::string& serial,
                                    const std::string& bench, int64_t nowMs, bool force) = 0;
-    // Ends a claim once the run's record is written: `bAccepted` when the radio took B (the
-    // record then holds the ident), false when B failed or was never sent. Nothing for "".
-    virtual void EndClaim(const std::string& claimId, bool bAccepted) = 0;
+    // Ends a claim when the run is over. The record's write ends its claim (the claim's id is
+    // the record's UUID) in the same transaction; this ends one whose record did not reach the
+    // store, when B never left the port (`bSent` false). A claim whose B was sent stays until
+    // its record is there: when it runs out first it holds the ident for that radio, outcome
+    // unknown. Nothing for "".
+    virtual void EndClaim(const std::string& claimId, bool bSent) = 0;
     // The first ident from key.ident up (at most 32767) that no radio but `serial` holds and no
     // bench claims, and how many it passed over; key.ident itself when the register cannot say.
     struct FreeIdent {

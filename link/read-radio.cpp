@@ -202,6 +202,8 @@ RadioReading InterrogateRadio(frame::Program& program, frame::Recording& rec,
         return reading;
     }
     rec.record.backup = image;
+    NoteBlockRead(rec.record, image);
+    if (rec.record.readPrefix) rec.record.networkName = rec.record.readNetworkName;
     reading.result = "ok";
     if (layout.checksUnformatted && image.size() == 5) {
         reading.mistake = kit.Msg(msg::kReadUnformatted);

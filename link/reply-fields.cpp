@@ -25,3 +25,36 @@ long ReplyHex(const std::string& reply, size_t pos, size_t length) {
 }
 
 }  // namespace vtr::link
+
+namespace vtr::link {
+
+std::optional<frame::IdentKey> BlockIdent(std::string_view block) {
+    constexpr size_t kDigits = 254;
+    if (block.size() != kDigits || block.find_first_not_of("0123456789ABCDEF") != block.npos)
+        return std::nullopt;
+    auto number = [block](size_t at, size_t digits) {
+        return static_cast<int>(std::stol(std::string(block.substr(at, digits)), nullptr, 16));
+    };
+    // The prefix and the ident lead the block; the network name follows the identities,
+    // directory, bounds and numbers, at digits 227-242.
+    constexpr size_t kNameAt = 226;
+    std::string name;
+    for (size_t i = 0; i < 8; ++i) name += static_cast<char>(number(kNameAt + 2 * i, 2));
+    return frame::IdentKey{name, number(0, 2), number(2, 4)};
+}
+
+std::optional<frame::IdentKey> ImageIdent(const std::string& reply) {
+    constexpr size_t kFirst = 5;  // position 6; position 1 is the start character
+    if (reply.size() < kFirst + 254) return std::nullopt;
+    return BlockIdent(std::string_view(reply).substr(kFirst, 254));
+}
+
+void NoteBlockRead(reg::Record& record, const std::string& reply) {
+    const std::optional<frame::IdentKey> key = ImageIdent(reply);
+    if (!key) return;
+    record.readNetworkName = key->networkName;
+    record.readPrefix = key->prefix;
+    record.readIdent = key->ident;
+}
+
+}  // namespace vtr::link

@@ -11,8 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "register/claim-rule.h"
 #include "register/schema.h"
 #include "register/store.h"
+#include "register/stored-form.h"
 
 namespace vtr::reg {
 namespace {
@@ -160,7 +162,7 @@ std::string DescribeUrl(const std::string& url) {
     return Describe(db, host, port, user);
 }
 
-class PgStore : public Store {
+class PgStore : public Store, private RuleTables {
   public:
     explicit PgStore(const std::string& url) : secrets_(SecretsOf(url)), where_(DescribeUrl(url)) {
         char* error = nullptr;
@@ -184,14 +186,31 @@ class PgStore : public Store {
         Prepare();
     }
 
-    void Write(const Record& r) override {
-        Exec("writing a record", sql::kInsert,
-             {Text(r.uuid),          Int8(r.timeMs),       Text(r.bench),       Text(r.program),
-              Text(r.version),       Text(r.port),         Text(r.device),      Text(r.operation),
-              Text(r.serial),        Text(r.radioVersion), Int4(r.prefix),      Int4(r.ident),
-              Text(r.networkName),   Text(r.fleetFile),    Text(r.fleetSha256), Text(r.networkFile),
-              Text(r.networkSha256), Text(r.payloads),     Text(r.backup),      Text(r.verify),
-              Text(r.result),        Text(r.shown)});
+    void Write(const Record& record) override {
+        const Record r = ToStored(record);
+        const std::string what = "writing a record";
+        Exec(what, "BEGIN");
+        inTransaction_ = true;
+        try {
+            TurnExpiredClaimsIntoHolds(what, r.timeMs);
+            Exec(what, sql::kInsert,
+                 {Text(r.uuid),         Int8(r.timeMs),        Text(r.bench),
+                  Text(r.program),      Text(r.version),       Text(r.port),
+                  Text(r.device),       Text(r.operation),     Text(r.serial),
+                  Text(r.radioVersion), Int4(r.prefix),        Int4(r.ident),
+                  Text(r.networkName),  Text(r.fleetFile),     Text(r.fleetSha256),
+                  Text(r.networkFile),  Text(r.networkSha256), Text(r.payloads),
+                  Text(r.backup),       Text(r.verify),        Text(r.result),
+                  Text(r.shown),        Int4(r.bSent ? 1 : 0), Text(r.readNetworkName),
+                  Int4(r.readPrefix),   Int4(r.readIdent),     Int4(r.late ? 1 : 0)});
+            // The record holds what its claim held: the claim ends with it.
+            Exec(what, sql::kClaimEnd, {Text(r.uuid)});
+            Exec(what, "COMMIT");
+            inTransaction_ = false;
+        } catch (...) {
+            Rollback();
+            throw;
+        }
     }
 
     std::vector<Record> Newest(int limit) override {
@@ -200,7 +219,8 @@ class PgStore : public Store {
     }
 
     std::vector<Record> BySerial(const std::string& serial) override {
-        return Records("reading the history of serial " + serial, sql::kBySerial, {Text(serial)});
+        return Records("reading the history of serial " + serial, sql::kBySerial,
+                       {Text(StoredText(serial))});
     }
 
     std::vector<Record> ByIdent(int prefix, int ident) override {
@@ -215,7 +235,21 @@ class PgStore : public Store {
     }
 
     std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
-        return FindHolder(networkName, prefix, ident);
+        const std::string what = "looking up the holder of an ident";
+        // One snapshot for the whole look-up, as one read transaction.
+        Exec(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        inTransaction_ = true;
+        try {
+            what_ = what;
+            std::optional<Holder> holder =
+                FindInTheWay(*this, Key{networkName, prefix, ident}, "", "", 0).holder;
+            Exec(what, "COMMIT");
+            inTransaction_ = false;
+            return holder;
+        } catch (...) {
+            Rollback();
+            throw;
+        }
     }
 
     ClaimAnswer Claim(const ClaimRequest& q) override {
@@ -241,9 +275,7 @@ class PgStore : public Store {
     void Release(const std::string& claimId) override {
         Exec("releasing a claim", sql::kClaimEnd, {Text(claimId)});
     }
-    void Confirm(const std::string& claimId) override {
-        Exec("confirming a claim", sql::kClaimEnd, {Text(claimId)});
-    }
+    void Confirm(const std::string& claimId) override { Release(claimId); }
 
     FreeIdent NextFreeIdent(const std::string& networkName, int prefix, int fromIdent,
                             const std::string& serial, const std::string& claimId,
@@ -253,19 +285,9 @@ class PgStore : public Store {
         Exec(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         inTransaction_ = true;
         try {
-            FreeIdent free;
-            for (int ident = fromIdent; ident <= kMaxIdent; ++ident) {
-                Result r = Exec(what, sql::kIdentTaken,
-                                {Text(networkName), Int4(prefix), Int4(ident), Text(claimId),
-                                 Int8(nowMs - kClaimLifetimeMs)});
-                const bool held = !PQgetisnull(r.get(), 0, 0) &&
-                                  (serial.empty() || PQgetvalue(r.get(), 0, 0) != serial);
-                if (!held && ToInt64(PQgetvalue(r.get(), 0, 1)) == 0) {
-                    free.ident = ident;
-                    break;
-                }
-                ++free.skipped;
-            }
+            what_ = what;
+            FreeIdent free =
+                FindFreeIdent(*this, Key{networkName, prefix, fromIdent}, serial, claimId, nowMs);
             Exec(what, "COMMIT");
             inTransaction_ = false;
             return free;
@@ -281,38 +303,58 @@ class PgStore : public Store {
     // A transaction the server failed for the sake of another one: to be run again.
     struct Conflict {};
 
-    // The holder by the rule of Store::HolderOf, in the statement every backend uses (schema.h).
-    std::optional<Holder> FindHolder(const std::string& networkName, int prefix, int ident) {
-        Result r = Exec("looking up the holder of an ident", sql::kHolder,
-                        {Text(networkName), Int4(prefix), Int4(ident)});
-        if (PQntuples(r.get()) == 0) return std::nullopt;
-        return Holder{PQgetvalue(r.get(), 0, 0), ToInt64(PQgetvalue(r.get(), 0, 1))};
+    // What the holder rule reads, within the caller's transaction.
+    std::vector<Row> OfIdent(const Key& key, int64_t beforeId, int limit) override {
+        return Rows(sql::kRowsOfIdent,
+                    {Text(StoredText(key.networkName)), Int4(key.prefix), Int4(key.ident),
+                     Int8(beforeId > 0 ? beforeId : sql::kFromNewest), Int4(limit)});
+    }
+    std::vector<Row> OfRadio(const std::string& serial, int64_t beforeId, int limit) override {
+        return Rows(sql::kRowsOfRadio,
+                    {Text(StoredText(serial)), Int8(beforeId > 0 ? beforeId : sql::kFromNewest),
+                     Int4(limit)});
+    }
+    std::vector<Row> Rows(const char* statement, const std::vector<Param>& params) {
+        Result res = Exec(what_, statement, params);
+        std::vector<Row> out;
+        for (int row = 0; row < PQntuples(res.get()); ++row)
+            out.push_back(Row{ToInt64(PQgetvalue(res.get(), row, 0)), RecordAt(res.get(), row, 1)});
+        return out;
+    }
+
+    std::optional<Claimant> ClaimOn(const Key& key) override {
+        Result claim = Exec(what_, sql::kClaimOf,
+                            {Text(StoredText(key.networkName)), Int4(key.prefix), Int4(key.ident)});
+        if (PQntuples(claim.get()) == 0) return std::nullopt;
+        return Claimant{PQgetvalue(claim.get(), 0, 0), ShownText(PQgetvalue(claim.get(), 0, 1)),
+                        PQgetvalue(claim.get(), 0, 2), ToInt64(PQgetvalue(claim.get(), 0, 3))};
+    }
+
+    bool WriteClaim(const ClaimRequest& q, int64_t nowMs) override {
+        std::vector<Param> row = {Text(q.claimId), Text(StoredText(q.networkName)), Int4(q.prefix),
+                                  Int4(q.ident),   Text(StoredText(q.serial)),      Text(q.bench),
+                                  Int8(nowMs)};
+        if (!q.force) row.push_back(Int8(nowMs - kClaimLifetimeMs));
+        Result written = Exec(what_, q.force ? sql::kClaimForce : sql::kClaimInsert, row);
+        return std::string_view(PQcmdTuples(written.get())) == "1";
+    }
+
+    // Claims that ran out (made at or before `nowMs` less their lifetime) with no record of
+    // their run become their run's stand-in record.
+    void TurnExpiredClaimsIntoHolds(const std::string& what, int64_t nowMs) {
+        const int64_t expired = nowMs - kClaimLifetimeMs;
+        Exec(what, sql::kExpiredToRecords, {Int8(expired)});
+        Exec(what, sql::kDropExpiredClaims, {Int8(expired)});
     }
 
     ClaimAnswer ClaimOnce(const ClaimRequest& q, const std::string& what) {
-        const std::vector<Param> key = {Text(q.networkName), Int4(q.prefix), Int4(q.ident)};
-        const int64_t expired = q.nowMs - kClaimLifetimeMs;
         Exec(what, "BEGIN ISOLATION LEVEL SERIALIZABLE");
         inTransaction_ = true;
         conflictsRetry_ = true;
         try {
-            Exec(what, sql::kDropExpiredClaim, {key[0], key[1], key[2], Int8(expired)});
-            ClaimAnswer answer;
-            Result claim = Exec(what, sql::kClaimOf, key);
-            if (PQntuples(claim.get()) > 0 && PQgetvalue(claim.get(), 0, 0) != q.claimId)
-                answer.rival =
-                    Claimant{PQgetvalue(claim.get(), 0, 0), PQgetvalue(claim.get(), 0, 1),
-                             PQgetvalue(claim.get(), 0, 2), ToInt64(PQgetvalue(claim.get(), 0, 3))};
-            answer.holder = FindHolder(q.networkName, q.prefix, q.ident);
-            if (answer.holder && !q.serial.empty() && answer.holder->serial == q.serial)
-                answer.holder.reset();
-            if (q.force || (!answer.rival && !answer.holder)) {
-                std::vector<Param> row = {Text(q.claimId), key[0],        key[1],       key[2],
-                                          Text(q.serial),  Text(q.bench), Int8(q.nowMs)};
-                if (!q.force) row.push_back(Int8(expired));
-                Result written = Exec(what, q.force ? sql::kClaimForce : sql::kClaimInsert, row);
-                answer.claimed = std::string_view(PQcmdTuples(written.get())) == "1";
-            }
+            what_ = what;
+            TurnExpiredClaimsIntoHolds(what, q.nowMs);
+            ClaimAnswer answer = DecideClaim(*this, q, q.nowMs);
             Exec(what, "COMMIT");
             inTransaction_ = false;
             conflictsRetry_ = false;
@@ -422,10 +464,14 @@ class PgStore : public Store {
                     throw StoreError(where_ + ": the register has schema version " +
                                      std::to_string(version) +
                                      ", which this program does not know");
-                if (version == 1) {
+                if (version < 2)
                     for (const char* statement : sql::kUpgradeTo2) Exec(what, statement);
-                    Exec(what, sql::kUpdateVersion, {Int4(sql::kSchemaVersion)});
+                if (version < 3) {
+                    for (const char* statement : sql::kUpgradeTo3) Exec(what, statement);
+                    Recode(what);
                 }
+                if (version < sql::kSchemaVersion)
+                    Exec(what, sql::kUpdateVersion, {Int4(sql::kSchemaVersion)});
             } else {
                 Exec(what, sql::kVersionTable);
                 std::string table = sql::kRecordsTable;
@@ -433,6 +479,7 @@ class PgStore : public Store {
                 Exec(what, table);
                 for (const char* index : sql::kIndexes) Exec(what, index);
                 for (const char* statement : sql::kUpgradeTo2) Exec(what, statement);
+                for (const char* statement : sql::kUpgradeTo3) Exec(what, statement);
                 Exec(what, sql::kSetVersion, {Int4(sql::kSchemaVersion)});
             }
             Exec(what, "COMMIT");
@@ -449,44 +496,69 @@ class PgStore : public Store {
         return v;
     }
 
+    // The byte fields and texts of the records an older program wrote, in the stored form.
+    void Recode(const std::string& what) {
+        for (int64_t after = 0;;) {
+            Result rows = Exec(what, sql::kRecodeRows, {Int8(after)});
+            const int n = PQntuples(rows.get());
+            if (n == 0) return;
+            for (int row = 0; row < n; ++row) {
+                after = ToInt64(PQgetvalue(rows.get(), row, 0));
+                std::vector<Param> values;
+                for (int c = 1; c <= 9; ++c) {
+                    const std::string v = PQgetvalue(rows.get(), row, c);
+                    values.push_back(Text(c >= 6 && c <= 8 ? HexOfBytes(v) : StoredText(v)));
+                }
+                values.push_back(Int8(after));
+                Exec(what, sql::kRecodeRow, values);
+            }
+        }
+    }
+
+    static Record RecordAt(const PGresult* r, int row, int col) {
+        auto text = [&] { return std::string(PQgetvalue(r, row, col++)); };
+        auto number = [&]() -> std::optional<int> {
+            const int c = col++;
+            if (PQgetisnull(r, row, c)) return std::nullopt;
+            return static_cast<int>(ToInt64(PQgetvalue(r, row, c)));
+        };
+        Record rec;
+        rec.uuid = text();
+        rec.timeMs = ToInt64(PQgetvalue(r, row, col++));
+        rec.bench = text();
+        rec.program = text();
+        rec.version = text();
+        rec.port = text();
+        rec.device = text();
+        rec.operation = text();
+        rec.serial = text();
+        rec.radioVersion = text();
+        rec.prefix = number();
+        rec.ident = number();
+        rec.networkName = text();
+        rec.fleetFile = text();
+        rec.fleetSha256 = text();
+        rec.networkFile = text();
+        rec.networkSha256 = text();
+        rec.payloads = text();
+        rec.backup = text();
+        rec.verify = text();
+        rec.result = text();
+        rec.shown = text();
+        rec.bSent = number().value_or(0) != 0;
+        rec.readNetworkName = text();
+        rec.readPrefix = number();
+        rec.readIdent = number();
+        rec.late = number().value_or(0) != 0;
+        return FromStored(std::move(rec));
+    }
+
     std::vector<Record> Records(const std::string& what, const std::string& sql,
                                 const std::vector<Param>& params) {
         Result res = Exec(what, sql, params);
-        const PGresult* r = res.get();
         std::vector<Record> out;
-        for (int row = 0; row < PQntuples(r); ++row) {
-            int col = 0;
-            auto text = [&] { return std::string(PQgetvalue(r, row, col++)); };
-            auto number = [&]() -> std::optional<int> {
-                const int c = col++;
-                if (PQgetisnull(r, row, c)) return std::nullopt;
-                return static_cast<int>(ToInt64(PQgetvalue(r, row, c)));
-            };
-            Record rec;
-            rec.uuid = text();
-            rec.timeMs = ToInt64(PQgetvalue(r, row, col++));
-            rec.bench = text();
-            rec.program = text();
-            rec.version = text();
-            rec.port = text();
-            rec.device = text();
-            rec.operation = text();
-            rec.serial = text();
-            rec.radioVersion = text();
-            rec.prefix = number();
-            rec.ident = number();
-            rec.networkName = text();
-            rec.fleetFile = text();
-            rec.fleetSha256 = text();
-            rec.networkFile = text();
-            rec.networkSha256 = text();
-            rec.payloads = text();
-            rec.backup = text();
-            rec.verify = text();
-            rec.result = text();
-            rec.shown = text();
-            out.push_back(std::move(rec));
-        }
+        for (int row = 0; row < PQntuples(res.get()); ++row)
+            out.push_back(RecordAt(res.get(), row, 0));
         return out;
     }
 
@@ -494,6 +566,7 @@ class PgStore : public Store {
     std::string where_;
     Conn conn_;
     bool inTransaction_ = false;
+    std::string what_;             // what the rule's statements are part of, for their messages
     bool conflictsRetry_ = false;  // in a claim's transaction: a conflict starts it again
     std::unordered_map<std::string, std::string> prepared_;  // statement text -> its name
 };

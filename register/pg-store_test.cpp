@@ -173,8 +173,9 @@ class PgRegister : public TestRegister {
 };
 
 INSTANTIATE_TEST_SUITE_P(Postgres, StoreContract,
-                         testing::Values(StoreBackend{
-                             "Postgres", [] { return std::make_unique<PgRegister>(); }}),
+                         testing::Values(StoreBackend{"Postgres",
+                                                      [] { return std::make_unique<PgRegister>(); },
+                                                      "BIGSERIAL PRIMARY KEY"}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(PgStore, RecordsKeepEveryFieldAndAUuidOnlyOnce) {
@@ -191,8 +192,8 @@ TEST_F(PgStore, RecordsKeepEveryFieldAndAUuidOnlyOnce) {
     EXPECT_EQ(admin_->Query("SELECT count(*) FROM " + Table("records")), "2");
     const std::vector<Record> got = store->Newest(10);
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0], full);
-    EXPECT_EQ(got[1], bare);
+    EXPECT_EQ(got[0], bare);  // newest first: in the order of writing
+    EXPECT_EQ(got[1], full);
     // And a second connection reads the same.
     EXPECT_EQ(OpenPostgres(url_)->Newest(10), got);
 }
@@ -227,14 +228,15 @@ TEST_F(PgStore, ValuesAreStoredAsTheyAre) {
 
 TEST_F(PgStore, NewestFirstAtMostTheLimit) {
     auto store = OpenPostgres(url_);
-    // Written out of time order, two in the same millisecond (the later written is newer).
+    // Written out of time order, two in the same millisecond: the later written is newer,
+    // whatever the benches' clocks said.
     for (const auto& [n, t] :
          std::vector<std::pair<int, int64_t>>{{1, 3000}, {2, 1000}, {3, 2000}, {4, 2000}, {5, 500}})
         store->Write(Rec(n, t));
-    EXPECT_EQ(Uuids(store->Newest(3)), (std::vector<std::string>{Id(1), Id(4), Id(3)}));
+    EXPECT_EQ(Uuids(store->Newest(3)), (std::vector<std::string>{Id(5), Id(4), Id(3)}));
     EXPECT_EQ(Uuids(store->Newest(10)),
-              (std::vector<std::string>{Id(1), Id(4), Id(3), Id(2), Id(5)}));
-    EXPECT_EQ(Uuids(store->Newest(1)), (std::vector<std::string>{Id(1)}));
+              (std::vector<std::string>{Id(5), Id(4), Id(3), Id(2), Id(1)}));
+    EXPECT_EQ(Uuids(store->Newest(1)), (std::vector<std::string>{Id(5)}));
     EXPECT_TRUE(store->Newest(0).empty());
 }
 
@@ -248,9 +250,9 @@ TEST_F(PgStore, HistoryBySerialAndByIdent) {
     store->Write(Rec(6, 500, "222222", "program", "status 3", "NETWORK1", 100, 1234));
 
     EXPECT_EQ(Uuids(store->BySerial("111111")), (std::vector<std::string>{Id(2), Id(1)}));
-    EXPECT_EQ(Uuids(store->BySerial("222222")), (std::vector<std::string>{Id(3), Id(6)}));
+    EXPECT_EQ(Uuids(store->BySerial("222222")), (std::vector<std::string>{Id(6), Id(3)}));
     EXPECT_TRUE(store->BySerial("999999").empty());
-    EXPECT_EQ(Uuids(store->ByIdent(100, 1234)), (std::vector<std::string>{Id(3), Id(1), Id(6)}));
+    EXPECT_EQ(Uuids(store->ByIdent(100, 1234)), (std::vector<std::string>{Id(6), Id(3), Id(1)}));
     EXPECT_EQ(Uuids(store->ByIdent(101, 1234)), (std::vector<std::string>{Id(4)}));
     EXPECT_TRUE(store->ByIdent(100, 9999).empty());
 }
@@ -260,14 +262,14 @@ TEST_F(PgStore, SchemaIsVersionedAndANewerOneRefused) {
     OpenPostgres(url_)->Write(Rec(1, 1000));
     EXPECT_EQ(
         admin_->Query("SELECT string_agg(version::text, ',') FROM " + Table("schema_version")),
-        "2");
+        "3");
     // Opening again keeps the schema and the records.
     auto again = OpenPostgres(url_);
     EXPECT_EQ(again->Newest(5).size(), 1u);
     EXPECT_EQ(admin_->Query("SELECT count(*) FROM " + Table("schema_version")), "1");
     again.reset();
 
-    admin_->Query("UPDATE " + Table("schema_version") + " SET version = 3");
+    admin_->Query("UPDATE " + Table("schema_version") + " SET version = 4");
     try {
         OpenPostgres(url_);
         FAIL() << "a newer schema was opened";
@@ -275,10 +277,10 @@ TEST_F(PgStore, SchemaIsVersionedAndANewerOneRefused) {
         const std::string text = e.what();
         EXPECT_NE(text.find("newer"), std::string::npos) << text;
         EXPECT_NE(text.find("vtr_test"), std::string::npos) << text;  // the database
-        EXPECT_NE(text.find("version 3"), std::string::npos) << text;
+        EXPECT_NE(text.find("version 4"), std::string::npos) << text;
     }
     // Refused, not changed.
-    EXPECT_EQ(admin_->Query("SELECT version FROM " + Table("schema_version")), "3");
+    EXPECT_EQ(admin_->Query("SELECT version FROM " + Table("schema_version")), "4");
     EXPECT_EQ(admin_->Query("SELECT count(*) FROM " + Table("records")), "1");
 }
 

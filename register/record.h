@@ -35,9 +35,9 @@ struct Record {
     std::string verify;  // the reply to A read after programming, as read
     // What came of it: "ok"; "no-reply" (no reply to the interrogation); "backup-no-reply" (no
     // reply to the block read before programming); "b-no-reply" (B sent, no reply: the radio may
-    // hold it); "status X" (B refused with status character X); "d-no-reply", "d-status X" (B accepted,
-    // D not); "verify-differs", "verify-no-reply" (both accepted, the read-back not equal);
-    // "refused" (the operator answered No to the held-ident question, or the radio was not
+    // hold it); "status X" (B refused with status character X); "d-no-reply", "d-status X" (B
+    // accepted, D not); "verify-differs", "verify-no-reply" (both accepted, the read-back not
+    // equal); "refused" (the operator answered No to the held-ident question, or the radio was not
     // the one the payloads were for); "stopped N" (an engterm
     // download stopped at block N); "port error N" (a run-time error N ended it);
     // "interrupted" (the program was ended during it).
@@ -57,5 +57,11 @@ struct Record {
     bool late = false;
     bool operator==(const Record&) const = default;
 };
+
+// False for a radio that told no serial: empty, or all F (a radio whose serial was never set).
+// Such a radio cannot be told apart from another: it never holds an ident as itself.
+inline bool SerialKnown(const std::string& serial) {
+    return !serial.empty() && serial.find_first_not_of("Ff") != std::string::npos;
+}
 
 }  // namespace vtr::reg

@@ -13,12 +13,17 @@
 // Version 2 adds:
 //   claims(claim_id, network_name, prefix, ident, serial, bench, time_ms),
 //          UNIQUE (network_name, prefix, ident), and an index on claim_id
-// A version-1 register is brought to version 2 on opening, in the transaction that reads its
-// version (kUpgradeTo2, then kUpdateVersion). A program meeting a version above kSchemaVersion
-// refuses the register rather than guess.
+// Version 3 adds:
+//   records(b_sent, read_network_name, read_prefix, read_ident, late); indexes on (serial, id),
+//   (network_name, prefix, ident, id) and (read_network_name, read_prefix, read_ident, id) in
+//   place of those on time; payloads, backup and verify kept as hex of their bytes, the texts
+//   that come from the screen or the radio as the UTF-8 of their code page 437 bytes
+// An older register is brought to version 3 on opening, in the transaction that reads its
+// version (kUpgradeTo2, kUpgradeTo3 and the recoding, then kUpdateVersion). A program meeting a
+// version above kSchemaVersion refuses the register rather than guess.
 namespace vtr::reg::sql {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 constexpr const char* kVersionTable =
     "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
@@ -47,78 +52,66 @@ constexpr const char* kIndexes[] = {
     "CREATE INDEX records_ident ON records (network_name, prefix, ident, time_ms, id)",
 };
 
-// The record's fields in this order in every statement below ($1 ... $22 on insert).
+// The record's fields in this order in every statement below ($1 ... $27 on insert).
 #define VTR_REG_COLUMNS                                                                        \
     "uuid, time_ms, bench, program, version, port, device, operation, serial, radio_version, " \
     "prefix, ident, network_name, fleet_file, fleet_sha256, network_file, network_sha256, "    \
-    "payloads, backup, verify, result, shown"
+    "payloads, backup, verify, result, shown, b_sent, read_network_name, read_prefix, "        \
+    "read_ident, late"
+constexpr int kColumnCount = 27;
 
+// A record whose UUID is there already adds nothing, unless what is there is the stand-in an
+// expired claim left for its run (result "unfinished"): the run's own record then takes its place.
 constexpr const char* kInsert =
     "INSERT INTO records (" VTR_REG_COLUMNS
     ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, "
-    "$19, $20, $21, $22) ON CONFLICT (uuid) DO NOTHING";
-constexpr const char* kNewest =
-    "SELECT " VTR_REG_COLUMNS " FROM records ORDER BY time_ms DESC, id DESC LIMIT $1";
+    "$19, $20, $21, $22, $23, $24, $25, $26, $27) ON CONFLICT (uuid) DO UPDATE SET"
+    " time_ms = excluded.time_ms, bench = excluded.bench, program = excluded.program,"
+    " version = excluded.version, port = excluded.port, device = excluded.device,"
+    " operation = excluded.operation, serial = excluded.serial,"
+    " radio_version = excluded.radio_version, prefix = excluded.prefix, ident = excluded.ident,"
+    " network_name = excluded.network_name, fleet_file = excluded.fleet_file,"
+    " fleet_sha256 = excluded.fleet_sha256, network_file = excluded.network_file,"
+    " network_sha256 = excluded.network_sha256, payloads = excluded.payloads,"
+    " backup = excluded.backup, verify = excluded.verify, result = excluded.result,"
+    " shown = excluded.shown, b_sent = excluded.b_sent,"
+    " read_network_name = excluded.read_network_name, read_prefix = excluded.read_prefix,"
+    " read_ident = excluded.read_ident, late = excluded.late"
+    " WHERE records.result = 'unfinished'";
+// Newest first: by the register's own order, never by a bench's clock.
+constexpr const char* kNewest = "SELECT " VTR_REG_COLUMNS " FROM records ORDER BY id DESC LIMIT $1";
 constexpr const char* kBySerial =
-    "SELECT " VTR_REG_COLUMNS " FROM records WHERE serial = $1 ORDER BY time_ms DESC, id DESC";
+    "SELECT " VTR_REG_COLUMNS " FROM records WHERE serial = $1 ORDER BY id DESC";
 constexpr const char* kByIdent =
-    "SELECT " VTR_REG_COLUMNS
-    " FROM records WHERE prefix = $1 AND ident = $2 ORDER BY time_ms DESC, id DESC";
+    "SELECT " VTR_REG_COLUMNS " FROM records WHERE prefix = $1 AND ident = $2 ORDER BY id DESC";
 
 // The records whose UUID begins with $1 (character for character: no pattern), newest first,
 // at most $2; none for an empty $1.
 constexpr const char* kByUuidPrefix =
     "SELECT " VTR_REG_COLUMNS
     " FROM records WHERE $1 <> '' AND substr(uuid, 1, length($1)) = $1"
-    " ORDER BY time_ms DESC, id DESC LIMIT $2";
+    " ORDER BY id DESC LIMIT $2";
 
-// A programming run whose B block the radio accepted (see BAccepted in store.h). Comparisons,
-// not an IN list: SQLite builds an IN list's table anew at each run of a subquery, which costs
-// more than the rest of the holder's statement.
-#define VTR_REG_B_ACCEPTED                                                     \
-    "operation = 'program' AND (result = 'ok' OR result = 'verify-differs' OR" \
-    " result = 'verify-no-reply' OR substr(result, 1, 2) = 'd-')"
-
-// The radio that holds (network name $1, prefix $2, ident $3), as one scalar expression (NULL
-// when none): the serial of the newest accepted run that set it in a radio of known serial, as
-// long as that radio's newest accepted run set it too. Each step walks an index (records_ident,
-// then records_serial) from the newest record and stops at the first accepted run.
-#define VTR_REG_HOLDER_SERIAL                                                              \
-    "(SELECT s.serial FROM (SELECT serial FROM records WHERE network_name = $1 AND"        \
-    " prefix = $2 AND ident = $3 AND serial <> '' AND " VTR_REG_B_ACCEPTED                 \
-    " ORDER BY time_ms DESC, id DESC LIMIT 1) s"                                           \
-    " WHERE (SELECT n.network_name = $1 AND n.prefix = $2 AND n.ident = $3 FROM records n" \
-    " WHERE n.serial = s.serial AND " VTR_REG_B_ACCEPTED                                   \
-    " ORDER BY n.time_ms DESC, n.id DESC LIMIT 1))"
-
-// The holder of (network name $1, prefix $2, ident $3) and since when: its serial and the time
-// of the oldest run of the unbroken series of its accepted runs that set it; no row when no
-// radio holds it. The series begins after the radio's newest accepted run that set anything
-// else (`last_other`, in the order of time, then row key; a run without prefix or ident is
-// something else too), or with its oldest accepted run when there is none. Both are found on
-// the index on (serial, time_ms, id), the first walking back from the newest run and the second
-// forward from `last_other`, so that the rows read are about those of the series, not the
-// radio's whole history.
-constexpr const char* kHolder =
-    "WITH holder AS (SELECT " VTR_REG_HOLDER_SERIAL
-    " AS serial),"
-    " last_other AS (SELECT time_ms, id FROM records"
-    " WHERE serial = (SELECT serial FROM holder) AND " VTR_REG_B_ACCEPTED
-    " AND (network_name <> $1 OR prefix IS NULL OR prefix <> $2 OR ident IS NULL OR"
-    " ident <> $3)"
-    " ORDER BY time_ms DESC, id DESC LIMIT 1)"
-    " SELECT h.serial, CASE WHEN EXISTS (SELECT 1 FROM last_other)"
-    " THEN (SELECT f.time_ms FROM records f WHERE f.serial = h.serial AND " VTR_REG_B_ACCEPTED
-    " AND f.time_ms >= (SELECT time_ms FROM last_other)"
-    " AND (f.time_ms > (SELECT time_ms FROM last_other) OR f.id > (SELECT id FROM last_other))"
-    " ORDER BY f.time_ms, f.id LIMIT 1)"
-    " ELSE (SELECT f.time_ms FROM records f WHERE f.serial = h.serial AND " VTR_REG_B_ACCEPTED
-    " ORDER BY f.time_ms, f.id LIMIT 1) END"
-    " FROM holder h WHERE h.serial IS NOT NULL";
+// What the holder rule reads (holder-rule.h), newest first from before row $4, at most $5: the
+// records whose B carried (network name $1, prefix $2, ident $3) or whose block was read to
+// hold it; and those of one radio ($1), from before row $2, at most $3.
+constexpr const char* kRowsOfIdent =
+    "SELECT id, " VTR_REG_COLUMNS
+    " FROM records WHERE ((network_name = $1 AND prefix = $2 AND ident = $3) OR"
+    " (read_network_name = $1 AND read_prefix = $2 AND read_ident = $3)) AND id < $4"
+    " ORDER BY id DESC LIMIT $5";
+constexpr const char* kRowsOfRadio = "SELECT id, " VTR_REG_COLUMNS
+                                     " FROM records WHERE serial = $1 AND id < $2"
+                                     " ORDER BY id DESC LIMIT $3";
+// "From the newest" for the two above.
+constexpr int64_t kFromNewest = int64_t{1} << 62;
 
 // Claims: a bench's hold on (network name, prefix, ident) while it sends a radio its B block.
 // The unique key is what keeps two benches from holding one ident at the same moment: whatever
-// they read before, only one row can be written for it.
+// they read before, only one row can be written for it. The claim's id is the UUID its run's
+// record will have; the record's write ends it in the same transaction. A claim that ran out
+// (made at or before $1) with no record of its run becomes that run's stand-in record, outcome
+// unknown ("unfinished", B sent, late), which the run's own record replaces if it comes.
 constexpr const char* kClaimsTable =
     "CREATE TABLE claims ("
     " claim_id TEXT NOT NULL,"
@@ -129,13 +122,44 @@ constexpr const char* kClaimsIndex = "CREATE INDEX claims_claim_id ON claims (cl
 // What version 2 adds to a version-1 register.
 constexpr const char* kUpgradeTo2[] = {kClaimsTable, kClaimsIndex};
 
+// What version 3 adds: the B-sent mark, what the block was read to hold, the late mark; the
+// indexes ordered by row in place of those by time; the B-sent mark of the runs of version 2
+// whose result says the radio accepted B. Byte fields and texts are then recoded row by row
+// (stored-form.h).
+constexpr const char* kUpgradeTo3[] = {
+    "ALTER TABLE records ADD COLUMN b_sent INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE records ADD COLUMN read_network_name TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE records ADD COLUMN read_prefix INTEGER",
+    "ALTER TABLE records ADD COLUMN read_ident INTEGER",
+    "ALTER TABLE records ADD COLUMN late INTEGER NOT NULL DEFAULT 0",
+    "DROP INDEX records_time",
+    "DROP INDEX records_serial",
+    "DROP INDEX records_ident",
+    "CREATE INDEX records_serial_id ON records (serial, id)",
+    "CREATE INDEX records_ident_id ON records (network_name, prefix, ident, id)",
+    "CREATE INDEX records_read_id ON records (read_network_name, read_prefix, read_ident, id)",
+    "UPDATE records SET b_sent = 1 WHERE operation IN ('program', 'reprogram', 'restore') AND"
+    " (result = 'ok' OR result = 'verify-differs' OR result = 'verify-no-reply' OR"
+    " substr(result, 1, 2) = 'd-')",
+};
+// The fields recoded by the upgrade to version 3, a page of rows after row $1 at a time.
+constexpr const char* kRecodeRows =
+    "SELECT id, serial, radio_version, network_name, fleet_file, network_file, payloads, backup,"
+    " verify, shown FROM records WHERE id > $1 ORDER BY id LIMIT 500";
+constexpr const char* kRecodeRow =
+    "UPDATE records SET serial = $1, radio_version = $2, network_name = $3, fleet_file = $4,"
+    " network_file = $5, payloads = $6, backup = $7, verify = $8, shown = $9 WHERE id = $10";
+
 // The claim on (network name $1, prefix $2, ident $3), if any.
 constexpr const char* kClaimOf =
     "SELECT claim_id, serial, bench, time_ms FROM claims"
     " WHERE network_name = $1 AND prefix = $2 AND ident = $3";
-// An expired claim ($4: the time at or before which a claim has expired) is cleaned when met.
-constexpr const char* kDropExpiredClaim =
-    "DELETE FROM claims WHERE network_name = $1 AND prefix = $2 AND ident = $3 AND time_ms <= $4";
+constexpr const char* kExpiredToRecords =
+    "INSERT INTO records (" VTR_REG_COLUMNS
+    ") SELECT claim_id, time_ms, bench, '', '', '', '', 'program', serial, '', prefix, ident,"
+    " network_name, '', '', '', '', '', '', '', 'unfinished', '', 1, '', NULL, NULL, 1"
+    " FROM claims WHERE time_ms <= $1 ON CONFLICT (uuid) DO NOTHING";
+constexpr const char* kDropExpiredClaims = "DELETE FROM claims WHERE time_ms <= $1";
 // Writes claim $1 for ($2, $3, $4) by radio $5 at bench $6 at time $7. Where the key has a row
 // already, it is taken over only when it is the same claimant's or expired ($8, as above): a
 // claimant that lost the race to the key since it looked changes nothing, and learns so by
@@ -154,17 +178,6 @@ constexpr const char* kClaimForce =
     " time_ms = excluded.time_ms";
 constexpr const char* kClaimEnd = "DELETE FROM claims WHERE claim_id = $1";
 
-// One ident's state for the search of a free one, in one statement: the serial of the radio
-// that holds (network name $1, prefix $2, ident $3), as kHolder finds it (NULL when none), and
-// the number of live claims on it by claimants other than $4 (live: made after $5).
-constexpr const char* kIdentTaken =
-    "SELECT " VTR_REG_HOLDER_SERIAL
-    ","
-    " (SELECT count(*) FROM claims WHERE network_name = $1 AND prefix = $2 AND ident = $3 AND"
-    " claim_id <> $4 AND time_ms > $5)";
-
-#undef VTR_REG_HOLDER_SERIAL
-#undef VTR_REG_B_ACCEPTED
 #undef VTR_REG_COLUMNS
 
 }  // namespace vtr::reg::sql

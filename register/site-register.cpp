@@ -22,9 +22,24 @@ SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform
 
 std::string SiteRegister::Write(const Record& record) {
     Register::Outcome outcome = register_.Write(record);
-    lastStored_ = outcome.kept == Register::Kept::kStored;
-    return lastStored_ ? "" : outcome.reason;
+    return outcome.kept == Register::Kept::kStored ? "" : outcome.reason;
 }
+
+namespace {
+
+frame::IdentHolder HolderShown(const Holder& h) {
+    return frame::IdentHolder{h.serial, h.sinceMs, h.bench,
+                              h.outcome == Holder::Outcome::kHeld
+                                  ? frame::IdentHolder::Kind::kHeld
+                                  : frame::IdentHolder::Kind::kUnknown};
+}
+
+// Why a check could not be made, as the question says it.
+std::string UncheckedWhy(const StoreError& e) {
+    return e.kind() == StoreError::Kind::kBusy ? "busy" : "not reachable";
+}
+
+}  // namespace
 
 std::optional<frame::IdentHolder> SiteRegister::HolderOf(const frame::IdentKey& key) {
     Store* store = register_.Current();
@@ -32,7 +47,7 @@ std::optional<frame::IdentHolder> SiteRegister::HolderOf(const frame::IdentKey& 
     try {
         std::optional<Holder> holder = store->HolderOf(key.networkName, key.prefix, key.ident);
         if (!holder) return std::nullopt;
-        return frame::IdentHolder{holder->serial, holder->sinceMs, ""};
+        return HolderShown(*holder);
     } catch (const StoreError&) {
         return std::nullopt;  // the register cannot say; the next write tells its problem
     }
@@ -46,7 +61,8 @@ std::optional<Record> SiteRegister::HoldingRun(const frame::IdentKey& key) {
             store->HolderOf(key.networkName, key.prefix, key.ident);
         if (!holder) return std::nullopt;
         for (Record& r : store->ByIdent(key.prefix, key.ident))
-            if (r.serial == holder->serial && r.networkName == key.networkName && BAccepted(r))
+            if (r.serial == holder->serial && r.networkName == key.networkName &&
+                (BAccepted(r) || BOutcomeUnknown(r)))
                 return std::move(r);
         return std::nullopt;
     } catch (const StoreError&) {
@@ -57,34 +73,36 @@ std::optional<Record> SiteRegister::HoldingRun(const frame::IdentKey& key) {
 frame::IdentClaimAnswer SiteRegister::Claim(const frame::IdentKey& key, const std::string& serial,
                                             const std::string& bench, int64_t nowMs, bool force) {
     Store* store = register_.Current();
-    if (!store) return {};
+    frame::IdentClaimAnswer out;
+    if (!store) {
+        out.unchecked = "not reachable";
+        return out;
+    }
     ClaimRequest request{NewUuid(), key.networkName, key.prefix, key.ident,
                          serial,    bench,           nowMs,      force};
     try {
         ClaimAnswer answer = store->Claim(request);
-        frame::IdentClaimAnswer out;
         if (answer.claimed) out.claimId = request.claimId;
         if (answer.holder)
-            out.heldBy = frame::IdentHolder{answer.holder->serial, answer.holder->sinceMs, ""};
+            out.heldBy = HolderShown(*answer.holder);
         else if (answer.rival)
             out.heldBy =
-                frame::IdentHolder{answer.rival->serial, answer.rival->timeMs, answer.rival->bench};
-        return out;
-    } catch (const StoreError&) {
-        return {};
+                frame::IdentHolder{answer.rival->serial, answer.rival->timeMs, answer.rival->bench,
+                                   frame::IdentHolder::Kind::kBeingSent};
+    } catch (const StoreError& e) {
+        out.unchecked = UncheckedWhy(e);
     }
+    return out;
 }
 
-void SiteRegister::EndClaim(const std::string& claimId, bool bAccepted) {
-    if (claimId.empty()) return;
-    if (bAccepted && !lastStored_) return;
+void SiteRegister::EndClaim(const std::string& claimId, bool bSent) {
+    // With B sent, the claim stays until the run's record ends it: when the record did not
+    // reach the store, the claim holds the ident in its place.
+    if (claimId.empty() || bSent) return;
     Store* store = register_.Current();
     if (!store) return;
     try {
-        if (bAccepted)
-            store->Confirm(claimId);
-        else
-            store->Release(claimId);
+        store->Release(claimId);
     } catch (const StoreError&) {
         // An unended claim runs out by itself after 10 minutes.
     }
@@ -99,6 +117,7 @@ frame::Recorder::FreeIdent SiteRegister::NextFreeIdent(const frame::IdentKey& ke
             store->NextFreeIdent(key.networkName, key.prefix, key.ident, serial, "", nowMs);
         return {free.ident, free.skipped};
     } catch (const StoreError&) {
+        // The claim before B asks about the ident the search could not pass judgement on.
         return {key.ident, 0};
     }
 }

@@ -19,14 +19,14 @@ class SiteRegister : public frame::Recorder {
     SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files);
     std::string Write(const Record& record) override;
     std::string Problem() const override { return register_.Problem(); }
-    // The store's holders and claims; when the store cannot be opened or read, the register
-    // cannot say (see frame::Recorder) and the run goes on.
+    // The store's holders and claims. When the store cannot be opened or read at the claim,
+    // the answer says the ident was not checked (busy, or not reachable).
     std::optional<frame::IdentHolder> HolderOf(const frame::IdentKey& key);
     frame::IdentClaimAnswer Claim(const frame::IdentKey& key, const std::string& serial,
                                   const std::string& bench, int64_t nowMs, bool force) override;
-    // A claim whose run's record did not reach the store (it waits in the spool) is left to run
-    // out, so that the ident stays guarded until the record is there.
-    void EndClaim(const std::string& claimId, bool bAccepted) override;
+    // A claim whose B was sent is left to the run's record, which ends it as it is written, or,
+    // when the record waits in the spool, to run out and hold the ident until the record comes.
+    void EndClaim(const std::string& claimId, bool bSent) override;
     FreeIdent NextFreeIdent(const frame::IdentKey& key, const std::string& serial,
                             int64_t nowMs) override;
     // A record by the id an operator types: its UUID, or the start of it with at least 8 hex
@@ -47,7 +47,6 @@ class SiteRegister : public frame::Recorder {
 
   private:
     Register register_;
-    bool lastStored_ = false;  // the last record written reached the store
 };
 
 // The store the setting names; StoreError when it cannot be opened. (Not for `off`.)

@@ -36,7 +36,9 @@ TEST(SiteRegisterHolder, NothingWhileTheStoreIsDownThenTheSpooledRunsCount) {
     EXPECT_EQ(site.HolderOf({"TEST    ", 5, 1234}), std::nullopt);
 
     std::filesystem::create_directory(work.Path() + "/db");
-    EXPECT_EQ(site.HolderOf({"TEST    ", 5, 1234}), (frame::IdentHolder{"777001", 1'000, ""}));
+    // Replayed from the spool, its place in the register's order is not certain: it may hold.
+    EXPECT_EQ(site.HolderOf({"TEST    ", 5, 1234}),
+              (frame::IdentHolder{"777001", 1'000, "", frame::IdentHolder::Kind::kUnknown}));
     EXPECT_EQ(site.Problem(), "");
     EXPECT_FALSE(std::filesystem::exists(work.Path() + "/" + kSpoolFile));
     EXPECT_EQ(site.HolderOf({"TEST    ", 5, 1235}), std::nullopt);
@@ -57,13 +59,16 @@ TEST(SiteRegisterClaim, TwoBenchesOnOneFile) {
     ASSERT_NE(first.claimId, "");
     frame::IdentClaimAnswer second = two.Claim(key, "777002", "bench 2", 2'000, false);
     EXPECT_EQ(second.claimId, "");
-    EXPECT_EQ(second.heldBy, (frame::IdentHolder{"777001", 1'000, "bench 1"}));
+    EXPECT_EQ(second.heldBy, (frame::IdentHolder{"777001", 1'000, "bench 1",
+                                                 frame::IdentHolder::Kind::kBeingSent}));
     EXPECT_EQ(two.NextFreeIdent(key, "777002", 2'000).ident, 1235);
 
     one.EndClaim(first.claimId, false);  // B failed
     second = two.Claim(key, "777002", "bench 2", 3'000, false);
     ASSERT_NE(second.claimId, "");
-    EXPECT_EQ(two.Write(ProgramRun("777002", 1234, 3'000)), "");
+    Record run = ProgramRun("777002", 1234, 3'000);
+    run.uuid = second.claimId;  // the record ends its claim as it is written
+    EXPECT_EQ(two.Write(run), "");
     two.EndClaim(second.claimId, true);
     first = one.Claim(key, "777001", "bench 1", 4'000, false);
     EXPECT_EQ(first.claimId, "");
@@ -72,7 +77,8 @@ TEST(SiteRegisterClaim, TwoBenchesOnOneFile) {
     EXPECT_NE(one.Claim(key, "777001", "bench 1", 5'000, true).claimId, "");
 }
 
-// Without a store the register cannot say: nothing is claimed and nothing stands in the way.
+// Without a store the register cannot say: nothing is claimed, and the answer says the ident
+// was not checked.
 TEST(SiteRegisterClaim, NothingWhileTheStoreIsDown) {
     test::TempDir work;
     platform::Files files(work.Path());
@@ -81,6 +87,7 @@ TEST(SiteRegisterClaim, NothingWhileTheStoreIsDown) {
     frame::IdentClaimAnswer answer = site.Claim(key, "777001", "bench 1", 1'000, false);
     EXPECT_EQ(answer.claimId, "");
     EXPECT_EQ(answer.heldBy, std::nullopt);
+    EXPECT_EQ(answer.unchecked, "not reachable");  // never taken as free
     EXPECT_EQ(site.NextFreeIdent(key, "777001", 1'000).ident, 1234);
 }
 

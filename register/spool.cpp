@@ -340,6 +340,8 @@ Spool::Replayed Spool::Replay(Store& store) const {
                 bad.push_back(number);
                 continue;
             }
+            // It reaches the register after records that may have been made later.
+            record->late = true;
             store.Write(*record);
             ++done.records;
         }
@@ -428,7 +430,11 @@ Register::Outcome Register::Write(Record record) {
     if (record.uuid.empty()) record.uuid = NewUuid();
     Retry();
     Outcome outcome;
-    if (!Put(record, outcome)) pending_.push_back(std::move(record));
+    if (!Put(record, outcome)) {
+        // Kept in memory, it reaches the register after records that may have been made later.
+        record.late = true;
+        pending_.push_back(std::move(record));
+    }
     if (outcome.kept == Kept::kStored && !pending_.empty()) outcome.reason = problem_;
     return outcome;
 }

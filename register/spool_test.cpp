@@ -18,6 +18,16 @@
 namespace vtr::reg {
 namespace {
 
+// Records as they were written, before the register marked them late (they came from the
+// spool or from memory, after records that may have been made later).
+std::vector<Record> AsSent(std::vector<Record> records) {
+    for (Record& r : records) {
+        EXPECT_TRUE(r.late) << r.uuid;
+        r.late = false;
+    }
+    return records;
+}
+
 Record Sample(int64_t timeMs = 1'766'000'000'123) {
     Record r;
     r.uuid = NewUuid();
@@ -112,7 +122,7 @@ TEST(SpoolReplay, WritesEveryRecordThenRemovesTheSpoolAndAgainAddsNothing) {
     auto store = db.Open();
     EXPECT_EQ(spool.Replay(*store).records, 3);
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(store->Newest(10), (std::vector<Record>{records[2], records[1], records[0]}));
+    EXPECT_EQ(AsSent(store->Newest(10)), (std::vector<Record>{records[2], records[1], records[0]}));
 
     // A crash after the records went in and before the spool was removed: the next start
     // replays it all again.
@@ -142,7 +152,7 @@ TEST(SpoolReplay, ALineCutShortIsKeptAndTheNextRecordStaysReadable) {
     ASSERT_TRUE(std::filesystem::exists(work.Path() + "/" + replayed.keptFile));
     EXPECT_EQ(Contents(work.Path() + "/" + replayed.keptFile).substr(0, cut.size() / 2),
               cut.substr(0, cut.size() / 2));
-    EXPECT_EQ(store->Newest(10), std::vector<Record>{second});
+    EXPECT_EQ(AsSent(store->Newest(10)), std::vector<Record>{second});
 }
 
 // Another program of the same directory spools a record while this one replays: it goes to a
@@ -187,7 +197,7 @@ TEST(SpoolReplay, RecordSpooledMeanwhileIsKeptAndAnUnendedReplayIsFinished) {
     Meanwhile store(db.Open(), spool, meanwhile);
     EXPECT_EQ(spool.Replay(store).records, 1);
     ASSERT_TRUE(spool.Exists());
-    EXPECT_EQ(store.Newest(10), std::vector<Record>{first});
+    EXPECT_EQ(AsSent(store.Newest(10)), std::vector<Record>{first});
 
     // The next replay takes the new record; a file moved aside earlier (a crash mid-replay) as
     // well.
@@ -329,7 +339,7 @@ TEST(Register, KeptRecordsGoToTheStoreOnceItTakesThem) {
     backend.down = false;
     reg.Retry();
     EXPECT_EQ(reg.InMemory(), 0u);
-    EXPECT_EQ(backend.db.Open()->Newest(10), std::vector<Record>{a});
+    EXPECT_EQ(AsSent(backend.db.Open()->Newest(10)), std::vector<Record>{a});
     EXPECT_FALSE(std::filesystem::exists(work.Path() + "/" + kSpoolFile));
     EXPECT_EQ(reg.Close(), "");
 }

@@ -11,8 +11,10 @@
 #include <unordered_map>
 
 #include "platform/files.h"
+#include "register/claim-rule.h"
 #include "register/schema.h"
 #include "register/store.h"
+#include "register/stored-form.h"
 
 namespace vtr::reg {
 
@@ -78,9 +80,8 @@ class Statement {
     const std::string& where_;
 };
 
-Record ReadRecord(const Statement& s) {
+Record ReadRecord(const Statement& s, int c = 0) {
     Record r;
-    int c = 0;
     r.uuid = s.Text(c++);
     r.timeMs = s.Int(c++);
     for (std::string* field : {&r.bench, &r.program, &r.version, &r.port, &r.device, &r.operation,
@@ -92,10 +93,15 @@ Record ReadRecord(const Statement& s) {
          {&r.networkName, &r.fleetFile, &r.fleetSha256, &r.networkFile, &r.networkSha256,
           &r.payloads, &r.backup, &r.verify, &r.result, &r.shown})
         *field = s.Text(c++);
-    return r;
+    r.bSent = s.Int(c++) != 0;
+    r.readNetworkName = s.Text(c++);
+    r.readPrefix = s.OptionalInt(c++);
+    r.readIdent = s.OptionalInt(c++);
+    r.late = s.Int(c++) != 0;
+    return FromStored(std::move(r));
 }
 
-class SqliteStore : public Store {
+class SqliteStore : public Store, private RuleTables {
   public:
     explicit SqliteStore(const std::string& file) : file_(file) {
         platform::FileSizeSignalIgnored fileSizeLimitIsAnError;
@@ -124,9 +130,11 @@ class SqliteStore : public Store {
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    void Write(const Record& r) override {
+    void Write(const Record& record) override {
         platform::FileSizeSignalIgnored fileSizeLimitIsAnError;
+        const Record r = ToStored(record);
         Transaction t(*this);
+        TurnExpiredClaimsIntoHolds(r.timeMs);
         Statement s(db_, sql::kInsert, file_);
         int c = 1;
         s.Bind(c++, r.uuid);
@@ -140,7 +148,14 @@ class SqliteStore : public Store {
              {&r.networkName, &r.fleetFile, &r.fleetSha256, &r.networkFile, &r.networkSha256,
               &r.payloads, &r.backup, &r.verify, &r.result, &r.shown})
             s.Bind(c++, *field);
+        s.Bind(c++, static_cast<int64_t>(r.bSent ? 1 : 0));
+        s.Bind(c++, r.readNetworkName);
+        s.Bind(c++, r.readPrefix);
+        s.Bind(c++, r.readIdent);
+        s.Bind(c++, static_cast<int64_t>(r.late ? 1 : 0));
         s.Run();
+        // The record holds what its claim held: the claim ends with it.
+        EndClaim(r.uuid);
         t.Commit();
     }
 
@@ -152,7 +167,7 @@ class SqliteStore : public Store {
 
     std::vector<Record> BySerial(const std::string& serial) override {
         Statement s(db_, sql::kBySerial, file_);
-        s.Bind(1, serial);
+        s.Bind(1, StoredText(serial));
         return All(s);
     }
 
@@ -171,9 +186,10 @@ class SqliteStore : public Store {
     }
 
     std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
-        // One read transaction, so that a run written between the two queries cannot mix them.
+        // One read transaction: the whole look-up sees one state of the register.
         Transaction t(*this, "BEGIN");
-        std::optional<Holder> holder = FindHolder(networkName, prefix, ident);
+        std::optional<Holder> holder =
+            FindInTheWay(*this, Key{networkName, prefix, ident}, "", "", 0).holder;
         t.Commit();
         return holder;
     }
@@ -183,59 +199,25 @@ class SqliteStore : public Store {
         // IMMEDIATE: the write lock from the start, so that what is read here is still so when
         // the claim is written; a second claimant waits for this one and then reads its claim.
         Transaction t(*this);
-        const int64_t expired = q.nowMs - kClaimLifetimeMs;
-        {
-            Statement drop(db_, sql::kDropExpiredClaim, file_);
-            BindKey(drop, q.networkName, q.prefix, q.ident);
-            drop.Bind(4, expired);
-            drop.Run();
-        }
-        ClaimAnswer answer;
-        answer.rival = ClaimOf(q.networkName, q.prefix, q.ident);
-        if (answer.rival && answer.rival->claimId == q.claimId) answer.rival.reset();
-        answer.holder = FindHolder(q.networkName, q.prefix, q.ident);
-        if (answer.holder && !q.serial.empty() && answer.holder->serial == q.serial)
-            answer.holder.reset();
-        if (q.force || (!answer.rival && !answer.holder)) {
-            Statement s(db_, q.force ? sql::kClaimForce : sql::kClaimInsert, file_);
-            s.Bind(1, q.claimId);
-            s.Bind(2, q.networkName);
-            s.Bind(3, static_cast<int64_t>(q.prefix));
-            s.Bind(4, static_cast<int64_t>(q.ident));
-            s.Bind(5, q.serial);
-            s.Bind(6, q.bench);
-            s.Bind(7, q.nowMs);
-            if (!q.force) s.Bind(8, expired);
-            s.Run();
-            answer.claimed = sqlite3_changes(db_) == 1;
-        }
+        TurnExpiredClaimsIntoHolds(q.nowMs);
+        ClaimAnswer answer = DecideClaim(*this, q, q.nowMs);
         t.Commit();
         return answer;
     }
 
-    void Release(const std::string& claimId) override { EndClaim(claimId); }
-    void Confirm(const std::string& claimId) override { EndClaim(claimId); }
+    void Release(const std::string& claimId) override {
+        platform::FileSizeSignalIgnored fileSizeLimitIsAnError;
+        EndClaim(claimId);
+    }
+    void Confirm(const std::string& claimId) override { Release(claimId); }
 
     FreeIdent NextFreeIdent(const std::string& networkName, int prefix, int fromIdent,
                             const std::string& serial, const std::string& claimId,
                             int64_t nowMs) override {
         // One read transaction: the whole search sees one state of the register.
         Transaction t(*this, "BEGIN");
-        Statement s(db_, sql::kIdentTaken, file_);
-        FreeIdent free;
-        for (int ident = fromIdent; ident <= kMaxIdent; ++ident) {
-            s.Reset();
-            BindKey(s, networkName, prefix, ident);
-            s.Bind(4, claimId);
-            s.Bind(5, nowMs - kClaimLifetimeMs);
-            if (!s.Step()) break;
-            const bool held = !s.IsNull(0) && (serial.empty() || s.Text(0) != serial);
-            if (!held && s.Int(1) == 0) {
-                free.ident = ident;
-                break;
-            }
-            ++free.skipped;
-        }
+        FreeIdent free =
+            FindFreeIdent(*this, Key{networkName, prefix, fromIdent}, serial, claimId, nowMs);
         t.Commit();
         return free;
     }
@@ -290,24 +272,61 @@ class SqliteStore : public Store {
         return *s;
     }
 
-    // The holder by the rule of Store::HolderOf, within the caller's transaction.
-    std::optional<Holder> FindHolder(const std::string& networkName, int prefix, int ident) {
-        Statement& s = Kept(sql::kHolder);
+    // What the holder rule reads, within the caller's transaction.
+    std::vector<Row> OfIdent(const Key& key, int64_t beforeId, int limit) override {
+        Statement& s = Kept(sql::kRowsOfIdent);
         ResetAfter done{s};
-        BindKey(s, networkName, prefix, ident);
-        if (!s.Step()) return std::nullopt;
-        return Holder{s.Text(0), s.Int(1)};
+        BindKey(s, StoredText(key.networkName), key.prefix, key.ident);
+        s.Bind(4, beforeId > 0 ? beforeId : sql::kFromNewest);
+        s.Bind(5, static_cast<int64_t>(limit));
+        return Rows(s);
+    }
+    std::vector<Row> OfRadio(const std::string& serial, int64_t beforeId, int limit) override {
+        Statement& s = Kept(sql::kRowsOfRadio);
+        ResetAfter done{s};
+        s.Bind(1, StoredText(serial));
+        s.Bind(2, beforeId > 0 ? beforeId : sql::kFromNewest);
+        s.Bind(3, static_cast<int64_t>(limit));
+        return Rows(s);
+    }
+    static std::vector<Row> Rows(Statement& s) {
+        std::vector<Row> out;
+        while (s.Step()) out.push_back(Row{s.Int(0), ReadRecord(s, 1)});
+        return out;
     }
 
-    std::optional<Claimant> ClaimOf(const std::string& networkName, int prefix, int ident) {
-        Statement s(db_, sql::kClaimOf, file_);
-        BindKey(s, networkName, prefix, ident);
+    std::optional<Claimant> ClaimOn(const Key& key) override {
+        Statement& s = Kept(sql::kClaimOf);
+        ResetAfter done{s};
+        BindKey(s, StoredText(key.networkName), key.prefix, key.ident);
         if (!s.Step()) return std::nullopt;
-        return Claimant{s.Text(0), s.Text(1), s.Text(2), s.Int(3)};
+        return Claimant{s.Text(0), ShownText(s.Text(1)), s.Text(2), s.Int(3)};
+    }
+
+    bool WriteClaim(const ClaimRequest& q, int64_t nowMs) override {
+        Statement s(db_, q.force ? sql::kClaimForce : sql::kClaimInsert, file_);
+        s.Bind(1, q.claimId);
+        s.Bind(2, StoredText(q.networkName));
+        s.Bind(3, static_cast<int64_t>(q.prefix));
+        s.Bind(4, static_cast<int64_t>(q.ident));
+        s.Bind(5, StoredText(q.serial));
+        s.Bind(6, q.bench);
+        s.Bind(7, nowMs);
+        if (!q.force) s.Bind(8, nowMs - kClaimLifetimeMs);
+        s.Run();
+        return sqlite3_changes(db_) == 1;
+    }
+
+    // Claims that ran out with no record of their run become their run's stand-in record.
+    void TurnExpiredClaimsIntoHolds(int64_t nowMs) {
+        for (const char* text : {sql::kExpiredToRecords, sql::kDropExpiredClaims}) {
+            Statement s(db_, text, file_);
+            s.Bind(1, nowMs - kClaimLifetimeMs);
+            s.Run();
+        }
     }
 
     void EndClaim(const std::string& claimId) {
-        platform::FileSizeSignalIgnored fileSizeLimitIsAnError;
         Statement s(db_, sql::kClaimEnd, file_);
         s.Bind(1, claimId);
         s.Run();
@@ -332,22 +351,53 @@ class SqliteStore : public Store {
             throw StoreError(file_ + ": register schema version " + std::to_string(version) +
                              " is newer than this program knows (" +
                              std::to_string(sql::kSchemaVersion) + "); use a newer program");
+        if (version < 0)
+            throw StoreError(file_ + ": register schema version " + std::to_string(version) +
+                             ", which this program does not know");
         if (version == 0) {
             std::string table = sql::kRecordsTable;
             table.replace(table.find("%ID%"), 4, "INTEGER PRIMARY KEY");
             Exec(table.c_str());
             for (const char* index : sql::kIndexes) Exec(index);
+        }
+        if (version < 2)
             for (const char* statement : sql::kUpgradeTo2) Exec(statement);
-            Statement s(db_, sql::kSetVersion, file_);
-            s.Bind(1, static_cast<int64_t>(sql::kSchemaVersion));
-            s.Run();
-        } else if (version == 1) {
-            for (const char* statement : sql::kUpgradeTo2) Exec(statement);
-            Statement s(db_, sql::kUpdateVersion, file_);
+        if (version < 3) {
+            for (const char* statement : sql::kUpgradeTo3) Exec(statement);
+            Recode();
+        }
+        if (version < sql::kSchemaVersion) {
+            Statement s(db_, version == 0 ? sql::kSetVersion : sql::kUpdateVersion, file_);
             s.Bind(1, static_cast<int64_t>(sql::kSchemaVersion));
             s.Run();
         }
         t.Commit();
+    }
+
+    // The byte fields and texts of the records an older program wrote, in the stored form.
+    void Recode() {
+        Statement read(db_, sql::kRecodeRows, file_);
+        Statement write(db_, sql::kRecodeRow, file_);
+        for (int64_t after = 0;;) {
+            read.Reset();
+            read.Bind(1, after);
+            std::vector<std::pair<int64_t, std::vector<std::string>>> rows;
+            while (read.Step()) {
+                std::vector<std::string> v;
+                for (int c = 1; c <= 9; ++c) v.push_back(read.Text(c));
+                rows.emplace_back(read.Int(0), std::move(v));
+            }
+            if (rows.empty()) return;
+            for (auto& [id, v] : rows) {
+                write.Reset();
+                for (int c = 0; c < 9; ++c)
+                    write.Bind(c + 1, c >= 5 && c <= 7 ? HexOfBytes(v[static_cast<size_t>(c)])
+                                                       : StoredText(v[static_cast<size_t>(c)]));
+                write.Bind(10, id);
+                write.Run();
+                after = id;
+            }
+        }
     }
 
     std::string file_;

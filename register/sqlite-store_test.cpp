@@ -55,7 +55,8 @@ class SqliteRegister : public TestRegister {
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract,
                          testing::Values(StoreBackend{
-                             "Sqlite", [] { return std::make_unique<SqliteRegister>(); }}),
+                             "Sqlite", [] { return std::make_unique<SqliteRegister>(); },
+                             "INTEGER PRIMARY KEY"}),
                          [](const auto& info) { return info.param.name; });
 
 Record Some() {
@@ -80,7 +81,7 @@ TEST(SqliteStore, SchemaVersionedInWalMode) {
     reg.Open()->Write(Some());
     RawDb raw(reg.File());
     EXPECT_EQ(raw.One("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(raw.One("SELECT group_concat(version) FROM schema_version"), "2");
+    EXPECT_EQ(raw.One("SELECT group_concat(version) FROM schema_version"), "3");
     reg.Open();  // opening again adds no second version row
     EXPECT_EQ(raw.One("SELECT count(*) FROM schema_version"), "1");
     EXPECT_EQ(raw.One("SELECT count(*) FROM records"), "1");
@@ -89,11 +90,11 @@ TEST(SqliteStore, SchemaVersionedInWalMode) {
 TEST(SqliteStore, NewerSchemaAndFilesThatAreNoRegisterAreRefusedByName) {
     SqliteRegister newer;
     newer.Open();
-    RawDb(newer.File()).Exec("UPDATE schema_version SET version = 3");
+    RawDb(newer.File()).Exec("UPDATE schema_version SET version = 4");
     std::string refusal = RefusalOf(newer.File());
     EXPECT_NE(refusal.find(newer.File()), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("newer"), std::string::npos) << refusal;
-    EXPECT_EQ(RawDb(newer.File()).One("SELECT version FROM schema_version"), "3");  // untouched
+    EXPECT_EQ(RawDb(newer.File()).One("SELECT version FROM schema_version"), "4");  // untouched
 
     test::TempDir dir;
     std::string garbage = dir.Path() + "/register.db";
@@ -160,7 +161,7 @@ TEST(SqliteStore, ClaimsInARegisterOf100000Records) {
             " '', CASE WHEN i / 20000 = 3 AND i % 3 = 0 THEN 'no-reply' ELSE 'ok' END, '' FROM n");
     auto store = reg.Open();
     ASSERT_EQ(store->Newest(1).size(), 1u);
-    EXPECT_EQ(store->HolderOf("NETA", 100, 12346), (Holder{"S12345", 32345}));
+    EXPECT_EQ(store->HolderOf("NETA", 100, 12346), (Held("S12345", 32345)));
 
     using Clock = std::chrono::steady_clock;
     constexpr int kTimes = 200;

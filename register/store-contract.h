@@ -29,6 +29,7 @@ class TestRegister {
 struct StoreBackend {
     std::string name;
     std::function<std::unique_ptr<TestRegister>()> make;
+    std::string rowKey;  // the records table's row key type, for a register made by hand
 };
 
 inline void PrintTo(const StoreBackend& backend, std::ostream* out) {
@@ -38,7 +39,10 @@ inline void PrintTo(const StoreBackend& backend, std::ostream* out) {
 // A claim's answer in a failure message.
 inline void PrintTo(const ClaimAnswer& a, std::ostream* out) {
     *out << (a.claimed ? "claimed" : "not claimed");
-    if (a.holder) *out << ", held by " << a.holder->serial << " since " << a.holder->sinceMs;
+    if (a.holder)
+        *out << ", held by " << a.holder->serial << " since " << a.holder->sinceMs
+             << (a.holder->outcome == Holder::Outcome::kUnknown ? " (unknown)" : "") << " at "
+             << a.holder->bench;
     if (a.rival)
         *out << ", claimed by " << a.rival->claimId << " (" << a.rival->serial << " at "
              << a.rival->bench << ", " << a.rival->timeMs << ")";

@@ -7,6 +7,8 @@
 #include <barrier>
 #include <thread>
 
+#include "register/schema.h"
+#include "register/stored-form.h"
 #include "register/uuid.h"
 
 namespace vtr::reg {
@@ -72,15 +74,16 @@ TEST_P(StoreContract, EveryFieldKeptAsGivenAndAUuidWrittenTwiceIsOneRecord) {
     EXPECT_EQ(reg_->Open()->Newest(10), all);
 }
 
-TEST_P(StoreContract, NewestFirstWithinTheLimitAndSameMillisecondInWritingOrder) {
+// Newest is the register's own order: the order of writing, whatever the benches' clocks say.
+TEST_P(StoreContract, NewestFirstWithinTheLimitInWritingOrderWhateverTheClocks) {
     std::vector<Record> written;
     for (int64_t t : {5, 1, 9, 9, 3}) {
         written.push_back(Rec(t, "S" + std::to_string(t), "NET", 1, 1, "ok"));
         store_->Write(written.back());
     }
     auto w = Uuids(written);
-    EXPECT_EQ(Uuids(store_->Newest(3)), (std::vector<std::string>{w[3], w[2], w[0]}));
-    EXPECT_EQ(Uuids(store_->Newest(100)), (std::vector<std::string>{w[3], w[2], w[0], w[4], w[1]}));
+    EXPECT_EQ(Uuids(store_->Newest(3)), (std::vector<std::string>{w[4], w[3], w[2]}));
+    EXPECT_EQ(Uuids(store_->Newest(100)), (std::vector<std::string>{w[4], w[3], w[2], w[1], w[0]}));
     EXPECT_TRUE(store_->Newest(0).empty());
 }
 
@@ -123,7 +126,7 @@ TEST_P(StoreContract, ARecordFoundByItsUuidOrAPrefixOfIt) {
         {"0a1b2c3d-0000-4000-8000-000000000001", 2, {w[0].uuid}},
         {"0a1b2c3e", 2, {w[2].uuid}},
         {"0a1b2c3d", 10, {w[1].uuid, w[0].uuid}},  // newest first
-        {"0a1b2c3", 2, {w[1].uuid, w[2].uuid}},    // at most the limit
+        {"0a1b2c3", 2, {w[2].uuid, w[1].uuid}},    // at most the limit
         {"0a1b2c3", 0, {}},
         {"0A1B2C3E", 2, {}},  // the stored form only
         {"0a1b%", 10, {w[3].uuid}},
@@ -147,13 +150,11 @@ TEST_P(StoreContract, HolderOfAnIdent) {
     };
     const std::vector<Case> cases = {
         {"never programmed", {Rec(1, "111", "NETA", 100, 2, "ok")}, std::nullopt},
-        {"programmed", {Rec(5, "111", "NETA", 100, 1, "ok")}, Holder{"111", 5}},
-        {"B kept although D failed",
-         {Rec(5, "111", "NETA", 100, 1, "d-status 3")},
-         Holder{"111", 5}},
+        {"programmed", {Rec(5, "111", "NETA", 100, 1, "ok")}, Held("111", 5)},
+        {"B kept although D failed", {Rec(5, "111", "NETA", 100, 1, "d-status 3")}, Held("111", 5)},
         {"B kept, read-back differed",
          {Rec(5, "111", "NETA", 100, 1, "verify-differs")},
-         Holder{"111", 5}},
+         Held("111", 5)},
         {"B refused or unanswered, or the operator refused",
          {Rec(5, "111", "NETA", 100, 1, "status 3"), Rec(6, "111", "NETA", 100, 1, "no-reply"),
           Rec(7, "111", "NETA", 100, 1, "refused")},
@@ -161,8 +162,12 @@ TEST_P(StoreContract, HolderOfAnIdent) {
         {"a read of the ident sets nothing",
          {Rec(5, "111", "NETA", 100, 1, "ok", "read")},
          std::nullopt},
-        {"a radio of unknown serial holds nothing",
+        {"a radio of unknown serial holds it as a radio of no serial",
          {Rec(5, "", "NETA", 100, 1, "ok")},
+         Held("", 5)},
+        {"until a newer run put it into a radio for certain",
+         {Rec(5, "", "NETA", 100, 1, "ok"), Rec(6, "222", "NETA", 100, 1, "ok"),
+          Rec(7, "222", "NETA", 100, 2, "ok")},
          std::nullopt},
         {"same ident on another network or prefix",
          {Rec(5, "111", "NETB", 100, 1, "ok"), Rec(6, "222", "NETA", 101, 1, "ok")},
@@ -171,39 +176,39 @@ TEST_P(StoreContract, HolderOfAnIdent) {
          {Rec(3, "111", "NETA", 100, 1, "ok"), Rec(4, "111", "NETA", 100, 2, "ok"),
           Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "111", "NETA", 100, 1, "status 3"),
           Rec(7, "111", "NETA", 100, 1, "ok")},
-         Holder{"111", 5}},
+         Held("111", 5)},
         {"the radio was given another ident since",
          {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "111", "NETA", 100, 7, "ok")},
          std::nullopt},
         {"a failed run with another ident leaves it",
          {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "111", "NETA", 100, 7, "no-reply")},
-         Holder{"111", 5}},
+         Held("111", 5)},
         {"a second radio took it over",
          {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "222", "NETA", 100, 1, "ok")},
-         Holder{"222", 6}},
+         Held("222", 6)},
         {"the newer holder moved on: nobody, not the older one",
          {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "222", "NETA", 100, 1, "ok"),
           Rec(7, "222", "NETA", 100, 2, "ok")},
          std::nullopt},
         {"same millisecond: the later written wins",
          {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(5, "222", "NETA", 100, 1, "ok")},
-         Holder{"222", 5}},
+         Held("222", 5)},
         {"same millisecond: the series begins after the other ident written before",
          {Rec(4, "111", "NETA", 100, 1, "ok"), Rec(5, "111", "NETA", 100, 2, "ok"),
           Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "111", "NETA", 100, 1, "ok")},
-         Holder{"111", 5}},
+         Held("111", 5)},
         {"same millisecond: the other ident written after ends the series before",
          {Rec(4, "111", "NETA", 100, 1, "ok"), Rec(5, "111", "NETA", 100, 1, "ok"),
           Rec(5, "111", "NETA", 100, 2, "ok"), Rec(6, "111", "NETA", 100, 1, "ok")},
-         Holder{"111", 6}},
+         Held("111", 6)},
         {"an accepted run that set no prefix or ident breaks the series",
          {Rec(3, "111", "NETA", 100, 1, "ok"), NoIdent(Rec(4, "111", "NETA", 100, 1, "ok")),
           Rec(5, "111", "NETA", 100, 1, "ok")},
-         Holder{"111", 5}},
+         Held("111", 5)},
         {"the series on another network or prefix is another ident",
          {Rec(3, "111", "NETA", 100, 1, "ok"), Rec(4, "111", "NETB", 100, 1, "ok"),
           Rec(5, "111", "NETA", 101, 1, "ok"), Rec(6, "111", "NETA", 100, 1, "ok")},
-         Holder{"111", 6}},
+         Held("111", 6)},
     };
     for (const auto& c : cases) {
         auto reg = GetParam().make();
@@ -247,7 +252,7 @@ ClaimAnswer Claimed() {
     return {true, std::nullopt, std::nullopt};
 }
 ClaimAnswer HeldBy(const std::string& serial, int64_t since) {
-    return {false, Holder{serial, since}, std::nullopt};
+    return {false, Held(serial, since), std::nullopt};
 }
 ClaimAnswer ClaimedBy(const std::string& claimId, const std::string& serial, int64_t timeMs) {
     return {false, std::nullopt, Claimant{claimId, serial, "bench-" + claimId, timeMs}};
@@ -269,9 +274,13 @@ TEST_P(StoreContract, AClaimIsRefusedWhileAnotherRadioHoldsTheIdent) {
          "",
          HeldBy("111", 5)},
         {"a radio of unknown serial, nobody holds it",
-         {Rec(5, "111", "NETA", 100, 1, "status 3"), Rec(6, "", "NETA", 100, 1, "ok")},
+         {Rec(5, "111", "NETA", 100, 1, "status 3")},
          "",
          Claimed()},
+        {"a radio of no serial holds it for every radio",
+         {Rec(5, "111", "NETA", 100, 1, "status 3"), Rec(6, "", "NETA", 100, 1, "ok")},
+         "",
+         HeldBy("", 6)},
         {"the holder moved on",
          {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "111", "NETA", 100, 3, "ok")},
          "222",
@@ -294,7 +303,9 @@ TEST_P(StoreContract, AClaimIsRefusedWhileAnotherRadioHoldsTheIdent) {
         // A refused claim left nothing behind: a claimant for the holder gets it at once, and a
         // claim made was written: anyone else now meets it.
         if (c.answer.holder) {
-            EXPECT_EQ(store->Claim(Ask("c2", c.answer.holder->serial)), Claimed());
+            if (SerialKnown(c.answer.holder->serial)) {
+                EXPECT_EQ(store->Claim(Ask("c2", c.answer.holder->serial)), Claimed());
+            }
         } else {
             const ClaimAnswer next = store->Claim(Ask("c2", "333"));
             EXPECT_FALSE(next.claimed);
@@ -314,8 +325,13 @@ TEST_P(StoreContract, ALiveClaimOfAnotherClaimantIsInTheWayUntilItExpires) {
     EXPECT_EQ(store_->Claim(Ask("c1", "222", 2, kNow + 5 * kMinute)), Claimed());
     EXPECT_EQ(store_->Claim(Ask("c2", "333", 2, kNow + 14 * kMinute)),
               ClaimedBy("c1", "222", kNow + 5 * kMinute));
-    // Expired: taken by the next claimant, and the old one meets the new claim.
-    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2, kNow + 16 * kMinute)), Claimed());
+    // Expired with no record of its run: no longer being sent, but its radio may hold the
+    // ident, until the operator says to program anyway; the old claimant's radio may have it.
+    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2, kNow + 16 * kMinute)),
+              (ClaimAnswer{false,
+                           Holder{"222", kNow + 5 * kMinute, Holder::Outcome::kUnknown, "bench-c1"},
+                           std::nullopt}));
+    EXPECT_TRUE(store_->Claim(Ask("c2", "333", 2, kNow + 16 * kMinute, true)).claimed);
     EXPECT_EQ(store_->Claim(Ask("c1", "222", 2, kNow + 16 * kMinute)),
               ClaimedBy("c2", "333", kNow + 16 * kMinute));
     // Other idents, networks and prefixes are other keys.
@@ -325,17 +341,19 @@ TEST_P(StoreContract, ALiveClaimOfAnotherClaimantIsInTheWayUntilItExpires) {
     // A claim that is both in another radio's hands and claimed names both.
     ASSERT_EQ(store_->Claim(Ask("c6", "111", 1)), Claimed());
     EXPECT_EQ(store_->Claim(Ask("c7", "222", 1)),
-              (ClaimAnswer{false, Holder{"111", 5}, Claimant{"c6", "111", "bench-c6", kNow}}));
-    // A second connection sees the same claims.
+              (ClaimAnswer{false, Held("111", 5), Claimant{"c6", "111", "bench-c6", kNow}}));
+    // A second connection sees the same claims, and the hold the expired one left.
     EXPECT_EQ(reg_->Open()->Claim(Ask("c8", "333", 2, kNow + 17 * kMinute)),
-              ClaimedBy("c2", "333", kNow + 16 * kMinute));
+              (ClaimAnswer{false,
+                           Holder{"222", kNow + 5 * kMinute, Holder::Outcome::kUnknown, "bench-c1"},
+                           Claimant{"c2", "333", "bench-c2", kNow + 16 * kMinute}}));
 }
 
 TEST_P(StoreContract, ForceClaimsAnywayAndSaysWhomItOverruled) {
     store_->Write(Rec(5, "111", "NETA", 100, 1, "ok"));
     ASSERT_EQ(store_->Claim(Ask("c1", "111")), Claimed());
     EXPECT_EQ(store_->Claim(Ask("c2", "222", 1, kNow + kMinute, true)),
-              (ClaimAnswer{true, Holder{"111", 5}, Claimant{"c1", "111", "bench-c1", kNow}}));
+              (ClaimAnswer{true, Held("111", 5), Claimant{"c1", "111", "bench-c1", kNow}}));
     // The claim is c2's now.
     EXPECT_EQ(store_->Claim(Ask("c1", "111", 1, kNow + 2 * kMinute)),
               ClaimedBy("c2", "222", kNow + kMinute));
@@ -381,7 +399,7 @@ TEST_P(StoreContract, NextFreeIdentPassesOverHeldAndClaimedOnes) {
     };
     const std::vector<Case> cases = {
         {"two held, the third moved on", 1, "444", {3, 2}},
-        {"a live claim, then an expired one", 4, "444", {5, 1}},
+        {"a live claim, then an expired one whose radio may hold it", 4, "444", {6, 2}},
         {"the caller's own claim", 6, "444", {6, 0}},
         {"a run that set nothing", 7, "444", {7, 0}},
         {"the radio's own ident", 2, "222", {2, 0}},
@@ -430,12 +448,12 @@ TEST_P(StoreContract, ARadioWithALongHistoryHoldsTheIdentOfItsLatestSeries) {
             if (runs % 5 == 0) store_->Write(Rec(t + 1, "222", "NETA", 100, 5, "ok"));
             t += runs % 3;  // now and then the next run in the same millisecond
         }
-        ASSERT_EQ(store_->HolderOf("NETA", 100, ident), (Holder{"111", since}))
+        ASSERT_EQ(store_->HolderOf("NETA", 100, ident), (Held("111", since)))
             << "series " << series << ", " << runs << " runs";
         ASSERT_EQ(store_->HolderOf("NETA", 100, 3 - ident), std::nullopt)
             << "series " << series << ", " << runs << " runs";
     }
-    EXPECT_EQ(store_->HolderOf("NETA", 100, 5), (Holder{"222", 1001}));
+    EXPECT_EQ(store_->HolderOf("NETA", 100, 5), (Held("222", 1001)));
     // The claim and the search of a free ident see the same holder.
     EXPECT_EQ(store_->Claim(Ask("c1", "333", ident)), HeldBy("111", since));
     EXPECT_EQ(store_->Claim(Ask("c2", "111", ident)), Claimed());
@@ -446,10 +464,14 @@ TEST_P(StoreContract, ARadioWithALongHistoryHoldsTheIdentOfItsLatestSeries) {
 TEST_P(StoreContract, TwoBenchesRacingForOneIdentOneGetsIt) {
     // Two connections claim the same ident at the same moment, round after round: each round
     // exactly one claim is written, and the other bench is told whose it is. On every third
-    // ident an expired claim is there first, for both to take over.
+    // ident a claim of one of the two radios ran out before, for that radio to take over.
     constexpr int kRounds = 150;
     for (int round = 3; round <= kRounds; round += 3)
-        ASSERT_TRUE(store_->Claim(Ask("old", "999", round, kNow - 11 * kMinute)).claimed);
+        ASSERT_TRUE(
+            store_
+                ->Claim(Ask("old-" + std::to_string(round), std::to_string(round % 2 + 1) + "11",
+                            round, kNow - 11 * kMinute))
+                .claimed);
     auto other = reg_->Open();
     std::vector<ClaimAnswer> answers[2];
     std::string errors[2];
@@ -480,6 +502,12 @@ TEST_P(StoreContract, TwoBenchesRacingForOneIdentOneGetsIt) {
         const int winner = first.claimed ? 0 : 1;
         ++wins[winner];
         const ClaimAnswer& lost = winner == 0 ? second : first;
+        if (round % 3 == 0) {
+            // Only the radio of the claim that ran out may take it; the other meets its hold.
+            EXPECT_EQ(winner, round % 2) << "round " << round;
+            ASSERT_TRUE(lost.rival || lost.holder) << "round " << round;
+            continue;
+        }
         ASSERT_TRUE(lost.rival.has_value()) << "round " << round;
         EXPECT_EQ(lost.rival->claimId, std::to_string(winner) + "-" + std::to_string(round));
     }
@@ -487,42 +515,88 @@ TEST_P(StoreContract, TwoBenchesRacingForOneIdentOneGetsIt) {
     EXPECT_EQ(reg_->Query("SELECT count(*) FROM claims"), std::to_string(kRounds));
 }
 
-TEST_P(StoreContract, AVersion1RegisterIsBroughtToVersion2OnOpening) {
-    const Record r = Rec(5, "111", "NETA", 100, 1, "ok");
-    store_->Write(r);
-    store_.reset();
-    // What a version-1 program made: the same records, no claims.
-    reg_->Execute("DROP TABLE claims");
-    reg_->Execute("UPDATE schema_version SET version = 1");
-
-    auto store = reg_->Open();
-    EXPECT_EQ(reg_->Query("SELECT count(*) FROM schema_version"), "1");
-    EXPECT_EQ(reg_->Query("SELECT version FROM schema_version"), "2");
-    EXPECT_EQ(store->Newest(10), std::vector<Record>{r});
-    EXPECT_EQ(store->Claim(Ask("c1", "222")), HeldBy("111", 5));
-    EXPECT_EQ(store->Claim(Ask("c1", "222", 2)), Claimed());
-    EXPECT_EQ(reg_->Open()->Claim(Ask("c2", "333", 2)), ClaimedBy("c1", "222", kNow));
+// A version-2 register as a program of that version made it, by its own statements: records
+// ordered by time, texts and payloads as raw bytes, claims.
+void MakeVersion2(TestRegister& reg, const std::string& rowKey) {
+    reg.Execute(sql::kVersionTable);
+    std::string table = sql::kRecordsTable;
+    table.replace(table.find("%ID%"), 4, rowKey);
+    reg.Execute(table);
+    for (const char* index : sql::kIndexes) reg.Execute(index);
+    for (const char* statement : sql::kUpgradeTo2) reg.Execute(statement);
+    reg.Execute("INSERT INTO schema_version (version) VALUES (2)");
+    const char* rows[] = {
+        // Radio 111 was given ident 1, then a restore of it failed; radio 222 was read.
+        "('00000000-0000-4000-8000-000000000001', 5, 'bench1', 'portprog', '1.0', 'COM1', '', "
+        "'program', '111', '', 100, 1, 'NETA', '', '', '', '', 'B 0123', '', '', 'ok', 'Done')",
+        "('00000000-0000-4000-8000-000000000002', 9, 'bench1', 'portprog', '1.0', 'COM1', '', "
+        "'restore', '111', '', 100, 2, 'NETA', '', '', '', '', 'B 4567', '', '', 'no-reply', '')",
+        "('00000000-0000-4000-8000-000000000003', 7, 'bench1', 'portprog', '1.0', 'COM1', '', "
+        "'read', '222', '', 100, 3, '', '', '', '', '', '', 'xy', '', 'ok', '')",
+    };
+    for (const char* row : rows)
+        reg.Execute(std::string("INSERT INTO records (uuid, time_ms, bench, program, version, "
+                                "port, device, operation, serial, radio_version, prefix, ident, "
+                                "network_name, fleet_file, fleet_sha256, network_file, "
+                                "network_sha256, payloads, backup, verify, result, shown) "
+                                "VALUES ") +
+                    row);
 }
 
-TEST_P(StoreContract, AnUpgradeThatFailsHalfWayLeavesVersion1AsItWas) {
-    store_->Write(Rec(5, "111", "NETA", 100, 1, "ok"));
+TEST_P(StoreContract, AFilledVersion2RegisterIsBroughtToVersion3OnOpening) {
     store_.reset();
-    reg_->Execute("DROP TABLE claims");
-    reg_->Execute("UPDATE schema_version SET version = 1");
-    // A name the upgrade means to use, taken: its claims table is made, its index is not.
-    reg_->Execute("CREATE INDEX claims_claim_id ON records (bench)");
+    auto reg = GetParam().make();
+    MakeVersion2(*reg, GetParam().rowKey);
+    auto store = reg->Open();
+    EXPECT_EQ(reg->Query("SELECT count(*) FROM schema_version"), "1");
+    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "3");
+    // Every record as it was, newest first by writing order now, not by time.
+    const std::vector<Record> all = store->Newest(10);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].operation, "read");
+    EXPECT_EQ(all[1].payloads, "B 4567");
+    EXPECT_EQ(all[2].payloads, "B 0123");
+    EXPECT_EQ(all[2].shown, "Done");
+    EXPECT_EQ(all[0].backup, "xy");
+    EXPECT_TRUE(all[2].bSent);   // its result says the radio took B
+    EXPECT_FALSE(all[1].bSent);  // before the mark existed, a failed run counts as B not sent
+    EXPECT_EQ(reg->Query("SELECT payloads FROM records WHERE ident = 1"), HexOfBytes("B 0123"));
+    EXPECT_EQ(store->Claim(Ask("c1", "222")), HeldBy("111", 5));
+    EXPECT_EQ(store->Claim(Ask("c1", "222", 2)), Claimed());
+    EXPECT_EQ(reg->Open()->Claim(Ask("c2", "333", 2)), ClaimedBy("c1", "222", kNow));
+}
+
+TEST_P(StoreContract, AnUpgradeThatFailsHalfWayLeavesVersion2AsItWas) {
+    store_.reset();
+    auto reg = GetParam().make();
+    MakeVersion2(*reg, GetParam().rowKey);
+    // A name the upgrade means to use, taken: its columns are added, its index is not.
+    reg->Execute("CREATE INDEX records_read_id ON claims (bench)");
     try {
-        reg_->Open();
+        reg->Open();
         ADD_FAILURE() << "opened";
     } catch (const StoreError& e) {
-        EXPECT_NE(std::string(e.what()).find("claims_claim_id"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("records_read_id"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(reg_->Query("SELECT version FROM schema_version"), "1");
-    // Nothing of the upgrade stayed behind (a claims table left there would stop it now).
-    reg_->Execute("DROP INDEX claims_claim_id");
-    auto store = reg_->Open();
-    EXPECT_EQ(reg_->Query("SELECT version FROM schema_version"), "2");
+    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "2");
+    EXPECT_EQ(reg->Query("SELECT payloads FROM records WHERE ident = 1"), "B 0123");
+    reg->Execute("DROP INDEX records_read_id");
+    auto store = reg->Open();
+    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "3");
     EXPECT_EQ(store->Claim(Ask("c1", "222")), HeldBy("111", 5));
+}
+
+TEST_P(StoreContract, AVersionBelowOneIsRefused) {
+    store_.reset();
+    auto reg = GetParam().make();
+    reg->Execute(sql::kVersionTable);
+    reg->Execute("INSERT INTO schema_version (version) VALUES (-1)");
+    try {
+        reg->Open();
+        ADD_FAILURE() << "opened";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("-1"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "register/holder-rule.h"
 #include "register/record.h"
 
 namespace vtr::reg {
@@ -31,23 +32,10 @@ class StoreError : public std::runtime_error {
     Kind kind_;
 };
 
-// The radio that holds an ident of a network, as the register knows it: its serial, and the
-// time of the oldest run of the unbroken series of its runs that set that ident.
-struct Holder {
-    std::string serial;
-    int64_t sinceMs = 0;
-    bool operator==(const Holder&) const = default;
-};
-
-// A programming run (operation "program") whose B block the radio accepted: the whole run went
-// through ("ok"), the read-back afterwards differed or went unanswered ("verify-differs",
-// "verify-no-reply"), or D failed after B was accepted (a result beginning "d-", such as
-// "d-no-reply" or "d-status 3"): the radio keeps a B block even when D then fails. Any other
-// result ("no-reply", "status X" for B, "refused", "stopped N", "port error N") set nothing.
-inline bool BAccepted(const Record& r) {
-    return r.operation == "program" &&
-           (r.result == "ok" || r.result == "verify-differs" || r.result == "verify-no-reply" ||
-            r.result.rfind("d-", 0) == 0);
+// A holder as a run of `bench1` makes it in the tests and as the look-ups show it: kHeld.
+inline Holder Held(const std::string& serial, int64_t sinceMs,
+                   const std::string& bench = "bench1") {
+    return Holder{serial, sinceMs, Holder::Outcome::kHeld, bench};
 }
 
 // Claims: before a bench sends a radio its B block it claims the radio's (network name, prefix,

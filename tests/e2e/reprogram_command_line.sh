@@ -40,9 +40,12 @@ add "$ONE" 123456 1234
 add "$OTHER" 999999 1235
 add ffff0000-0000-4000-8000-000000000003 999999 1235
 block() { grep '^block = ' radio.state | cut -d' ' -f3; }
-newest() {
-    sqlite3 -separator '|' register.db \
-        "SELECT operation, result, serial, payloads FROM records ORDER BY id DESC LIMIT 1"
+newest() {  # the register keeps payloads as hex of their bytes
+    local hex
+    hex=$(sqlite3 register.db "SELECT payloads FROM records ORDER BY id DESC LIMIT 1")
+    printf '%s|' "$(sqlite3 -separator '|' register.db \
+        "SELECT operation, result, serial FROM records ORDER BY id DESC LIMIT 1")"
+    printf "$(printf '%s' "$hex" | sed 's/../\\x&/g')"
 }
 
 expect 0 "$bin/portprog" --reprogram 0A1B2C3D
@@ -73,8 +76,8 @@ has err "unknown option '--ident'"
 e2e_stop_radiosim
 e2e_radiosim "$bin" "$tmp" --kind portable --state radio.state --silent B
 expect 1 "$bin/portprog" --reprogram "$ONE"
-has out "radio 123456: no-reply - Portable did not reply"
-[ "$(newest | cut -d'|' -f1-2)" = "program|no-reply" ] || fail "the newest record: $(newest)"
+has out "radio 123456: b-no-reply - Portable did not reply"
+[ "$(newest | cut -d'|' -f1-2)" = "program|b-no-reply" ] || fail "the newest record: $(newest)"
 
 printf 'com1 = %s/COM1\nregister = off\n' "$tmp" > site.cfg
 expect 2 "$bin/portprog" --restore "$ONE"

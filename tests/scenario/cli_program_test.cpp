@@ -75,6 +75,8 @@ struct ProgramBench : FleetFixture {
     }
     // A radio of the kind with its own serial connected in place of the last.
     void Connect(int n) {
+        // Another radio: its own serial and a block of its own, not the last one's.
+        radio.State().block = radio::DefaultState(radio.State().kind).block;
         radio.State().serial = s.profile.name == "mobprog" ? std::to_string(700000 + n)
                                                            : radio::Hex4(0x1000 + n) + "00";
         radio.faults = {};
@@ -173,7 +175,11 @@ TEST(ProgramMode, AnIdentFileInterruptedAndRunAgainProgramsOnlyTheRest) {
 
     b.s.serial.SetPeer(&b.radio);
     b.radio.frames.clear();
-    Answers again(radios(5, 6));
+    // 5/1303 may be in radio 3, whose run was interrupted after B: it is programmed again into
+    // that radio; another radio would be refused it.
+    std::vector<Answers::Line> lines = radios(3, 3);
+    for (const Answers::Line& line : radios(5, 5)) lines.push_back(line);
+    Answers again(lines);
     std::istream againIn(&again);
     run = b.Run({"--idents", "BATCH.CSV"}, againIn);
     EXPECT_EQ(run.status, cli::kExitOk) << run.err;

@@ -80,17 +80,22 @@ TEST(HeldIdent, AnotherRadioHoldingTheIdentIsNamedAndNoLeavesTheRadioAlone) {
 
 // Another bench sending the same ident at this moment (its claim is in the register, not yet a
 // record): the question names that bench; No leaves the radio alone and the claim as it was,
-// Yes programs. A claim older than 10 minutes is passed over.
+// Yes programs. A claim older than 10 minutes is no longer being sent, but with no record of its
+// run its radio may hold the ident: the question says so.
 TEST(HeldIdent, AnotherBenchSendingTheIdentNowIsAskedAbout) {
     struct Case {
         std::string answers;
         int64_t claimAgeMs;
         std::string letters;
+        std::string question;
     };
+    const std::string sending =
+        "Ident 5/1234 is being sent on bench back room - program anyway (Y/N) [ ]";
     const Case cases[] = {
-        {"N", 60'000, "A"},
-        {"Y", 60'000, "ABDA"},
-        {"", 11 * 60'000, "ABDA"},  // run out: no question
+        {"N", 60'000, "A", sending},
+        {"Y", 60'000, "ABDA", sending},
+        {"N", 11 * 60'000, "A",
+         "Ident 5/1234 may be in 777001 (unfinished 22 Dec 26) - program anyway (Y/N) [ ]"},
     };
     for (const Case& c : cases) {
         HeldBench b(true);
@@ -102,9 +107,7 @@ TEST(HeldIdent, AnotherBenchSendingTheIdentNowIsAskedAbout) {
         b.s.Run(kToBoxes + "PY" + c.answers);
         EXPECT_EQ(b.Asked(), !c.answers.empty()) << c.answers << "\n" << b.s.Dump();
         if (b.Asked()) {
-            EXPECT_TRUE(b.s.Seen(
-                23, 2, "Ident 5/1234 is being sent on bench back room - program anyway (Y/N) [ ]"))
-                << b.s.Dump();
+            EXPECT_TRUE(b.s.Seen(23, 2, c.question)) << b.s.Dump();
         }
         EXPECT_EQ(b.Letters(), c.letters) << c.answers;
     }

@@ -136,7 +136,8 @@ TEST(FleetRegisterPostgres, AServerThatStopsMidSeriesGetsTheSpoolWhenBack) {
     b.radio.onChange = [&](const radio::RadioState&) {
         if (++changes == 3) stopped = server.Stop();
     };
-    b.s.Run(kToBoxes + "PY" + "CY" + "{ESC}" + "CY" + "{ESC}" + "N");
+    // The third ident cannot be checked with the server away: programmed anyway.
+    b.s.Run(kToBoxes + "PY" + "CY" + "{ESC}" + "CY" + "Y" + "{ESC}" + "N");
     ASSERT_TRUE(stopped);
     EXPECT_EQ(b.Letters(), "RABDARABDARABDA");
     // Told after each run whose record the server did not take, before the success prompt.

@@ -133,13 +133,13 @@ TEST(FleetRegister, EachFailureRecordsItsResult) {
         {true, [](radio::Radio& r) { r.faults.silent = "A"; }, "A", "no-reply",
          "Mobile did not reply", "", 0, false, false},
         // portprog's backup unanswered: nothing is sent.
-        {false, [](radio::Radio& r) { r.faults.silent = "A"; }, "RA", "no-reply",
+        {false, [](radio::Radio& r) { r.faults.silent = "A"; }, "RA", "backup-no-reply",
          "Portable did not reply", "", 0, false, false},
         {false, [](radio::Radio& r) { r.faults.status['B'] = '4'; }, "RAB", "status 4",
          "bad eerom blow", "", 1, true, false},
         {true, [](radio::Radio& r) { r.faults.status['B'] = '4'; }, "AB", "status 4",
          "error in programming eeprom", "", 1, true, false},
-        {false, [](radio::Radio& r) { r.faults.silent = "B"; }, "RAB", "no-reply",
+        {false, [](radio::Radio& r) { r.faults.silent = "B"; }, "RAB", "b-no-reply",
          "Portable did not reply", "", 1, true, false},
         {false, [](radio::Radio& r) { r.faults.silent = "D"; }, "RABD", "d-no-reply",
          "Portable did not reply", "", 2, true, false},
@@ -348,7 +348,9 @@ TEST(FleetRegisterFaults, ADamagedRegisterSpoolsUntilAGoodOneReplaysIt) {
     RegisterFixture b(false);
     b.s.WriteFile("register.db", std::string(4096, '\x5a') + "not a database at all");
     // The mistake at start-up; the run, told its record was not written; program another: No.
-    b.s.Run("{ESC}" + kToBoxes + "PY" + "{ESC}" + "N" + "N");
+    // The ident cannot be checked: programmed anyway.
+    b.s.Run("{ESC}" + kToBoxes + "PY" + "Y" + "{ESC}" + "N" + "N");
+    EXPECT_TRUE(b.s.Seen(23, 2, "Register not reachable - ident 5/1234 not checked")) << b.s.Dump();
     const int notReady = b.FirstMistake("Register not ready - ");
     ASSERT_GE(notReady, 0) << b.s.Dump();
     EXPECT_NE(b.s.recorder.frames[notReady][23].find("register.db"), std::string::npos)
@@ -380,7 +382,9 @@ TEST(FleetRegisterFaults, ADamagedRegisterSpoolsUntilAGoodOneReplaysIt) {
     EXPECT_FALSE(b.s.HasFile(reg::kSpoolFile));
     std::vector<reg::Record> records = b.s.RegisterRecords();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0], *spooled);
+    reg::Record late = *spooled;
+    late.late = true;  // it reached the register after its time
+    EXPECT_EQ(records[0], late);
     // The same spool replayed again (a crash before it was removed) adds nothing.
     b.s.WriteFile(reg::kSpoolFile, spool);
     b.s.Run("");
@@ -392,7 +396,7 @@ TEST(FleetRegisterFaults, AFailedRunTellsItsMistakeThenTheRegisterThenAsksAgain)
     RegisterFixture b(true);
     b.s.WriteFile("register.db", std::string(4096, '\x5a'));
     b.radio.faults.status['D'] = '5';
-    b.s.Run("{ESC}" + kToBoxes + "PY" + "{ESC}" + "{ESC}" + "N");
+    b.s.Run("{ESC}" + kToBoxes + "PY" + "Y" + "{ESC}" + "{ESC}" + "N");
     const int mistake = b.FirstMistake("illegal or faulty eerom");
     const int notWritten = b.FirstMistake("Register not written - ");
     const int tryAgain = b.FirstSeen(23, 2, kTryAgain);
@@ -436,7 +440,9 @@ TEST(FleetRegisterFaults, ALockedRegisterSpoolsAndTellsIt) {
     EXPECT_FALSE(b.s.HasFile(reg::kSpoolFile));
     const std::vector<reg::Record> records = b.s.RegisterRecords();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0], *spooled);
+    reg::Record late = *spooled;
+    late.late = true;  // it reached the register after its time
+    EXPECT_EQ(records[0], late);
 }
 
 #if VTR_DISK_FAULTS
@@ -466,7 +472,8 @@ TEST(FleetRegisterFaults, NeitherRegisterNorSpoolKeepsTheRecordInMemory) {
         b.radio.onChange = [&](const radio::RadioState&) {
             if (++changes == 3) fault.reset();
         };
-        b.s.Run("{ESC}" + kToBoxes + "PY" + "{ESC}" + "CY" + "N");
+        // Each ident unchecked while the register cannot be reached: programmed anyway.
+        b.s.Run("{ESC}" + kToBoxes + "PY" + "Y" + "{ESC}" + "CY" + "Y" + "N");
         ASSERT_EQ(changes, 4) << b.s.Dump();
         EXPECT_GE(b.FirstMistake("Register not ready - "), 0) << b.s.Dump();
         const int notWritten = b.FirstMistake("Register not written - ");
@@ -483,7 +490,7 @@ TEST(FleetRegisterFaults, NeitherRegisterNorSpoolKeepsTheRecordInMemory) {
         // The fault to the end: the record is handed back at the close, as it was.
         RegisterFixture end(false);
         fault = std::make_unique<DiskFault>(readOnly, end.s.dir.Path());
-        end.s.Run("{ESC}" + kToBoxes + "PY" + "{ESC}" + "N" + "N");
+        end.s.Run("{ESC}" + kToBoxes + "PY" + "Y" + "{ESC}" + "N" + "N");
         const std::string handedBack = end.s.CloseRegistry();
         fault.reset();
         const std::vector<std::string> lines = Lines(handedBack);

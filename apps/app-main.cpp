@@ -14,6 +14,7 @@
 #include "frame/command-line.h"
 #include "frame/config-record.h"
 #include "frame/site-file.h"
+#include "platform/plain-console.h"
 #include "platform/serial-ports.h"
 #include "platform/serial-trace.h"
 #include "platform/system-clock.h"
@@ -49,7 +50,10 @@ std::string ModesUsage(const Entry& e) {
            "errors; --port COMn over the port config.vtr selects):\n" +
            cli::ModesUsage(*e.modes) +
            "Exit status: 0 all went through, 1 a radio or unit failed, 2 a usage, configuration\n"
-           "or file error, 130 stopped by Ctrl-C.\n";
+           "or file error, 3 a record kept nowhere (neither the register nor register.spool\n"
+           "took it: its JSON line is on standard error), 130 stopped by Ctrl-C, 143 by SIGTERM,\n"
+           "129 by SIGHUP; 2 and a signal's status go over 3, 3 over 0 and 1. A closed standard\n"
+           "output ends a batch between radios (the summary then goes to standard error).\n";
 }
 
 frame::CommandInfo Info(const Entry& e) {
@@ -84,10 +88,11 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     InternalFaults faults(trace.get());
     // The register (none when site.cfg says off). A register that cannot be opened is told on
     // the screen; records the register and its spool could not take are written on standard
-    // error once the terminal is given back, so that none is lost without a word.
+    // error once the terminal is given back, so that none is lost without a word, and the
+    // status says so (cli::StatusWithUnrecorded).
     std::unique_ptr<reg::SiteRegister> registry = reg::OpenSiteRegister(site.registerAt, files);
-    auto tellUnwritten = [&registry] {
-        if (registry) std::cerr << registry->Close();
+    auto tellUnwritten = [&registry](int status) {
+        return cli::CloseRegister(registry.get(), status, std::cerr);
     };
     std::string farewell;
     bool exited = true;
@@ -100,25 +105,21 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
         } catch (const Terminated& t) {
             terminal.Restore();
             faults.Tell(std::cerr, entry.name);
-            tellUnwritten();
-            return 128 + t.signal();
+            return tellUnwritten(128 + t.signal());
         } catch (const std::exception& e) {
             terminal.Restore();
             faults.Tell(std::cerr, entry.name);
-            tellUnwritten();
             std::cerr << entry.name << ": " << e.what() << "\n";
-            return 1;
+            return tellUnwritten(1);
         }
         terminal.Restore();
     } catch (const std::exception& e) {  // the terminal could not be set up
         std::cerr << entry.name << ": " << e.what() << "\n";
-        tellUnwritten();
-        return 1;
+        return tellUnwritten(1);
     }
     if (!farewell.empty()) std::cout << farewell << std::endl;
     faults.Tell(std::cerr, entry.name);
-    tellUnwritten();
-    return exited ? 0 : 1;
+    return tellUnwritten(exited ? 0 : 1);
 }
 
 // The COM port config.vtr selects as the program takes it at start-up (0: none), and a line
@@ -156,6 +157,9 @@ std::optional<frame::SiteSettings> ReadSiteOrSay() {
 }
 
 int Main(const Entry& entry, int argc, char** argv) {
+    // A reader that goes away (`| head`) fails the writes to standard output instead of
+    // ending the program in the middle of a radio.
+    platform::IgnoreBrokenPipe();
     frame::CommandInfo info = Info(entry);
     if (auto status = frame::AnswerHelpOrVersion(info, argc, argv, std::cout, std::cerr))
         return *status;

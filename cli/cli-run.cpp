@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/run-error-line.h"
 #include "platform/files.h"
 #include "platform/plain-console.h"
 #include "platform/serial-trace.h"
@@ -37,16 +38,35 @@ int RunProgrammer(CliContext& c, const frame::Profile& profile, const ModeEntry&
     try {
         why = frame::StartUpQuietly(program, c.port);
     } catch (const RunError& e) {  // the port cannot be opened: nothing was sent
-        why = e.what();
+        why = RunErrorLine(PortText(program), frame::RunErrorText(program, e), e);
     }
     if (!why.empty()) {
         c.err << c.program << ": " << why << "\n";
         return kExitUsage;
     }
-    return mode.programmer(c, program);
+    try {
+        return mode.programmer(c, program);
+    } catch (const RunError& e) {
+        // As the screens' general error handler: the text it shows, and the record with it.
+        const std::string text = frame::RunErrorText(program, e);
+        c.err << c.program << ": " << RunErrorLine(PortText(program), text, e) << "\n";
+        frame::FinishInterrupted(program.records, e, text);
+        return kExitFailed;
+    }
 }
 
 }  // namespace
+
+int StatusWithUnrecorded(int status, bool unrecorded) {
+    return unrecorded && (status == kExitOk || status == kExitFailed) ? kExitUnrecorded : status;
+}
+
+int CloseRegister(reg::SiteRegister* registry, int status, std::ostream& err) {
+    if (!registry) return status;
+    const std::string left = registry->Close();
+    err << left << std::flush;
+    return StatusWithUnrecorded(status, !left.empty());
+}
 
 std::optional<CliArgs> ParseModeArgs(const ModeEntry& mode, const std::vector<std::string>& args,
                                      std::optional<int>& port, std::string& why) {
@@ -111,8 +131,7 @@ int RunMode(const std::string& program, const frame::Profile* profile, const Mod
         status = RunModeOn(c, profile, mode);
     }
     // What neither the register nor its spool took, so that nothing is lost without a word.
-    if (registry) err << registry->Close();
-    return status;
+    return CloseRegister(registry.get(), status, err);
 }
 
 }  // namespace vtr::cli

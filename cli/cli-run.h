@@ -4,7 +4,10 @@
 // screens, on a machine with no screen and no keys. Standard output carries the data and the
 // result lines, standard error the progress, the questions and the errors. Exit status: 0 all
 // went through, 1 a radio or unit failed, 2 a usage, configuration or file error (before any
-// radio was touched), 128 + the signal when a stop signal ended it (130 for Ctrl-C).
+// radio was touched), 3 a record that neither the register nor its spool took (handed out on
+// standard error, so that a jig that discards standard error still learns of it), 128 + the
+// signal when a stop signal ended it (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP). A stop signal and
+// a usage error keep their status over 3; 3 goes over 0 and 1.
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -18,7 +21,13 @@
 
 namespace vtr::cli {
 
-enum Exit : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+enum Exit : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitUnrecorded = 3 };
+
+// The status of a run that left records kept nowhere (`unrecorded`), from the one it ended with.
+int StatusWithUnrecorded(int status, bool unrecorded);
+// At the end of a run: the records neither the register nor its spool took, as JSON lines on
+// `err`, and the status the run then ends with. Nothing to do without a register.
+int CloseRegister(reg::SiteRegister* registry, int status, std::ostream& err);
 
 // What a mode works with.
 struct CliContext {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <utility>
 
+#include "cli/run-error-line.h"
 #include "engterm/dl-frames.h"
 #include "engterm/eng-download.h"
 #include "platform/plain-console.h"
@@ -72,7 +73,7 @@ class StreamView : public DownloadView {
     }
     void Trapped(const RunError& error, const std::string& text) override {
         EndBar();
-        c_.err << c_.program << ": " << text << " (" << error.what() << ")\n";
+        c_.err << c_.program << ": " << RunErrorLine("", text, error) << "\n";
     }
 
     // Ends the bar's line, so that what follows starts a line of its own.

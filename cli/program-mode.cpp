@@ -210,6 +210,7 @@ class ProgramMode {
     std::optional<int> NextFree(const Target& from);
     fleet::RunOutcome Program(const Target& t);
     void Summary(const std::string& end);
+    void Put(const std::string& line);
 
     CliContext& c_;
     frame::Program& prog_;
@@ -219,6 +220,7 @@ class ProgramMode {
     std::optional<int> count_;
     std::string identFile_;
     int total_ = 0, programmed_ = 0, failed_ = 0, skipped_ = 0;
+    bool outClosed_ = false;  // standard output no longer takes lines: the batch ends
 };
 
 void ProgramMode::Load() {
@@ -346,8 +348,7 @@ fleet::RunOutcome ProgramMode::Program(const Target& t) {
         const std::string serial = progress_.Serial().empty() ? "-" : progress_.Serial();
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.2f", prog_.Platform().clock.Elapsed() - start);
-        c_.out << IdentText(t) << "\t" << serial << "\tinterrupted - state unknown\t" << seconds
-               << "\n";
+        Put(IdentText(t) + "\t" + serial + "\tinterrupted - state unknown\t" + seconds + "\n");
         ++failed_;
         Summary("interrupted");
         c_.err << c_.program << ": stopped while the radio with ident " << IdentText(t)
@@ -358,9 +359,8 @@ fleet::RunOutcome ProgramMode::Program(const Target& t) {
     if (o.result != fleet::kRunOk) result += " - " + Trimmed(o.shown);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", prog_.Platform().clock.Elapsed() - start);
-    c_.out << IdentText(t) << "\t" << (o.serial.empty() ? "-" : o.serial) << "\t" << result << "\t"
-           << seconds << "\n"
-           << std::flush;
+    Put(IdentText(t) + "\t" + (o.serial.empty() ? "-" : o.serial) + "\t" + result + "\t" + seconds +
+        "\n");
     // A stop signal that came during the run's last wait: the run is over and its line says
     // how it ended.
     if (platform::PendingStopSignal() != 0) {
@@ -374,10 +374,20 @@ fleet::RunOutcome ProgramMode::Program(const Target& t) {
 }
 
 void ProgramMode::Summary(const std::string& end) {
-    c_.out << "Summary: " << total_ << (total_ == 1 ? " radio" : " radios") << ", " << programmed_
-           << " programmed, " << failed_ << " failed, " << skipped_ << " skipped"
-           << (end.empty() ? "" : ", " + end) << "\n"
-           << std::flush;
+    Put("Summary: " + std::to_string(total_) + (total_ == 1 ? " radio" : " radios") + ", " +
+        std::to_string(programmed_) + " programmed, " + std::to_string(failed_) + " failed, " +
+        std::to_string(skipped_) + " skipped" + (end.empty() ? "" : ", " + end) + "\n");
+}
+
+// A line for standard output, where scripts read it. Once standard output fails (its reader
+// went away), the line goes to standard error instead, so that no result is lost, and the
+// batch ends before the next radio.
+void ProgramMode::Put(const std::string& line) {
+    if (!outClosed_) {
+        c_.out << line << std::flush;
+        outClosed_ = !c_.out;
+    }
+    if (outClosed_) c_.err << line << std::flush;
 }
 
 int ProgramMode::Run() {
@@ -459,7 +469,7 @@ int ProgramMode::Run() {
                 }
                 break;
             }
-            if (yes_) {
+            if (yes_ || outClosed_) {
                 ++failed_;
                 break;
             }
@@ -469,6 +479,7 @@ int ProgramMode::Run() {
             if (!a || Upper(*a) == "Q") end = "stopped";
             break;
         }
+        if (outClosed_ && end.empty() && k < radios) end = "standard output closed";
     }
     Summary(end);
     return failed_ > 0 || !end.empty() ? kExitFailed : kExitOk;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/run-error-line.h"
 #include "link/read-radio.h"
 #include "platform/cp437.h"
 #include "register/report.h"
@@ -168,15 +169,6 @@ Json JsonObject(const std::vector<ReadValue>& values, char yes) {
     return j;
 }
 
-// "COM1 (/dev/ttyS0)": the port the read opened and the device behind it.
-std::string PortText(const frame::Program& program) {
-    const std::string& options = program.comOptions;
-    if (options.size() < 4 || options.compare(0, 3, "COM") != 0 || options[3] < '1' ||
-        options[3] > '4')
-        return options;
-    return options.substr(0, 4) + " (" + program.site.com[options[3] - '1'] + ")";
-}
-
 // The place of the R option in the menu, for the general error text.
 int ReadPlace(const frame::Profile& profile) {
     for (const frame::MenuOption& o : profile.options)
@@ -214,9 +206,7 @@ int RunRead(CliContext& c, frame::Program& program) {
     } catch (const RunError& e) {
         // As the general error handler of the screens: its text, and the record with it.
         std::string text = frame::RunErrorText(program, e);
-        c.err << c.program << ": " << PortText(program) << ": " << Trimmed(text);
-        if (!e.detail().empty()) c.err << " (" << e.detail() << ")";
-        c.err << "\n";
+        c.err << c.program << ": " << RunErrorLine(PortText(program), text, e) << "\n";
         frame::FinishInterrupted(program.records, e, text);
         return kExitFailed;
     }

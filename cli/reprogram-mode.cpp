@@ -174,7 +174,7 @@ int Run(CliContext& c, frame::Program& program, Kind kind) {
     } catch (const RunError& e) {
         frame::FinishInterrupted(program.records, e, e.what());
         c.out << what << ": " << RadioNamed(radio.serial) << ": " << frame::PortErrorResult(e)
-              << " - " << e.what() << " - the radio's state is unknown\n";
+              << " - " << e.detail() << " - the radio's state is unknown\n";
         return kExitFailed;
     }
 

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <string_view>
 
+#include "frame/utf8-text.h"
 #include "platform/host.h"
 
 namespace vtr::frame {
@@ -28,12 +30,6 @@ std::optional<int> ParseInt(const std::string& s, long lo, long hi) {
     return static_cast<int>(v);
 }
 
-bool HasControl(const std::string& s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
-    return false;
-}
-
 bool StartsWithNoCase(const std::string& s, const std::string& head) {
     if (s.size() < head.size()) return false;
     for (size_t i = 0; i < head.size(); ++i)
@@ -45,7 +41,7 @@ bool StartsWithNoCase(const std::string& s, const std::string& head) {
 // Nothing else with "://" in it: a URL of another kind is a mistake, not a file name.
 std::optional<std::string> ParseRegister(const std::string& value, RegisterSetting& out) {
     if (value.empty()) return "a file name, a postgresql:// URL or off is needed";
-    if (HasControl(value)) return "a control character is not allowed";
+    if (HasControlCharacter(value)) return "a control character is not allowed";
     if (value.size() == 3 && StartsWithNoCase(value, "off")) {
         out = {RegisterSetting::Kind::kOff, ""};
     } else if (StartsWithNoCase(value, "postgresql://") || StartsWithNoCase(value, "postgres://")) {
@@ -64,6 +60,12 @@ std::optional<std::string> ParseRegister(const std::string& value, RegisterSetti
 
 constexpr size_t kBenchMax = 64;
 
+constexpr const char* kSaveAsUtf8 = "the file must be UTF-8 (Notepad: Save As, Encoding UTF-8)";
+
+bool StartsWith(const std::string& s, std::string_view head) {
+    return s.compare(0, head.size(), head) == 0;
+}
+
 }  // namespace
 
 std::optional<std::string> ProcessEnv(const std::string& name) {
@@ -75,12 +77,23 @@ std::optional<std::string> ProcessEnv(const std::string& name) {
 SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileName,
                                const EnvLookup& env) {
     SiteSettings s;
-    std::istringstream in(text);
+    // The file is UTF-8, its byte-order mark skipped; UTF-16 is told as such, for a UTF-16
+    // file would otherwise read as a first line of stray NUL bytes.
+    if (StartsWith(text, "\xFF\xFE") || StartsWith(text, "\xFE\xFF"))
+        throw SiteError(fileName, 1, std::string("UTF-16 text: ") + kSaveAsUtf8);
+    std::istringstream in(StartsWith(text, kUtf8Bom) ? text.substr(kUtf8Bom.size()) : text);
     std::string raw;
     int lineNo = 0;
     std::map<std::string, int> seen;  // key -> the line that set it
     while (std::getline(in, raw)) {
         ++lineNo;
+        if (raw.find('\0') != std::string::npos)
+            throw SiteError(fileName, lineNo,
+                            std::string("NUL bytes (UTF-16 text?): ") + kSaveAsUtf8);
+        if (!Utf8Characters(raw))
+            throw SiteError(
+                fileName, lineNo,
+                std::string("not UTF-8 text (a Latin-1 or ANSI character?): ") + kSaveAsUtf8);
         size_t hash = raw.find('#');
         std::string line = Trim(hash == std::string::npos ? raw : raw.substr(0, hash));
         if (line.empty()) continue;
@@ -124,7 +137,7 @@ SiteSettings ParseSiteSettings(const std::string& text, const std::string& fileN
         } else if (key == "register") {
             if (auto why = ParseRegister(value, s.registerAt)) throw bad(*why);
         } else if (key == "bench") {
-            if (value.empty() || value.size() > kBenchMax || HasControl(value))
+            if (value.empty() || *Utf8Characters(value) > kBenchMax || HasControlCharacter(value))
                 throw bad("a name of 1-" + std::to_string(kBenchMax) +
                           " characters without control characters is needed");
             s.bench = value;

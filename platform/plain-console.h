@@ -20,6 +20,10 @@ class StopSignalsCaught {
     StopSignalsCaught& operator=(const StopSignalsCaught&) = delete;
 };
 
+// From now on a write to a pipe whose reader is gone fails (the stream goes bad) instead of
+// ending the process with SIGPIPE. Windows has no such signal: nothing to do there.
+void IgnoreBrokenPipe();
+
 // The stop signal that arrived, 0 when none; ThrowIfStopped unwinds with Terminated for it.
 int PendingStopSignal();
 void ThrowIfStopped();

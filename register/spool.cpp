@@ -399,6 +399,19 @@ bool Register::Put(const Record& record, Outcome& outcome) {
     }
 }
 
+namespace {
+
+// "line 2 is no record", "lines 2 and 6 are no records", "lines 2, 6 and 9 are no records".
+std::string BadLinesText(const std::vector<int>& lines) {
+    if (lines.size() == 1) return "line " + std::to_string(lines[0]) + " is no record";
+    std::string text = "lines ";
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
+    return text + " are no records";
+}
+
+}  // namespace
+
 void Register::Retry() {
     problem_.clear();
     std::vector<Record> still;
@@ -413,12 +426,9 @@ void Register::Retry() {
     if (!StoreOpen()) return;
     try {
         auto replayed = spool_.Replay(*store_);
-        if (!replayed.badLines.empty()) {
-            std::string lines;
-            for (int n : replayed.badLines)
-                lines += (lines.empty() ? "" : ", ") + std::to_string(n);
-            problem_ = replayed.keptFile + ": line " + lines + " is no record; the file is kept";
-        }
+        if (!replayed.badLines.empty())
+            problem_ =
+                replayed.keptFile + ": " + BadLinesText(replayed.badLines) + "; the file is kept";
     } catch (const StoreError& e) {
         problem_ = e.what();
     } catch (const RunError& e) {

@@ -277,6 +277,32 @@ TEST(Register, SpoolsWhileTheStoreIsDownAndCatchesUpWhenItReturns) {
     EXPECT_EQ(reg.Close(), "");
 }
 
+TEST(Register, TheProblemNamesTheSpoolLinesThatAreNoRecords) {
+    struct Case {
+        std::vector<int> bad;  // of four lines
+        std::string said;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {{1}, ": line 1 is no record; the file is kept"},
+             {{2, 4}, ": lines 2 and 4 are no records; the file is kept"},
+             {{1, 3, 4}, ": lines 1, 3 and 4 are no records; the file is kept"}}) {
+        test::TempDir work;
+        platform::Files files(work.Path());
+        std::string spooled;
+        for (int n = 1; n <= 4; ++n)
+            spooled +=
+                (std::count(c.bad.begin(), c.bad.end(), n) ? "{\"cut" : ToJsonLine(Sample(n))) +
+                "\n";
+        std::ofstream(work.Path() + "/" + kSpoolFile, std::ios::binary) << spooled;
+        SwitchableStore backend;
+        Register reg(backend.Opener(), files);
+        const std::string& problem = reg.Problem();
+        ASSERT_GE(problem.size(), c.said.size()) << problem;
+        EXPECT_EQ(problem.substr(problem.size() - c.said.size()), c.said) << problem;
+        EXPECT_EQ(problem.rfind(kSpoolFile, 0), 0u) << problem;
+    }
+}
+
 #if VTR_DISK_FAULTS
 // A file-size limit of nothing, as a full disk.
 struct FullDisk : test::FileSizeLimit {

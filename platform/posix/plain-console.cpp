@@ -40,6 +40,13 @@ StopSignalsCaught::~StopSignalsCaught() {
         ::sigaction(kStopSignals[i], &gOld[i], nullptr);
 }
 
+void IgnoreBrokenPipe() {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &sa, nullptr);
+}
+
 int PendingStopSignal() {
     return gStop;
 }

@@ -67,6 +67,10 @@ StopSignalsCaught::~StopSignalsCaught() {
     gControl.done = nullptr;
 }
 
+void IgnoreBrokenPipe() {
+    // No SIGPIPE on Windows: a write to a closed pipe fails with ERROR_NO_DATA as it is.
+}
+
 int PendingStopSignal() {
     return gControl.stop.load();
 }

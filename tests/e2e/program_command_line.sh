@@ -3,8 +3,9 @@
 # 9600 baud: the question before each radio, one result line a radio, the summary and status 0,
 # the radio's state holding the last ident; the same command with standard input not a terminal
 # and without --yes ends with status 2 before a frame is sent, a usage error with 2, a radio
-# that does not answer with 1, and Ctrl-C while a radio is being written with 130 and a last
-# line naming the radio whose state is unknown.
+# that does not answer with 1, a reader of standard output that goes away ends the batch after
+# the radio being written (its line and the summary on standard error), and Ctrl-C while a radio
+# is being written with 130 and a last line naming the radio whose state is unknown.
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 source "$(dirname "$0")/lib/fleet-files.bash"
@@ -36,6 +37,17 @@ grep -q '^block = 0504D4' radio.state || fail "the radio's state holds not ident
 
 expect 2 "$bin/portprog" --program --network TEST --count 3 --yes
 has err "--program needs --network NAME and --fleet NAME"
+
+# A reader of standard output that goes away after the first line: no SIGPIPE; the batch ends
+# after the radio being written, whose line and the summary go to standard error, status 1.
+status=0  # with pipefail: portprog's, head's is 0
+"$bin/portprog" --program --network TEST --fleet CUST1 --ident 1250 --count 3 --yes \
+    2> pipe-err.txt < /dev/null | head -n 1 > pipe-out.txt || status=$?
+[ "$status" = 1 ] || fail "a closed standard output ended it with $status: $(cat pipe-err.txt)"
+grep -q "^5/1250$(printf '\t')" pipe-out.txt || fail "first line: $(cat pipe-out.txt)"
+has pipe-err.txt "$(printf '5/1251\t123456\tok\t')"
+has pipe-err.txt "Summary: 2 radios, 2 programmed, 0 failed, 0 skipped, standard output closed"
+grep -q '^block = 0504E3' radio.state || fail "not ident 1251 in the radio: $(grep '^block' radio.state)"
 
 e2e_stop_radiosim
 e2e_radiosim "$bin" "$work" --kind portable --state "$work/radio.state" --pace 9600 --silent R

@@ -4,7 +4,8 @@
 # radio's serial number and idents. Then the same read in a directory the program may not write
 # (as root: the program runs as nobody): the read screen shows its values all the same, the
 # mistake "Register not written - ..." follows it, and after X, once the terminal is given back,
-# the record that could not be written is on standard error as one JSON line.
+# the record that could not be written is on standard error as one JSON line, and the program
+# ends with status 3.
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 command -v sqlite3 > /dev/null || fail "the sqlite3 command is needed (make deps)"
@@ -62,7 +63,11 @@ key Escape
 e2e_wait_for "[R]eturn to main menu"
 key r
 main_menu
-e2e_end_run "$work" X
+# Exit status 3: a record was kept nowhere but on standard error.
+key X
+e2e_wait_for "modes saved"
+e2e_expect "rc=3"
+e2e_same_modes "$work"
 chmod 0755 "$work"
 [ ! -e "$work/register.db" ] && [ ! -e "$work/register.spool" ] || fail "written after all: $(ls -A "$work")"
 [ "$(grep -c '^{' "$err")" = 1 ] || fail "not one JSON line on standard error: $(cat "$err")"

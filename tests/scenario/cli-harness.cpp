@@ -12,8 +12,17 @@ ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile*
 ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
                      const std::vector<cli::ModeEntry>& modes, const std::vector<std::string>& args,
                      std::istream& in) {
+    std::ostringstream out;
+    ModeRun run = RunModeOnRig(rig, program, profile, modes, args, in, out);
+    run.out = out.str();
+    return run;
+}
+
+ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
+                     const std::vector<cli::ModeEntry>& modes, const std::vector<std::string>& args,
+                     std::istream& in, std::ostream& out) {
     ModeRun run;
-    std::ostringstream out, err;
+    std::ostringstream err;
     const cli::ModeEntry* mode = args.empty() ? nullptr : cli::FindMode(modes, args[0]);
     std::string why;
     std::optional<int> port;
@@ -32,8 +41,7 @@ ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile*
             program, *parsed, out, err, in, rig.site, rig.platform, kit, rig.registry.get(), port};
         run.status = cli::RunModeOn(c, profile, *mode);
     }
-    err << rig.CloseRegistry();
-    run.out = out.str();
+    run.status = cli::CloseRegister(rig.registry.get(), run.status, err);
     run.err = err.str();
     return run;
 }

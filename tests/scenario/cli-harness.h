@@ -27,5 +27,10 @@ ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile*
 ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
                      const std::vector<cli::ModeEntry>& modes, const std::vector<std::string>& args,
                      std::istream& in);
+// The same with standard output given as a stream too (one that fails as a pipe whose reader
+// went away does, for instance); `out` of the result is then empty.
+ModeRun RunModeOnRig(Rig& rig, const std::string& program, const frame::Profile* profile,
+                     const std::vector<cli::ModeEntry>& modes, const std::vector<std::string>& args,
+                     std::istream& in, std::ostream& out);
 
 }  // namespace vtr::test

@@ -105,10 +105,10 @@ TEST(EngtermDownloadMode, AddressOverflowIsToldAndTheDownloadGoesOn) {
     const ModeRun run = Download(s, {"N", "SOFT"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "SOFT.SRF: 1 block sent O.K\n");
-    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
-                                  "engterm: An error No  6/ 0 (error 6: S-record address 65536)",
-                                  "engterm: An error No  6/ 0 (error 6: S-record address 65537)",
-                                  "SOFT.SRF: 1/1 blocks  100%  0:00 elapsed  0:00 left"}));
+    EXPECT_EQ(Lines(run.err),
+              (std::vector<std::string>{"engterm: An error No  6/ 0 (S-record address 65536)",
+                                        "engterm: An error No  6/ 0 (S-record address 65537)",
+                                        "SOFT.SRF: 1/1 blocks  100%  0:00 elapsed  0:00 left"}));
     EXPECT_EQ(s.serial.Sent(), screen.serial.Sent());
 }
 
@@ -244,8 +244,8 @@ TEST(EngtermDownloadMode, RefusedFilesEndWithStatusTwo) {
     const ModeRun run = Download(s, {"C", "CHAN"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "CHAN.SRF: not sent - COM1 could not be opened\n");
-    EXPECT_NE(run.err.find("engterm: An error No  68/ 0 (error 68: "), std::string::npos)
-        << run.err;
+    // The error told once, its number once.
+    EXPECT_EQ(run.err, "engterm: An error No  68/ 0 (COM1)\n");
 }
 
 TEST(EngtermDownloadMode, ZetaWritesEachBlocksHexLine) {

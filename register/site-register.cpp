@@ -22,8 +22,13 @@ SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform
 
 std::string SiteRegister::Write(const Record& record) {
     Register::Outcome outcome = register_.Write(record);
-    lastStored_ = outcome.kept == Register::Kept::kStored;
-    return lastStored_ ? "" : outcome.reason;
+    // A record set aside as one the store refuses is done with like a stored one: its claim is
+    // ended rather than left to guard the ident with nothing behind it.
+    lastStored_ =
+        outcome.kept == Register::Kept::kStored || outcome.kept == Register::Kept::kRejected;
+    std::string told = outcome.kept == Register::Kept::kStored ? "" : outcome.reason;
+    if (!outcome.setAside.empty()) told += (told.empty() ? "" : "; ") + outcome.setAside;
+    return told;
 }
 
 std::optional<frame::IdentHolder> SiteRegister::HolderOf(const frame::IdentKey& key) {

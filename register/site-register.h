@@ -47,7 +47,7 @@ class SiteRegister : public frame::Recorder {
 
   private:
     Register register_;
-    bool lastStored_ = false;  // the last record written reached the store
+    bool lastStored_ = false;  // the last record written reached the store (or was refused)
 };
 
 // The store the setting names; StoreError when it cannot be opened. (Not for `off`.)

@@ -306,11 +306,14 @@ std::optional<Record> FromJsonLine(const std::string& line) {
 namespace {
 
 // Adds one line to the file, flushed; a line cut short by a crash is ended first, so that this
-// one stays readable.
-void AppendLine(const platform::Files& files, const char* name, const std::string& text) {
+// one stays readable. With `once`, a line the file holds already is not added again (a replay
+// that a crash or the store cut short sets the same record aside again).
+void AppendLine(const platform::Files& files, const char* name, const std::string& text,
+                bool once = false) {
     std::string line = text + "\n";
     if (files.Find(name) == std::string(name)) {
         const std::string old = files.ReadRegular(name);
+        if (once && (old.rfind(line, 0) == 0 || old.find("\n" + line) != std::string::npos)) return;
         if (!old.empty() && old.back() != '\n') line.insert(line.begin(), '\n');
     }
     files.Append(name, line);
@@ -333,7 +336,7 @@ void Spool::Add(const Record& record) const {
 }
 
 void Spool::SetAside(const Record& record) const {
-    AppendLine(files_, kRejectedFile, ToJsonLine(record));
+    AppendLine(files_, kRejectedFile, ToJsonLine(record), true);
 }
 
 bool Spool::Exists() const {
@@ -376,7 +379,7 @@ Spool::Replayed Spool::Replay(Store& store) const {
                 store.Write(*record);
             } catch (const StoreError& e) {
                 if (!RefusedByStore(store, e)) throw;
-                AppendLine(files_, kRejectedFile, line);
+                AppendLine(files_, kRejectedFile, line, true);
                 if (done.setAside++ == 0) done.refusal = e.what();
             }
         }
@@ -425,20 +428,18 @@ bool Register::Put(const Record& record, Outcome& outcome) {
             outcome = {Kept::kStored, "", ""};
             return true;
         } catch (const StoreError& e) {
-            problem_ = e.what();
+            std::string why = e.what();
             if (RefusedByStore(*store_, e)) {
                 try {
                     spool_.SetAside(record);
-                    outcome = {
-                        Kept::kRejected,
-                        e.what() + std::string(" - the record is set aside in ") + kRejectedFile,
-                        ""};
+                    outcome = {Kept::kRejected,
+                               why + " - the record is set aside in " + kRejectedFile, ""};
                     return true;
                 } catch (const RunError& aside) {
-                    problem_ +=
-                        "; " + std::string(kRejectedFile) + " not written: " + aside.detail();
+                    why += "; " + std::string(kRejectedFile) + " not written: " + aside.detail();
                 }
             }
+            problem_ = why;
         }
     }
     outcome.reason = problem_;

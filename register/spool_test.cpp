@@ -249,6 +249,11 @@ TEST(SpoolReplay, ARecordTheStoreRefusesIsSetAsideWholeAndTheRestIsWritten) {
     EXPECT_EQ(Contents(rejected), refusedLine + "\n");
     EXPECT_EQ(FromJsonLine(refusedLine), refused);
 
+    // The same spool again (a crash before it was removed): the refused line is not doubled.
+    std::ofstream(work.Path() + "/" + kSpoolFile, std::ios::binary) << refusedLine << "\n"
+                                                                    << ToJsonLine(first) << "\n";
+    EXPECT_EQ(spool.Replay(*store).setAside, 1);
+    EXPECT_EQ(Contents(rejected), refusedLine + "\n");
     spool.Add(Sample(4));
     EXPECT_EQ(spool.Replay(*store).setAside, 0);
     EXPECT_EQ(Contents(rejected), refusedLine + "\n");

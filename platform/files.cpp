@@ -53,12 +53,23 @@ std::optional<std::string> Files::Find(const std::string& name) const {
     return found;
 }
 
-std::string Files::Read(const std::string& name) const {
-    auto reader = Open(name);
+namespace {
+
+std::string ReadAll(FileReader& reader) {
     std::string out;
     char buffer[8192];
-    while (size_t n = reader->Read(buffer, sizeof buffer)) out.append(buffer, n);
+    while (size_t n = reader.Read(buffer, sizeof buffer)) out.append(buffer, n);
     return out;
+}
+
+}  // namespace
+
+std::string Files::Read(const std::string& name) const {
+    return ReadAll(*Open(name));
+}
+
+std::string Files::ReadRegular(const std::string& name) const {
+    return ReadAll(*OpenRegularFile(PathOf(name), name));
 }
 
 std::string TemporaryName(const std::string& target, long pid, int attempt) {

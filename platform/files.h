@@ -71,10 +71,16 @@ class Files {
     // written. Stale temporary files of killed saves are removed from the directory on the way.
     bool Save(const std::string& name, const std::string& contents) const;
     // Adds `contents` to the end of the file `name` (created with 0666 less the umask when
-    // missing) and flushes it to disk. Error 75 when it cannot be opened, 57 when the write or
+    // missing) and flushes it to disk. Only a regular file under that very name is written: a
+    // link is not followed and a FIFO, device or directory is neither waited on nor written
+    // (error 75, saying what it is). Error 75 when it cannot be opened, 57 when the write or
     // the flush fails (a full disk, the file-size limit); a part written before such a failure
     // is cut off again.
     void Append(const std::string& name, const std::string& contents) const;
+    // Whole contents of the regular file `name` itself, with the same care as Append: no link
+    // followed, no FIFO waited on. Error 53 when missing, 75 when it is anything but a regular
+    // file or cannot be opened, 57 when reading fails.
+    std::string ReadRegular(const std::string& name) const;
     // Removes the file; false when there was none, error 75 when it cannot be removed.
     bool Remove(const std::string& name) const;
     // Gives the file another name in the same directory (replacing a file of that name);

@@ -1,6 +1,7 @@
 #pragma once
 // What the portable parts of the platform layer (files.cpp, path-kind.cpp) ask of the system's
 // backends (posix/, windows/). Not for use above platform/.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ std::vector<std::string> DirectoryNames(const std::string& dir);
 // A regular file (following links; on Windows not a name that opens a device). In the
 // system's files.cpp.
 bool IsRegularFile(const std::string& path);
+// The regular file at `path` opened for reading, refused as Files::ReadRegular says (`name`
+// is the one its errors give). In the system's files.cpp.
+class FileReader;
+std::unique_ptr<FileReader> OpenRegularFile(const std::string& path, const std::string& name);
 // What the system calls a FIFO in messages ("a FIFO"; on Windows "a named pipe"). In the
 // system's path-kind.cpp.
 extern const char* const kFifoKindName;

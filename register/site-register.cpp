@@ -20,9 +20,46 @@ std::unique_ptr<Store> OpenSiteStore(const frame::RegisterSetting& setting,
 SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files)
     : register_([setting, &files] { return OpenSiteStore(setting, files); }, files) {}
 
+namespace {
+
+// What a record the store refused says of its ident, for the register to keep in its place:
+// the run, its radio and the idents it sent and read, outcome unknown.
+Record StandInOf(const Record& r) {
+    Record s;
+    s.uuid = r.uuid;
+    s.timeMs = r.timeMs;
+    s.bench = r.bench;
+    s.program = r.program;
+    s.version = r.version;
+    s.port = r.port;
+    s.device = r.device;
+    s.operation = r.operation;
+    s.serial = r.serial;
+    s.prefix = r.prefix;
+    s.ident = r.ident;
+    s.networkName = r.networkName;
+    s.readNetworkName = r.readNetworkName;
+    s.readPrefix = r.readPrefix;
+    s.readIdent = r.readIdent;
+    s.bSent = true;
+    s.result = "unfinished";
+    s.shown = std::string("the run's record is set aside in ") + kRejectedFile;
+    return s;
+}
+
+}  // namespace
+
 std::string SiteRegister::Write(const Record& record) {
     Register::Outcome outcome = register_.Write(record);
-    return outcome.kept == Register::Kept::kStored ? "" : outcome.reason;
+    std::string told = outcome.kept == Register::Kept::kStored ? "" : outcome.reason;
+    if (outcome.kept == Register::Kept::kRejected && record.bSent) {
+        // The record itself is set aside, but its B was sent: a stand-in of what it says of
+        // the ident takes its place, and ends its claim as the record would have.
+        const std::string standIn = Write(StandInOf(record));
+        if (!standIn.empty()) told += "; " + standIn;
+    }
+    if (!outcome.setAside.empty()) told += (told.empty() ? "" : "; ") + outcome.setAside;
+    return told;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "register/site-register.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -77,6 +78,43 @@ TEST(SiteRegisterClaim, TwoBenchesOnOneFile) {
     EXPECT_NE(one.Claim(key, "777001", "bench 1", 5'000, true).claimId, "");
 }
 
+// A run whose record the register refuses (it is set aside in register.rejected) has its claim
+// ended as for a stored one: not "being sent" for 10 minutes, but a stand-in record says that
+// its radio may hold the ident.
+TEST(SiteRegisterClaim, ARefusedRecordEndsItsClaimAndLeavesAHold) {
+    test::TempDir work;
+    platform::Files files(work.Path());
+    const frame::RegisterSetting file{frame::RegisterSetting::Kind::kSqlite, "register.db"};
+    SiteRegister one(file, files), two(file, files);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((work.Path() + "/register.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON records"
+                           " WHEN NEW.result = 'ok'"
+                           " BEGIN SELECT RAISE(ABORT, 'serial refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const frame::IdentKey key{"TEST    ", 5, 1234};
+
+    const frame::IdentClaimAnswer claim = one.Claim(key, "777001", "bench 1", 1'000, false);
+    ASSERT_NE(claim.claimId, "");
+    Record run = ProgramRun("777001", 1234, 1'000);
+    run.uuid = claim.claimId;
+    run.bSent = true;
+    EXPECT_EQ(one.Write(run),
+              work.Path() +
+                  "/register.db: serial refused - the record is set aside in register.rejected");
+    one.EndClaim(claim.claimId, true);
+    const frame::IdentClaimAnswer other = two.Claim(key, "777002", "bench 2", 2'000, false);
+    EXPECT_EQ(other.claimId, "");
+    EXPECT_EQ(other.heldBy,
+              (frame::IdentHolder{"777001", 1'000, "", frame::IdentHolder::Kind::kUnknown}));
+    EXPECT_TRUE(std::filesystem::exists(work.Path() + "/" + kRejectedFile));
+    EXPECT_FALSE(std::filesystem::exists(work.Path() + "/" + kSpoolFile));
+}
+
+// Without a store the register cannot say: nothing is claimed and nothing stands in the way.
 // Without a store the register cannot say: nothing is claimed, and the answer says the ident
 // was not checked.
 TEST(SiteRegisterClaim, NothingWhileTheStoreIsDown) {

@@ -303,14 +303,40 @@ std::optional<Record> FromJsonLine(const std::string& line) {
     return r;
 }
 
-void Spool::Add(const Record& record) const {
-    std::string line = ToJsonLine(record) + "\n";
-    // A line cut short by a crash is ended first, so that this one stays readable.
-    if (Exists()) {
-        std::string old = files_.Read(kSpoolFile);
+namespace {
+
+// Adds one line to the file, flushed; a line cut short by a crash is ended first, so that this
+// one stays readable. With `once`, a line the file holds already is not added again (a replay
+// that a crash or the store cut short sets the same record aside again).
+void AppendLine(const platform::Files& files, const char* name, const std::string& text,
+                bool once = false) {
+    std::string line = text + "\n";
+    if (files.Find(name) == std::string(name)) {
+        const std::string old = files.ReadRegular(name);
+        if (once && (old.rfind(line, 0) == 0 || old.find("\n" + line) != std::string::npos)) return;
         if (!old.empty() && old.back() != '\n') line.insert(line.begin(), '\n');
     }
-    files_.Append(kSpoolFile, line);
+    files.Append(name, line);
+}
+
+}  // namespace
+
+bool RefusedByStore(Store& store, const StoreError& error) {
+    if (error.kind() != StoreError::Kind::kFailed) return false;
+    try {
+        store.Release(NewUuid());  // an id that claims nothing: a write that changes nothing
+        return true;
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
+void Spool::Add(const Record& record) const {
+    AppendLine(files_, kSpoolFile, ToJsonLine(record));
+}
+
+void Spool::SetAside(const Record& record) const {
+    AppendLine(files_, kRejectedFile, ToJsonLine(record), true);
 }
 
 bool Spool::Exists() const {
@@ -328,7 +354,15 @@ Spool::Replayed Spool::Replay(Store& store) const {
     Replayed done;
     // One file moved aside: its records to the store, then it goes (unless a line is no record).
     auto replayAside = [&](const std::string& name) {
-        std::istringstream lines(files_.Read(name));
+        std::string text;
+        try {
+            text = files_.ReadRegular(name);
+        } catch (const RunError& e) {
+            if (e.number() != kPathAccessError) throw;
+            if (done.unread.empty()) done.unread = e.detail() + "; the file is kept";
+            return;
+        }
+        std::istringstream lines(text);
         std::string line;
         int number = 0;
         std::vector<int> bad;
@@ -342,8 +376,14 @@ Spool::Replayed Spool::Replay(Store& store) const {
             }
             // It reaches the register after records that may have been made later.
             record->late = true;
-            store.Write(*record);
             ++done.records;
+            try {
+                store.Write(*record);
+            } catch (const StoreError& e) {
+                if (!RefusedByStore(store, e)) throw;
+                AppendLine(files_, kRejectedFile, line, true);
+                if (done.setAside++ == 0) done.refusal = e.what();
+            }
         }
         if (bad.empty()) {
             files_.Remove(name);
@@ -365,6 +405,12 @@ Spool::Replayed Spool::Replay(Store& store) const {
 Register::Register(Opener open, const platform::Files& files)
     : open_(std::move(open)), spool_(files) {
     Retry();
+    setAside_.clear();  // told at start-up, with Problem()
+}
+
+void Register::NoteSetAside(const std::string& text) {
+    problem_ += (problem_.empty() ? "" : "; ") + text;
+    setAside_ += (setAside_.empty() ? "" : "; ") + text;
 }
 
 bool Register::StoreOpen() {
@@ -381,10 +427,21 @@ bool Register::Put(const Record& record, Outcome& outcome) {
     if (StoreOpen()) {
         try {
             store_->Write(record);
-            outcome = {Kept::kStored, ""};
+            outcome = {Kept::kStored, "", ""};
             return true;
         } catch (const StoreError& e) {
-            problem_ = e.what();
+            std::string why = e.what();
+            if (RefusedByStore(*store_, e)) {
+                try {
+                    spool_.SetAside(record);
+                    outcome = {Kept::kRejected,
+                               why + " - the record is set aside in " + kRejectedFile, ""};
+                    return true;
+                } catch (const RunError& aside) {
+                    why += "; " + std::string(kRejectedFile) + " not written: " + aside.detail();
+                }
+            }
+            problem_ = why;
         }
     }
     outcome.reason = problem_;
@@ -415,25 +472,36 @@ std::string BadLinesText(const std::vector<int>& lines) {
 void Register::Retry() {
     problem_.clear();
     std::vector<Record> still;
+    std::vector<std::string> setAside;
     for (const auto& record : pending_) {
         Outcome outcome;
         if (!Put(record, outcome)) {
             still.push_back(record);
             problem_ = outcome.reason;
+        } else if (outcome.kept == Kept::kRejected) {
+            setAside.push_back(outcome.reason);
         }
     }
     pending_ = std::move(still);
-    if (!StoreOpen()) return;
-    try {
-        auto replayed = spool_.Replay(*store_);
-        if (!replayed.badLines.empty())
-            problem_ =
-                replayed.keptFile + ": " + BadLinesText(replayed.badLines) + "; the file is kept";
-    } catch (const StoreError& e) {
-        problem_ = e.what();
-    } catch (const RunError& e) {
-        problem_ = std::string(kSpoolFile) + ": " + e.detail();
+    if (StoreOpen()) {
+        try {
+            auto replayed = spool_.Replay(*store_);
+            if (!replayed.badLines.empty())
+                problem_ = replayed.keptFile + ": " + BadLinesText(replayed.badLines) +
+                           "; the file is kept";
+            if (!replayed.unread.empty())
+                problem_ += (problem_.empty() ? "" : "; ") + replayed.unread;
+            if (replayed.setAside > 0)
+                setAside.push_back(replayed.refusal + " - " + std::to_string(replayed.setAside) +
+                                   (replayed.setAside == 1 ? " record" : " records") + " of " +
+                                   kSpoolFile + " set aside in " + kRejectedFile);
+        } catch (const StoreError& e) {
+            problem_ = e.what();
+        } catch (const RunError& e) {
+            problem_ = std::string(kSpoolFile) + ": " + e.detail();
+        }
     }
+    for (const std::string& text : setAside) NoteSetAside(text);
 }
 
 Register::Outcome Register::Write(Record record) {
@@ -446,6 +514,8 @@ Register::Outcome Register::Write(Record record) {
         pending_.push_back(std::move(record));
     }
     if (outcome.kept == Kept::kStored && !pending_.empty()) outcome.reason = problem_;
+    outcome.setAside = std::move(setAside_);
+    setAside_.clear();
     return outcome;
 }
 

@@ -6,6 +6,11 @@
 // directory), Register keeps the records in memory, tries them again before each later
 // operation, and hands back what is still unwritten at exit, so that nothing is lost without a
 // word.
+//
+// A record the store refuses while it takes others (a value it cannot hold) would stop every
+// later replay at the same place: it is set aside, whole, in register.rejected (JSON lines of the
+// same form, to be looked at), and the rest goes on. The spool and the files beside it are only
+// ever regular files: a FIFO or link of that name is never waited on or written through.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +24,7 @@
 namespace vtr::reg {
 
 constexpr const char* kSpoolFile = "register.spool";
+constexpr const char* kRejectedFile = "register.rejected";
 
 // One record as a JSON object on one line (no newline at the end): every field by its column
 // name, the numbers as numbers, a missing prefix or ident as null. Strings are byte strings:
@@ -30,24 +36,36 @@ std::string ToJsonLine(const Record& record);
 // valid UUID. Keys it does not know are passed over; a \u escape above 00FF is read as UTF-8.
 std::optional<Record> FromJsonLine(const std::string& line);
 
+// Whether the error the store gave for writing one record means it refuses that record: an
+// error other than busy or unreachable, while the store still takes a write that changes nothing
+// (a store that fails every write, a damaged or read-only file, refuses nothing).
+bool RefusedByStore(Store& store, const StoreError& error);
+
 class Spool {
   public:
     explicit Spool(const platform::Files& files) : files_(files) {}
-    // Adds the record, flushed to disk; a RunError (75, 57) when it cannot be written.
+    // Adds the record, flushed to disk; a RunError (75, 57) when it cannot be written (75 as
+    // well when register.spool is no regular file).
     void Add(const Record& record) const;
+    // Adds the record to register.rejected, in the same way.
+    void SetAside(const Record& record) const;
     bool Exists() const;
 
     struct Replayed {
         int records = 0;            // the lines handed to the store
         std::vector<int> badLines;  // line numbers that are no record: the spool is kept for them
         std::string keptFile;       // the file holding those lines
+        int setAside = 0;           // of the records, those the store refused (register.rejected)
+        std::string refusal;        // why it refused the first of them
+        std::string unread;         // a file moved aside that is no regular file: kept, and why
     };
     // Writes every spooled record to the store, then removes the spool, unless some line could
     // not be read (it is kept whole, to be looked at). The spool is first moved aside under a
     // name of its own (register.spool-UUID.replay), so that a record another program in this
     // directory spools meanwhile goes to a new spool and is not removed with this one; a file
     // moved aside by a replay that did not end (a crash, the store gone meanwhile) is replayed
-    // first, and while that fails the spool is left where it is. A StoreError from the store
+    // first, and while that fails the spool is left where it is. A record the store refuses
+    // (RefusedByStore) goes to register.rejected and the replay goes on; any other StoreError
     // leaves the files as they were.
     Replayed Replay(Store& store) const;
 
@@ -64,10 +82,14 @@ class Register {
     // Tries to open the store and to replay the spool at once; Problem() says what failed.
     Register(Opener open, const platform::Files& files);
 
-    enum class Kept { kStored, kSpooled, kInMemory };
+    // kRejected: the store refused the record itself and it went to register.rejected.
+    enum class Kept { kStored, kSpooled, kInMemory, kRejected };
     struct Outcome {
         Kept kept = Kept::kStored;
         std::string reason;  // why the store did not take it (and the spool, if neither)
+        // Records waiting from before that the store refused meanwhile and that went to
+        // register.rejected (not told yet); empty when there were none.
+        std::string setAside;
     };
     // Tries again what is waiting, then writes the record (a UUID is given to one without).
     Outcome Write(Record record);
@@ -91,14 +113,19 @@ class Register {
 
   private:
     bool StoreOpen();
-    // To the store, else the spool; false when neither took it.
+    // To the store, else (a record the store refuses) register.rejected, else the spool; false
+    // when none of them took it.
     bool Put(const Record& record, Outcome& outcome);
+
+    // Tells of records set aside: in Problem(), and with the next Write's outcome.
+    void NoteSetAside(const std::string& text);
 
     Opener open_;
     Spool spool_;
     std::unique_ptr<Store> store_;
     std::vector<Record> pending_;
     std::string problem_;
+    std::string setAside_;  // set aside since the last Write told of it
 };
 
 }  // namespace vtr::reg

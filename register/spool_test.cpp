@@ -4,6 +4,7 @@
 #include "register/spool.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,11 +103,32 @@ TEST(SpoolLine, HandWrittenLinesAndLinesThatAreNoRecord) {
 
 class SqliteAt {
   public:
-    std::unique_ptr<Store> Open() const { return OpenSqlite(dir_.Path() + "/register.db"); }
+    std::unique_ptr<Store> Open() const { return OpenSqlite(File()); }
+    std::string File() const { return dir_.Path() + "/register.db"; }
+    // From now on the register refuses every record of serial "refused" (as a server refuses a
+    // value it cannot hold) and takes every other.
+    void RefuseSerial() const {
+        Open();  // the schema
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON records"
+                               " WHEN NEW.serial = 'refused'"
+                               " BEGIN SELECT RAISE(ABORT, 'serial refused'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
 
   private:
     test::TempDir dir_;
 };
+
+Record Refused(int64_t timeMs) {
+    Record r = Sample(timeMs);
+    r.serial = "refused";
+    return r;
+}
 
 TEST(SpoolReplay, WritesEveryRecordThenRemovesTheSpoolAndAgainAddsNothing) {
     test::TempDir work;
@@ -209,13 +231,54 @@ TEST(SpoolReplay, RecordSpooledMeanwhileIsKeptAndAnUnendedReplayIsFinished) {
     for (const auto& name : work.Names()) EXPECT_EQ(name.find("spool"), std::string::npos) << name;
 }
 
+// A record the store refuses goes aside, its line whole, to register.rejected; the records
+// after it are written and the spool goes as usual, so that it never stops a replay again.
+TEST(SpoolReplay, ARecordTheStoreRefusesIsSetAsideWholeAndTheRestIsWritten) {
+    test::TempDir work;
+    platform::Files files(work.Path());
+    Spool spool(files);
+    const Record first = Sample(1), refused = Refused(2), third = Sample(3);
+    // As a later program might have written it: a key this one does not know.
+    std::string refusedLine = ToJsonLine(refused);
+    refusedLine.insert(refusedLine.size() - 1, ",\"later\":\"kept\"");
+    std::ofstream(work.Path() + "/" + kSpoolFile, std::ios::binary) << ToJsonLine(first) << "\n"
+                                                                    << refusedLine << "\n";
+    spool.Add(third);
+
+    SqliteAt db;
+    db.RefuseSerial();
+    auto store = db.Open();
+    const Spool::Replayed replayed = spool.Replay(*store);
+    EXPECT_EQ(replayed.records, 3);
+    EXPECT_EQ(replayed.setAside, 1);
+    EXPECT_EQ(replayed.refusal, db.File() + ": serial refused");
+    EXPECT_TRUE(replayed.badLines.empty());
+    EXPECT_FALSE(spool.Exists());
+    EXPECT_EQ(AsSent(store->Newest(10)), (std::vector<Record>{third, first}));
+    const std::string rejected = work.Path() + "/" + kRejectedFile;
+    EXPECT_EQ(Contents(rejected), refusedLine + "\n");
+    EXPECT_EQ(FromJsonLine(refusedLine), refused);
+
+    // The same spool again (a crash before it was removed): the refused line is not doubled.
+    std::ofstream(work.Path() + "/" + kSpoolFile, std::ios::binary) << refusedLine << "\n"
+                                                                    << ToJsonLine(first) << "\n";
+    EXPECT_EQ(spool.Replay(*store).setAside, 1);
+    EXPECT_EQ(Contents(rejected), refusedLine + "\n");
+    spool.Add(Sample(4));
+    EXPECT_EQ(spool.Replay(*store).setAside, 0);
+    EXPECT_EQ(Contents(rejected), refusedLine + "\n");
+    for (const auto& name : work.Names()) EXPECT_EQ(name.find("spool"), std::string::npos) << name;
+}
+
 // A store that can be taken away and given back, as a locked file or a server that went down.
 struct SwitchableStore {
     SqliteAt db;
     bool down = false;
+    StoreError::Kind downKind = StoreError::Kind::kBusy;  // what its failures say while down
+    bool releasesWhileDown = false;  // the lock came free again by the time of a release
     Register::Opener Opener() {
         return [this]() -> std::unique_ptr<Store> {
-            if (down) throw StoreError("register.db: database is locked");
+            if (down) throw StoreError("register.db: database is locked", downKind);
             return std::make_unique<Forward>(*this);
         };
     }
@@ -224,7 +287,7 @@ struct SwitchableStore {
       public:
         explicit Forward(SwitchableStore& s) : s_(s), store_(s.db.Open()) {}
         void Write(const Record& r) override {
-            if (s_.down) throw StoreError("register.db: database is locked");
+            if (s_.down) throw StoreError("register.db: database is locked", s_.downKind);
             store_->Write(r);
         }
         std::vector<Record> Newest(int n) override { return store_->Newest(n); }
@@ -237,7 +300,11 @@ struct SwitchableStore {
             return store_->HolderOf(n, p, i);
         }
         ClaimAnswer Claim(const ClaimRequest& q) override { return store_->Claim(q); }
-        void Release(const std::string& id) override { store_->Release(id); }
+        void Release(const std::string& id) override {
+            if (s_.down && !s_.releasesWhileDown)
+                throw StoreError("register.db: database is locked", s_.downKind);
+            store_->Release(id);
+        }
         void Confirm(const std::string& id) override { store_->Confirm(id); }
         FreeIdent NextFreeIdent(const std::string& n, int p, int from, const std::string& s,
                                 const std::string& id, int64_t now) override {
@@ -302,6 +369,125 @@ TEST(Register, TheProblemNamesTheSpoolLinesThatAreNoRecords) {
         EXPECT_EQ(problem.rfind(kSpoolFile, 0), 0u) << problem;
     }
 }
+
+// A store busy or unreachable on a record's write, or one that fails every write (a failure of
+// its own, as a read-only or damaged file), refuses no record: the spool stays as it is,
+// nothing is set aside.
+TEST(SpoolReplay, AStoreBusyOrTakingNoWriteSetsNothingAside) {
+    struct Case {
+        StoreError::Kind kind;
+        bool releases;  // it takes the write that changes nothing
+    };
+    for (const Case& c :
+         {Case{StoreError::Kind::kBusy, true}, Case{StoreError::Kind::kUnreachable, true},
+          Case{StoreError::Kind::kFailed, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        test::TempDir work;
+        platform::Files files(work.Path());
+        Spool spool(files);
+        spool.Add(Sample(1));
+        const std::string spooled = Contents(work.Path() + "/" + kSpoolFile);
+        SwitchableStore backend;
+        backend.downKind = c.kind;
+        backend.releasesWhileDown = c.releases;
+        auto store = backend.Opener()();
+        backend.down = true;
+        EXPECT_THROW(spool.Replay(*store), StoreError);
+        std::string left;
+        for (const auto& name : work.Names()) left += Contents(work.Path() + "/" + name);
+        EXPECT_EQ(left, spooled);
+        EXPECT_FALSE(std::filesystem::exists(work.Path() + "/" + kRejectedFile));
+    }
+}
+
+// A record written directly that the store refuses goes aside at once and is told so; one that
+// waited in the spool and is refused when the store is back is told with the next write.
+TEST(Register, ARefusedRecordIsSetAsideAndToldAndTheSpoolGoesOn) {
+    test::TempDir work;
+    platform::Files files(work.Path());
+    SwitchableStore backend;
+    backend.db.RefuseSerial();
+    Register reg(backend.Opener(), files);
+    const std::string rejected = work.Path() + "/" + kRejectedFile;
+
+    const Record refused = Refused(1);
+    Register::Outcome outcome = reg.Write(refused);
+    EXPECT_EQ(outcome.kept, Register::Kept::kRejected);
+    EXPECT_EQ(
+        outcome.reason,
+        backend.db.File() + ": serial refused - the record is set aside in register.rejected");
+    EXPECT_EQ(Contents(rejected), ToJsonLine(refused) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(work.Path() + "/" + kSpoolFile));
+    outcome = reg.Write(Sample(2));
+    EXPECT_EQ(outcome.kept, Register::Kept::kStored);
+    EXPECT_EQ(outcome.reason + outcome.setAside, "");
+
+    // Spooled while the store was down; refused when it is back, and told once.
+    backend.down = true;
+    const Record late = Refused(3), next = Sample(4);
+    EXPECT_EQ(reg.Write(late).kept, Register::Kept::kSpooled);
+    backend.down = false;
+    outcome = reg.Write(next);
+    EXPECT_EQ(outcome.kept, Register::Kept::kStored);
+    EXPECT_EQ(outcome.setAside, backend.db.File() +
+                                    ": serial refused - 1 record of register.spool set aside in "
+                                    "register.rejected");
+    EXPECT_EQ(reg.Problem(), outcome.setAside);
+    EXPECT_EQ(Contents(rejected), ToJsonLine(refused) + "\n" + ToJsonLine(late) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(work.Path() + "/" + kSpoolFile));
+    EXPECT_EQ(reg.Write(Sample(5)).setAside, "");
+    EXPECT_EQ(backend.db.Open()->Newest(10).size(), 3u);
+    EXPECT_EQ(reg.Close(), "");
+}
+
+#if !defined(_WIN32)
+// A FIFO (or a link) under the spool's name is never waited on or written through: the record
+// is kept in memory, as when the spool cannot be written, and the message says why. A FIFO as
+// register.rejected sends a refused record to the spool instead.
+TEST(Register, AFifoAsTheSpoolKeepsTheRecordInMemoryWithoutWaiting) {
+    test::TempDir work;
+    platform::Files files(work.Path());
+    SwitchableStore backend;
+    backend.down = true;
+    ASSERT_EQ(::mkfifo((work.Path() + "/" + kSpoolFile).c_str(), 0600), 0);
+    Register reg(backend.Opener(), files);
+    const Record a = Sample(1);
+    const Register::Outcome outcome = reg.Write(a);
+    EXPECT_EQ(outcome.kept, Register::Kept::kInMemory);
+    EXPECT_EQ(outcome.reason,
+              "register.db: database is locked; register.spool not written either: "
+              "register.spool: not a regular file (a FIFO)");
+    EXPECT_EQ(reg.Close(), ToJsonLine(a) + "\n");
+
+    test::TempDir other;
+    platform::Files otherFiles(other.Path());
+    ASSERT_EQ(::mkfifo((other.Path() + "/" + kRejectedFile).c_str(), 0600), 0);
+    backend.down = false;
+    backend.db.RefuseSerial();
+    Register refusing(backend.Opener(), otherFiles);
+    const Record refused = Refused(2);
+    EXPECT_EQ(refusing.Write(refused).kept, Register::Kept::kSpooled);
+    EXPECT_EQ(Contents(other.Path() + "/" + kSpoolFile), ToJsonLine(refused) + "\n");
+
+    // A link as the spool: moved aside and kept, never read through; the file it points to is
+    // left as it was, and the next record gets a spool of its own.
+    test::TempDir linked;
+    platform::Files linkedFiles(linked.Path());
+    const std::string elsewhere = linked.Path() + "/elsewhere";
+    const std::string theirs = ToJsonLine(Sample(3)) + "\n";
+    std::ofstream(elsewhere, std::ios::binary) << theirs;
+    std::filesystem::create_symlink("elsewhere", linked.Path() + "/" + kSpoolFile);
+    Register viaLink(backend.Opener(), linkedFiles);
+    EXPECT_NE(viaLink.Problem().find(": not a regular file (a symbolic link); the file is kept"),
+              std::string::npos)
+        << viaLink.Problem();
+    EXPECT_EQ(Contents(elsewhere), theirs);
+    backend.down = true;
+    const Record b = Sample(4);
+    EXPECT_EQ(viaLink.Write(b).kept, Register::Kept::kSpooled);
+    EXPECT_EQ(Contents(linked.Path() + "/" + kSpoolFile), ToJsonLine(b) + "\n");
+}
+#endif
 
 #if VTR_DISK_FAULTS
 // A file-size limit of nothing, as a full disk.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/path-kind.h"
 #include "platform/posix/stat-time.h"
 #include "platform/system-parts.h"
 
@@ -65,6 +66,42 @@ void KeepOwnerAndMode(int fd, const struct stat& old) {
     ::fchmod(fd, old.st_mode & 0777);
 }
 
+// What stands under `path` when it is no regular file, for the message: "a FIFO", "a
+// symbolic link", ...
+std::string NotRegularText(const std::string& path) {
+    struct stat st {};
+    const bool link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return "not a regular file (" +
+           (link ? std::string("a symbolic link") : PathKindName(KindOfPath(path))) + ")";
+}
+
+// `path` itself opened with `flags`, when it is a regular file: a link is not followed, and a
+// FIFO or device is not waited on (O_NONBLOCK: a FIFO without its other end fails at once, one
+// with it opens and is refused here). Errors name the file as `name`.
+int OpenRegularDescriptor(const std::string& path, const std::string& name, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (err == ENOENT && !(flags & O_CREAT)) throw RunError(kFileNotFound, name);
+            throw RunError(kPathAccessError, name + ": " + std::strerror(err));
+        }
+        if (!S_ISREG(st.st_mode))
+            throw RunError(kPathAccessError, name + ": " + NotRegularText(path));
+        throw RunError(kPathAccessError, name + ": " + std::strerror(err));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw RunError(kPathAccessError, name + ": " + NotRegularText(path));
+    }
+    // A regular file: reads and writes go as without the flag, which is taken off again.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
+
 Files::Stamp StampOf(const struct stat& st) {
     const timespec modified = ModifiedTime(st);
     return Files::Stamp{true, static_cast<int64_t>(modified.tv_sec),
@@ -73,6 +110,10 @@ Files::Stamp StampOf(const struct stat& st) {
 }
 
 }  // namespace
+
+std::unique_ptr<FileReader> OpenRegularFile(const std::string& path, const std::string& name) {
+    return std::make_unique<DescriptorReader>(OpenRegularDescriptor(path, name, O_RDONLY), name);
+}
 
 struct FileSizeSignalIgnored::Saved {
     struct sigaction action {};
@@ -166,9 +207,7 @@ bool Files::Save(const std::string& name, const std::string& contents) const {
 
 void Files::Append(const std::string& name, const std::string& contents) const {
     FileSizeSignalIgnored fileSizeLimitIsAnError;
-    int fd =
-        ::open(PathOf(name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) throw RunError(kPathAccessError, name + ": " + std::strerror(errno));
+    const int fd = OpenRegularDescriptor(PathOf(name), name, O_WRONLY | O_CREAT | O_APPEND);
     struct stat st {};
     size_t done = 0;
     int err = 0;

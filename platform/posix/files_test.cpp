@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/errors.h"
@@ -307,6 +308,79 @@ TEST(FilesAppend, AddsWholePiecesAndCutsOffOneThatDoesNotFit) {
     EXPECT_TRUE(files.Remove("log.txt"));
     EXPECT_FALSE(files.Remove("log.txt"));
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{});
+}
+
+// What stands under a name the register appends to: only a regular file of that very name is
+// written or read. A FIFO is never waited on (with or without a program at its other end), a
+// link never followed (its target left as it was, a dangling one not created), a directory
+// refused; each says what it is.
+TEST(FilesRegularOnly, AppendAndReadRefuseWhatIsNoRegularFileWithoutWaiting) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& dir, const std::string& path)> make;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"FIFO, nobody reading", [](auto&, auto& path) { ::mkfifo(path.c_str(), 0600); },
+         "not a regular file (a FIFO)"},
+        {"link to a file",
+         [](auto& dir, auto& path) {
+             Write(dir + "/target", "theirs\n");
+             fs::create_symlink("target", path);
+         },
+         "not a regular file (a symbolic link)"},
+        {"dangling link", [](auto&, auto& path) { fs::create_symlink("nowhere", path); },
+         "not a regular file (a symbolic link)"},
+        {"directory", [](auto&, auto& path) { fs::create_directory(path); },
+         "not a regular file (a directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string path = dir.Path() + "/register.spool";
+        c.make(dir.Path(), path);
+        Files files(dir.Path());
+        for (bool append : {true, false}) {
+            try {
+                if (append)
+                    files.Append("register.spool", "line\n");
+                else
+                    files.ReadRegular("register.spool");
+                ADD_FAILURE() << (append ? "appended" : "read");
+            } catch (const RunError& e) {
+                EXPECT_EQ(e.number(), kPathAccessError);
+                EXPECT_EQ(e.detail(), std::string("register.spool: ") + c.said);
+            }
+        }
+        if (fs::exists(dir.Path() + "/target")) {
+            EXPECT_EQ(Contents(dir.Path() + "/target"), "theirs\n");
+        }
+        EXPECT_FALSE(fs::exists(dir.Path() + "/nowhere"));
+    }
+
+    // A FIFO with a program reading at its other end: refused all the same, nothing sent to it.
+    test::TempDir dir;
+    const std::string path = dir.Path() + "/register.spool";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Files files(dir.Path());
+    EXPECT_THROW(files.Append("register.spool", "line\n"), RunError);
+    char got[8];
+    EXPECT_LE(::read(reader, got, sizeof got), 0);
+    ::close(reader);
+
+    // A regular file is read and written as ever; a missing one is error 53 to read.
+    Files plain(dir.Path());
+    plain.Append("log", "one\n");
+    plain.Append("log", "two\n");
+    EXPECT_EQ(plain.ReadRegular("log"), "one\ntwo\n");
+    try {
+        plain.ReadRegular("missing");
+        ADD_FAILURE() << "read a missing file";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), kFileNotFound);
+    }
 }
 
 }  // namespace

@@ -134,7 +134,58 @@ DWORD WriteAll(HANDLE handle, const std::string& contents, OVERLAPPED* atEnd) {
     return ERROR_SUCCESS;
 }
 
+// `path` itself opened as CreateFileW would with `access`, `share` and `disposition`, when it
+// is an ordinary file on disk: a link (a reparse point) is opened as itself and refused, never
+// followed, and a device or pipe is refused. Errors name the file as `name`.
+HANDLE OpenRegularHandle(const std::string& path, const std::string& name, DWORD access,
+                         DWORD share, DWORD disposition) {
+    if (windows::IsReservedName(LastPart(path)))
+        throw RunError(kPathAccessError, name + ": a name Windows reserves");
+    HANDLE handle =
+        ::CreateFileW(windows::WidePath(path).c_str(), access, share, nullptr, disposition,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        if (Missing(code) && disposition == OPEN_EXISTING) throw RunError(kFileNotFound, name);
+        throw RunError(kPathAccessError, Why(name, code));
+    }
+    std::string what;
+    switch (::GetFileType(handle)) {
+        case FILE_TYPE_DISK: {
+            BY_HANDLE_FILE_INFORMATION info{};
+            if (!::GetFileInformationByHandle(handle, &info))
+                what = "unknown";
+            else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                what = "a symbolic link";
+            else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                what = "a directory";
+            break;
+        }
+        case FILE_TYPE_CHAR:
+            what = "a device";
+            break;
+        case FILE_TYPE_PIPE:
+            what = kFifoKindName;
+            break;
+        default:
+            what = "unknown";
+            break;
+    }
+    if (!what.empty()) {
+        ::CloseHandle(handle);
+        throw RunError(kPathAccessError, name + ": not a regular file (" + what + ")");
+    }
+    return handle;
+}
+
 }  // namespace
+
+std::unique_ptr<FileReader> OpenRegularFile(const std::string& path, const std::string& name) {
+    HANDLE handle =
+        OpenRegularHandle(path, name, GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    return std::make_unique<HandleReader>(handle, name);
+}
 
 void CheckSystemFileName(const std::string& name) {
     windows::CheckNotReservedName(name);
@@ -239,18 +290,9 @@ bool Files::Save(const std::string& name, const std::string& contents) const {
 }
 
 void Files::Append(const std::string& name, const std::string& contents) const {
-    const std::string path = PathOf(name);
-    if (windows::IsReservedName(LastPart(path)))
-        throw RunError(kPathAccessError, name + ": a name Windows reserves");
-    HANDLE handle = ::CreateFileW(
-        windows::WidePath(path).c_str(), FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        throw RunError(kPathAccessError, Why(name, ::GetLastError()));
-    if (::GetFileType(handle) != FILE_TYPE_DISK) {
-        ::CloseHandle(handle);
-        throw RunError(kPathAccessError, name);
-    }
+    HANDLE handle = OpenRegularHandle(PathOf(name), name,
+                                      FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
     LARGE_INTEGER start{};
     const bool sized = ::GetFileSizeEx(handle, &start) != 0;
     // Every piece goes to the end of the file as it is when the piece is written.

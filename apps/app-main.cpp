@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "apps/internal-faults.h"
 #include "apps/register-query.h"
@@ -86,8 +87,20 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     // the screen; records the register and its spool could not take are written on standard
     // error once the terminal is given back, so that none is lost without a word.
     std::unique_ptr<reg::SiteRegister> registry = reg::OpenSiteRegister(site.registerAt, files);
-    auto tellUnwritten = [&registry] {
-        if (registry) std::cerr << registry->Close();
+    // The screens show a register's problem in a few words; its whole text goes to the trace at
+    // once and to standard error at the end.
+    std::vector<std::string> registerProblems;
+    if (registry)
+        registry->TellProblemsTo([&registerProblems, &trace](const std::string& text) {
+            if (trace) trace->Note("register: " + text);
+            registerProblems.push_back(text);
+        });
+    auto tellUnwritten = [&registry, &registerProblems, &entry] {
+        if (!registry) return;
+        const std::string unwritten = registry->Close();
+        for (const std::string& text : registerProblems)
+            std::cerr << entry.name << ": register: " << text << "\n";
+        std::cerr << unwritten;
     };
     std::string farewell;
     bool exited = true;

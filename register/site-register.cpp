@@ -23,7 +23,7 @@ SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform
 std::string SiteRegister::Write(const Record& record) {
     Register::Outcome outcome = register_.Write(record);
     lastStored_ = outcome.kept == Register::Kept::kStored;
-    return lastStored_ ? "" : outcome.reason;
+    return lastStored_ ? "" : outcome.brief;
 }
 
 std::optional<frame::IdentHolder> SiteRegister::HolderOf(const frame::IdentKey& key) {

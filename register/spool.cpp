@@ -365,12 +365,48 @@ Register::Register(Opener open, const platform::Files& files)
     Retry();
 }
 
+void Register::TellProblemsTo(std::function<void(const std::string&)> tell) {
+    tell_ = std::move(tell);
+    told_.clear();
+    TellProblem();
+}
+
+void Register::SetProblem(std::string full, std::string brief) {
+    problem_ = std::move(full);
+    reason_ = std::move(brief);
+}
+
+void Register::TellProblem() {
+    if (problem_.empty()) told_.clear();
+    if (problem_.empty() || problem_ == told_) return;
+    told_ = problem_;
+    if (tell_) tell_(problem_);
+}
+
+void Register::Stopped(int signal) {
+    stoppedBy_ = signal;
+    store_.reset();  // its connection is left in the middle of a statement
+    SetProblem("the program was stopped (signal " + std::to_string(signal) +
+                   ") while the register was working; records wait in " + kSpoolFile,
+               "program stopped");
+}
+
+void Register::ThrowIfStopped() const {
+    if (stoppedBy_ != 0) throw Terminated(stoppedBy_);
+}
+
 bool Register::StoreOpen() {
     if (store_) return true;
+    if (stoppedBy_ != 0) {
+        Stopped(stoppedBy_);  // still the problem
+        return false;
+    }
     try {
         store_ = open_();
     } catch (const StoreError& e) {
-        problem_ = e.what();
+        SetProblem(e.what(), e.reason());
+    } catch (const Terminated& t) {
+        Stopped(t.signal());
     }
     return store_ != nullptr;
 }
@@ -379,13 +415,16 @@ bool Register::Put(const Record& record, Outcome& outcome) {
     if (StoreOpen()) {
         try {
             store_->Write(record);
-            outcome = {Kept::kStored, ""};
+            outcome = {Kept::kStored, "", ""};
             return true;
         } catch (const StoreError& e) {
-            problem_ = e.what();
+            SetProblem(e.what(), e.reason());
+        } catch (const Terminated& t) {
+            Stopped(t.signal());
         }
     }
     outcome.reason = problem_;
+    outcome.brief = reason_;
     try {
         spool_.Add(record);
         outcome.kept = Kept::kSpooled;
@@ -393,48 +432,69 @@ bool Register::Put(const Record& record, Outcome& outcome) {
     } catch (const RunError& e) {
         outcome.kept = Kept::kInMemory;
         outcome.reason += "; " + std::string(kSpoolFile) + " not written either: " + e.detail();
+        outcome.brief = "store and spool both failed";
         return false;
     }
 }
 
 void Register::Retry() {
-    problem_.clear();
+    SetProblem("", "");
     std::vector<Record> still;
     for (const auto& record : pending_) {
         Outcome outcome;
         if (!Put(record, outcome)) {
             still.push_back(record);
-            problem_ = outcome.reason;
+            SetProblem(outcome.reason, outcome.brief);
         }
     }
     pending_ = std::move(still);
-    if (!StoreOpen()) return;
-    try {
-        auto replayed = spool_.Replay(*store_);
-        if (!replayed.badLines.empty()) {
-            std::string lines;
-            for (int n : replayed.badLines)
-                lines += (lines.empty() ? "" : ", ") + std::to_string(n);
-            problem_ = replayed.keptFile + ": line " + lines + " is no record; the file is kept";
+    if (StoreOpen()) {
+        try {
+            auto replayed = spool_.Replay(*store_);
+            if (!replayed.badLines.empty()) {
+                std::string lines;
+                for (int n : replayed.badLines)
+                    lines += (lines.empty() ? "" : ", ") + std::to_string(n);
+                SetProblem(
+                    replayed.keptFile + ": line " + lines + " is no record; the file is kept",
+                    "spool line unreadable");
+            }
+        } catch (const StoreError& e) {
+            SetProblem(e.what(), e.reason());
+        } catch (const RunError& e) {
+            SetProblem(std::string(kSpoolFile) + ": " + e.detail(), "spool unreadable");
+        } catch (const Terminated& t) {
+            Stopped(t.signal());
         }
-    } catch (const StoreError& e) {
-        problem_ = e.what();
-    } catch (const RunError& e) {
-        problem_ = std::string(kSpoolFile) + ": " + e.detail();
     }
+    TellProblem();
+    ThrowIfStopped();
 }
 
 Register::Outcome Register::Write(Record record) {
     if (record.uuid.empty()) record.uuid = NewUuid();
-    Retry();
+    try {
+        Retry();
+    } catch (const Terminated&) {
+        // The record goes to the spool below, and then the program goes on unwinding.
+    }
     Outcome outcome;
     if (!Put(record, outcome)) pending_.push_back(std::move(record));
-    if (outcome.kept == Kept::kStored && !pending_.empty()) outcome.reason = problem_;
+    if (outcome.kept == Kept::kStored && !pending_.empty()) {
+        outcome.reason = problem_;
+        outcome.brief = reason_;
+    }
+    TellProblem();
+    ThrowIfStopped();
     return outcome;
 }
 
 std::string Register::Close() {
-    Retry();
+    try {
+        Retry();
+    } catch (const Terminated&) {
+        // What is left goes out below.
+    }
     std::string out;
     for (const auto& record : pending_) out += ToJsonLine(record) + "\n";
     pending_.clear();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -203,9 +204,15 @@ TEST(SpoolReplay, RecordSpooledMeanwhileIsKeptAndAnUnendedReplayIsFinished) {
 struct SwitchableStore {
     SqliteAt db;
     bool down = false;
+    int stopBy = 0;
+    int writes = 0;  // the writes that reached the store
+    static StoreError Locked() {
+        return StoreError("register.db: database is locked", StoreError::Kind::kBusy,
+                          "locked by another program");
+    }
     Register::Opener Opener() {
         return [this]() -> std::unique_ptr<Store> {
-            if (down) throw StoreError("register.db: database is locked");
+            if (down) throw Locked();
             return std::make_unique<Forward>(*this);
         };
     }
@@ -214,7 +221,9 @@ struct SwitchableStore {
       public:
         explicit Forward(SwitchableStore& s) : s_(s), store_(s.db.Open()) {}
         void Write(const Record& r) override {
-            if (s_.down) throw StoreError("register.db: database is locked");
+            if (s_.down) throw Locked();
+            if (s_.stopBy) throw Terminated(s_.stopBy);  // a stop signal ended the statement
+            ++s_.writes;
             store_->Write(r);
         }
         std::vector<Record> Newest(int n) override { return store_->Newest(n); }
@@ -248,12 +257,18 @@ TEST(Register, SpoolsWhileTheStoreIsDownAndCatchesUpWhenItReturns) {
     backend.down = true;
     Register reg(backend.Opener(), files);
     EXPECT_EQ(reg.Problem(), "register.db: database is locked");  // for the start-up message
+    EXPECT_EQ(reg.Reason(), "locked by another program");         // the same, for row 24
+    std::vector<std::string> told;
+    reg.TellProblemsTo([&told](const std::string& text) { told.push_back(text); });
 
     Record a = Sample(1), b = Sample(2);
     a.uuid.clear();  // given one on the way
     auto outcome = reg.Write(a);
     EXPECT_EQ(outcome.kept, Register::Kept::kSpooled);
     EXPECT_EQ(outcome.reason, "register.db: database is locked");
+    EXPECT_EQ(outcome.brief, "locked by another program");
+    // The whole text told once while the problem lasts.
+    EXPECT_EQ(told, std::vector<std::string>{"register.db: database is locked"});
     EXPECT_TRUE(std::filesystem::exists(work.Path() + "/" + kSpoolFile));
 
     backend.down = false;
@@ -265,6 +280,32 @@ TEST(Register, SpoolsWhileTheStoreIsDownAndCatchesUpWhenItReturns) {
     EXPECT_EQ(stored[0], b);
     EXPECT_EQ(reg.Problem(), "");
     EXPECT_EQ(reg.Close(), "");
+}
+
+TEST(Register, AStopInAStatementSpoolsTheRecordAndUnwinds) {
+    test::TempDir work;
+    platform::Files files(work.Path());
+    SwitchableStore backend;
+    Register reg(backend.Opener(), files);
+    const Record first = Sample(1), second = Sample(2);
+    backend.stopBy = SIGTERM;
+    try {
+        reg.Write(first);
+        ADD_FAILURE() << "went on after the stop";
+    } catch (const Terminated& t) {
+        EXPECT_EQ(t.signal(), SIGTERM);
+    }
+    // The record of the interrupted operation, written on the way out: to the spool, the store
+    // left alone, and the program still unwinding.
+    backend.stopBy = 0;
+    EXPECT_THROW(reg.Write(second), Terminated);
+    EXPECT_EQ(backend.writes, 0);
+    EXPECT_EQ(reg.Reason(), "program stopped");
+    EXPECT_EQ(reg.Close(), "");  // nothing left in memory, and no Terminated at exit
+    std::istringstream spool(files.Read(kSpoolFile));
+    std::vector<std::string> ids;
+    for (std::string line; std::getline(spool, line);) ids.push_back(FromJsonLine(line)->uuid);
+    EXPECT_EQ(ids, (std::vector<std::string>{first.uuid, second.uuid}));
 }
 
 #if VTR_DISK_FAULTS

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "apps/internal-faults.h"
 #include "apps/register-query.h"
@@ -91,7 +92,18 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     // error once the terminal is given back, so that none is lost without a word, and the
     // status says so (cli::StatusWithUnrecorded).
     std::unique_ptr<reg::SiteRegister> registry = reg::OpenSiteRegister(site.registerAt, files);
-    auto tellUnwritten = [&registry](int status) {
+    // The screens show a register's problem in a few words; its whole text goes to the trace at
+    // once and to standard error at the end.
+    std::vector<std::string> registerProblems;
+    if (registry)
+        registry->TellProblemsTo([&registerProblems, &trace](const std::string& text) {
+            if (trace) trace->Note("register: " + text);
+            registerProblems.push_back(text);
+        });
+    auto tellUnwritten = [&registry, &registerProblems, &entry](int status) {
+        if (registry)
+            for (const std::string& text : registerProblems)
+                std::cerr << entry.name << ": register: " << text << "\n";
         return cli::CloseRegister(registry.get(), status, std::cerr);
     };
     std::string farewell;

@@ -120,9 +120,9 @@ int RunMode(const std::string& program, const frame::Profile* profile, const Mod
     platform::Platform machine{screen, keys, clock, files, *serial, nullptr};
     frame::Kit kit(machine);
     std::unique_ptr<reg::SiteRegister> registry = reg::OpenSiteRegister(site.registerAt, files);
-    if (registry && !registry->Problem().empty())
-        err << program << ": register not ready - " << registry->Problem() << " (records wait in "
-            << reg::kSpoolFile << ")\n";
+    if (registry && !registry->ProblemInFull().empty())
+        err << program << ": register not ready - " << registry->ProblemInFull()
+            << " (records wait in " << reg::kSpoolFile << ")\n";
 
     int status = kExitOk;
     {

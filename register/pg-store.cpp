@@ -1,6 +1,12 @@
 // The PostgreSQL register: one server shared by the benches of a workshop. Every statement goes
-// through PQexecParams with its values as parameters. One connection per store; a connection the
-// server dropped is opened again once before a statement is given up.
+// with its values as parameters. One connection per store; a connection the server dropped is
+// opened again once before a statement is given up.
+//
+// No wait on the server is for ever where a bench waits for it: the check of an ident, the claim
+// and the record's write each run in a transaction whose lock waits and statements give up after
+// a bound (lock_timeout, statement_timeout), as a busy register (StoreError::Kind::kBusy); the
+// look-ups of the histories have none, so that a long one is not cut. A stop signal ends any
+// wait at once: the statement is cancelled on the server and the program unwinds (Terminated).
 #include <libpq-fe.h>
 
 #include <array>
@@ -11,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/errors.h"
+#include "platform/stop-wait.h"
 #include "register/claim-rule.h"
 #include "register/schema.h"
 #include "register/store.h"
@@ -18,6 +26,14 @@
 
 namespace vtr::reg {
 namespace {
+
+// How long a bench waits for another's lock or a slow statement: the check of an ident (and the
+// claim it is part of) as long as the SQLite register's busy time-out, the record's write and the
+// preparing of the schema a little longer.
+constexpr int kCheckBoundMs = 2000;
+constexpr int kWriteBoundMs = 3000;
+// After a cancel, how long the server is given to say it stopped the statement.
+constexpr double kCancelAnswerSeconds = 2.0;
 
 // Parameter types (the server's type OIDs), so that no statement depends on type inference.
 constexpr Oid kText = 25;
@@ -162,6 +178,66 @@ std::string DescribeUrl(const std::string& url) {
     return Describe(db, host, port, user);
 }
 
+// What kind of failure a refused statement is, and its few words for the screens, by its SQLSTATE.
+struct Classified {
+    StoreError::Kind kind;
+    const char* reason;
+};
+Classified ClassifyState(std::string_view state) {
+    using Kind = StoreError::Kind;
+    struct Row {
+        std::string_view state;  // a whole code, or a class of two characters
+        Classified is;
+    };
+    static constexpr Row kRows[] = {
+        {"55P03", {Kind::kBusy, "locked by another bench"}},
+        {"57014", {Kind::kBusy, "server too slow to answer"}},
+        {"40001", {Kind::kBusy, "in conflict with other benches"}},
+        {"40P01", {Kind::kBusy, "in conflict with other benches"}},
+        {"57P01", {Kind::kUnreachable, "server shutting down"}},
+        {"57P02", {Kind::kUnreachable, "server shutting down"}},
+        {"57P03", {Kind::kUnreachable, "server starting up"}},
+        {"08", {Kind::kUnreachable, "connection lost"}},
+        {"42501", {Kind::kFailed, "permission denied"}},
+        {"42P01", {Kind::kFailed, "no schema"}},
+        {"25006", {Kind::kFailed, "server is read-only"}},
+        {"53100", {Kind::kFailed, "server disk full"}},
+        {"53", {Kind::kFailed, "server out of resources"}},
+        {"XX001", {Kind::kFailed, "database damaged"}},
+        {"XX002", {Kind::kFailed, "database damaged"}},
+    };
+    for (const Row& row : kRows)
+        if (state == row.state || (row.state.size() == 2 && state.substr(0, 2) == row.state))
+            return row.is;
+    return {Kind::kFailed, "statement refused"};
+}
+
+// The few words for a connection that could not be made, from libpq's message.
+const char* ConnectReason(std::string_view message) {
+    struct Row {
+        std::string_view says;
+        const char* reason;
+    };
+    static constexpr Row kRows[] = {
+        {"certificate verify failed", "TLS: certificate not trusted"},
+        {"certificate", "TLS: certificate refused"},
+        {"SSL", "TLS failed"},
+        {"password authentication failed", "password refused"},
+        {"no password supplied", "password needed"},
+        {"authentication failed", "login refused"},
+        {"no pg_hba.conf entry", "login refused"},
+        {"database \"", "no such database"},
+        {"role \"", "no such user"},
+        {"too many", "server full"},
+        {"starting up", "server starting up"},
+        {"shutting down", "server shutting down"},
+        {"could not translate host name", "server name unknown"},
+    };
+    for (const Row& row : kRows)
+        if (message.find(row.says) != std::string_view::npos) return row.reason;
+    return "server does not answer";
+}
+
 class PgStore : public Store, private RuleTables {
   public:
     explicit PgStore(const std::string& url) : secrets_(SecretsOf(url)), where_(DescribeUrl(url)) {
@@ -169,15 +245,15 @@ class PgStore : public Store, private RuleTables {
         if (!Options(PQconninfoParse(url.c_str(), &error))) {
             const std::string why = error ? Clean(error, secrets_) : "out of memory";
             PQfreemem(error);
-            throw StoreError(where_ + ": the URL does not parse: " + why);
+            throw StoreError(where_ + ": the URL does not parse: " + why, StoreError::Kind::kFailed,
+                             "register URL not readable");
         }
         // Defaults first, the URL after: whatever the URL says wins (expand_dbname).
         const char* keys[] = {"connect_timeout", "client_encoding", "dbname", nullptr};
         const char* values[] = {"2", "UTF8", url.c_str(), nullptr};
         conn_.reset(PQconnectdbParams(keys, values, 1));
         if (!conn_) throw StoreError(where_ + ": out of memory");
-        if (PQstatus(conn_.get()) != CONNECTION_OK)
-            throw StoreError(where_ + ": cannot connect: " + ConnError());
+        if (PQstatus(conn_.get()) != CONNECTION_OK) ConnectFailed(where_ + ": cannot connect: ");
         // A notice (a server's warning) would go to standard error, over the screen.
         PQsetNoticeProcessor(
             conn_.get(), [](void*, const char*) {}, nullptr);
@@ -189,8 +265,7 @@ class PgStore : public Store, private RuleTables {
     void Write(const Record& record) override {
         const Record r = ToStored(record);
         const std::string what = "writing a record";
-        Exec(what, "BEGIN");
-        inTransaction_ = true;
+        Begin(what, "BEGIN", kWriteBoundMs);
         try {
             TurnExpiredClaimsIntoHolds(what, r.timeMs);
             Exec(what, sql::kInsert,
@@ -205,8 +280,7 @@ class PgStore : public Store, private RuleTables {
                   Int4(r.readPrefix),   Int4(r.readIdent),     Int4(r.late ? 1 : 0)});
             // The record holds what its claim held: the claim ends with it.
             Exec(what, sql::kClaimEnd, {Text(r.uuid)});
-            Exec(what, "COMMIT");
-            inTransaction_ = false;
+            Commit(what);
         } catch (...) {
             Rollback();
             throw;
@@ -237,14 +311,12 @@ class PgStore : public Store, private RuleTables {
     std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
         const std::string what = "looking up the holder of an ident";
         // One snapshot for the whole look-up, as one read transaction.
-        Exec(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-        inTransaction_ = true;
+        Begin(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", kCheckBoundMs);
         try {
             what_ = what;
             std::optional<Holder> holder =
                 FindInTheWay(*this, Key{networkName, prefix, ident}, "", "", 0).holder;
-            Exec(what, "COMMIT");
-            inTransaction_ = false;
+            Commit(what);
             return holder;
         } catch (...) {
             Rollback();
@@ -267,7 +339,8 @@ class PgStore : public Store, private RuleTables {
             } catch (const Conflict&) {
                 if (attempt == kAttempts)
                     throw StoreError(where_ + ": " + what + ": still in conflict with other " +
-                                     "benches after " + std::to_string(kAttempts) + " attempts");
+                                         "benches after " + std::to_string(kAttempts) + " attempts",
+                                     StoreError::Kind::kBusy, "in conflict with other benches");
             }
         }
     }
@@ -281,15 +354,14 @@ class PgStore : public Store, private RuleTables {
                             const std::string& serial, const std::string& claimId,
                             int64_t nowMs) override {
         const std::string what = "looking for a free ident";
-        // One snapshot for the whole search, as one read transaction.
-        Exec(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-        inTransaction_ = true;
+        // One snapshot for the whole search, as one read transaction; each statement of it is a
+        // check and has the check's bound.
+        Begin(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", kCheckBoundMs);
         try {
             what_ = what;
             FreeIdent free =
                 FindFreeIdent(*this, Key{networkName, prefix, fromIdent}, serial, claimId, nowMs);
-            Exec(what, "COMMIT");
-            inTransaction_ = false;
+            Commit(what);
             return free;
         } catch (...) {
             Rollback();
@@ -348,15 +420,13 @@ class PgStore : public Store, private RuleTables {
     }
 
     ClaimAnswer ClaimOnce(const ClaimRequest& q, const std::string& what) {
-        Exec(what, "BEGIN ISOLATION LEVEL SERIALIZABLE");
-        inTransaction_ = true;
+        Begin(what, "BEGIN ISOLATION LEVEL SERIALIZABLE", kCheckBoundMs);
         conflictsRetry_ = true;
         try {
             what_ = what;
             TurnExpiredClaimsIntoHolds(what, q.nowMs);
             ClaimAnswer answer = DecideClaim(*this, q, q.nowMs);
-            Exec(what, "COMMIT");
-            inTransaction_ = false;
+            Commit(what);
             conflictsRetry_ = false;
             return answer;
         } catch (...) {
@@ -365,18 +435,56 @@ class PgStore : public Store, private RuleTables {
         }
     }
 
+    // Opens a transaction (`begin` is its BEGIN statement) in which every wait for a lock gives
+    // up after `boundMs`, and every statement a little after (so that a lock in the way is told
+    // as such): the server's time-outs, set for this transaction only.
+    void Begin(const std::string& what, const char* begin, int boundMs) {
+        constexpr int kStatementOverLockMs = 250;
+        Exec(what, begin);
+        inTransaction_ = true;
+        try {
+            Exec(what,
+                 "SELECT set_config('lock_timeout', $1, true), "
+                 "set_config('statement_timeout', $2, true)",
+                 {Text(std::to_string(boundMs) + "ms"),
+                  Text(std::to_string(boundMs + kStatementOverLockMs) + "ms")});
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+    }
+
+    void Commit(const std::string& what) {
+        Exec(what, "COMMIT");
+        inTransaction_ = false;
+    }
+
     void Rollback() {
-        Result(PQexec(conn_.get(), "ROLLBACK"));
+        // A connection whose statement did not end after its cancel cannot take another one.
+        if (!abandoned_ && PQstatus(conn_.get()) == CONNECTION_OK)
+            Result(PQexec(conn_.get(), "ROLLBACK"));
         inTransaction_ = false;
         conflictsRetry_ = false;
     }
 
     std::string ConnError() const { return Clean(PQerrorMessage(conn_.get()), secrets_); }
 
+    // A connection that could not be made (or made again): the server cannot be reached.
+    [[noreturn]] void ConnectFailed(const std::string& head) const {
+        const std::string why = ConnError();
+        throw StoreError(head + why, StoreError::Kind::kUnreachable, ConnectReason(why));
+    }
+
     [[noreturn]] void Fail(const std::string& what, const PGresult* res) const {
         const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        throw StoreError(where_ + ": " + what + ": " +
-                         (primary ? Clean(primary, secrets_) : ConnError()));
+        const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+        const std::string text =
+            where_ + ": " + what + ": " + (primary ? Clean(primary, secrets_) : ConnError());
+        // No answer at all, or the connection gone with it: the server cannot be reached.
+        if (!state || PQstatus(conn_.get()) != CONNECTION_OK)
+            throw StoreError(text, StoreError::Kind::kUnreachable, "connection lost");
+        const Classified is = ClassifyState(state);
+        throw StoreError(text, is.kind, is.reason);
     }
 
     // A statement with parameters (the store's reads and writes, also those of a claim or of the
@@ -393,17 +501,63 @@ class PgStore : public Store, private RuleTables {
         }
         const int count = static_cast<int>(params.size());
         if (params.empty())
-            return Result(PQexecParams(conn_.get(), sql.c_str(), count, types.data(), values.data(),
-                                       nullptr, nullptr, 0));
+            return Answer(PQsendQueryParams(conn_.get(), sql.c_str(), count, types.data(),
+                                            values.data(), nullptr, nullptr, 0));
         auto found = prepared_.find(sql);
         if (found == prepared_.end()) {
             const std::string name = "vtr_" + std::to_string(prepared_.size());
-            Result made(PQprepare(conn_.get(), name.c_str(), sql.c_str(), count, types.data()));
+            Result made =
+                Answer(PQsendPrepare(conn_.get(), name.c_str(), sql.c_str(), count, types.data()));
             if (!Ok(made.get())) return made;
             found = prepared_.emplace(sql, name).first;
         }
-        return Result(PQexecPrepared(conn_.get(), found->second.c_str(), count, values.data(),
-                                     nullptr, nullptr, 0));
+        return Answer(PQsendQueryPrepared(conn_.get(), found->second.c_str(), count, values.data(),
+                                          nullptr, nullptr, 0));
+    }
+
+    // The answer to the statement just sent (`sent` is what the send returned), as PQexec
+    // would give it: the last result, the first failure kept. libpq waits for the server by
+    // itself and goes back to its wait when a signal interrupts it, so the wait is done here,
+    // where a stop signal ends it: the statement is cancelled, and the program unwinds.
+    Result Answer(int sent) {
+        if (!sent) return nullptr;  // nothing went out: PQerrorMessage says why
+        PGconn* c = conn_.get();
+        Result answer;
+        for (;;) {
+            while (PQisBusy(c)) {
+                const platform::DescriptorWait w = platform::WaitToRead(PQsocket(c), -1, true);
+                if (w == platform::DescriptorWait::kStopped) Stopped();
+                if (!PQconsumeInput(c)) break;  // the connection failed: the result says so
+            }
+            PGresult* r = PQgetResult(c);
+            if (!r) return answer;
+            if (!answer || Ok(answer.get()))
+                answer.reset(r);
+            else
+                PQclear(r);
+        }
+    }
+
+    // A stop signal came while the server worked on a statement: it is cancelled there (a lock
+    // it waits for is given up), its answer taken, and the program unwinds as for that signal.
+    [[noreturn]] void Stopped() {
+        const int sig = platform::CaughtStopSignal();
+        PGconn* c = conn_.get();
+        if (PGcancel* cancel = PQgetCancel(c)) {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }
+        // The server's answer to the cancelled statement, so that the connection can go on.
+        while (PQisBusy(c) && !abandoned_) {
+            if (platform::WaitToRead(PQsocket(c), kCancelAnswerSeconds, false) !=
+                    platform::DescriptorWait::kReady ||
+                !PQconsumeInput(c))
+                abandoned_ = true;
+        }
+        if (!abandoned_)
+            while (PGresult* r = PQgetResult(c)) PQclear(r);
+        throw Terminated(sig);
     }
 
     static bool Ok(const PGresult* res) {
@@ -416,7 +570,11 @@ class PgStore : public Store, private RuleTables {
     // statement here may be repeated without harm. Inside one, a lost connection is a failure.
     Result Exec(const std::string& what, const std::string& sql,
                 const std::vector<Param>& params = {}) {
-        if (!inTransaction_ && PQstatus(conn_.get()) != CONNECTION_OK) Reconnect(what);
+        if (abandoned_ && inTransaction_)
+            throw StoreError(where_ + ": " + what + ": the connection was given up",
+                             StoreError::Kind::kUnreachable, "connection lost");
+        if (!inTransaction_ && (abandoned_ || PQstatus(conn_.get()) != CONNECTION_OK))
+            Reconnect(what);
         Result res = Run(sql, params);
         if (!inTransaction_ && !Ok(res.get()) && PQstatus(conn_.get()) != CONNECTION_OK) {
             Reconnect(what);
@@ -436,9 +594,10 @@ class PgStore : public Store, private RuleTables {
 
     void Reconnect(const std::string& what) {
         prepared_.clear();
+        abandoned_ = false;
         PQreset(conn_.get());
         if (PQstatus(conn_.get()) != CONNECTION_OK)
-            throw StoreError(where_ + ": " + what + ": cannot connect: " + ConnError());
+            ConnectFailed(where_ + ": " + what + ": cannot connect: ");
     }
 
     // Creates the schema on first use, in one transaction, brings a version-1 one up to date
@@ -446,24 +605,27 @@ class PgStore : public Store, private RuleTables {
     // programs starting on an empty database at once from both creating it.
     void Prepare() {
         const std::string what = "preparing the register";
-        Exec(what, "BEGIN");
-        inTransaction_ = true;
+        Begin(what, "BEGIN", kWriteBoundMs);
         try {
             Exec(what, "SELECT pg_advisory_xact_lock(7410523)");
             Result exists = Exec(what, "SELECT to_regclass('schema_version') IS NOT NULL");
             if (std::string_view(PQgetvalue(exists.get(), 0, 0)) == "t") {
                 Result v = Exec(what, sql::kReadVersion);
                 if (PQgetisnull(v.get(), 0, 0))
-                    throw StoreError(where_ + ": the schema_version table is empty");
+                    throw StoreError(where_ + ": the schema_version table is empty",
+                                     StoreError::Kind::kFailed, "no schema version");
                 const int64_t version = ToInt64(PQgetvalue(v.get(), 0, 0));
                 if (version > sql::kSchemaVersion)
                     throw StoreError(where_ + ": the register has schema version " +
-                                     std::to_string(version) + ", newer than this program knows (" +
-                                     std::to_string(sql::kSchemaVersion) + ")");
+                                         std::to_string(version) +
+                                         ", newer than this program knows (" +
+                                         std::to_string(sql::kSchemaVersion) + ")",
+                                     StoreError::Kind::kFailed, "schema newer than program");
                 if (version < 1)
                     throw StoreError(where_ + ": the register has schema version " +
-                                     std::to_string(version) +
-                                     ", which this program does not know");
+                                         std::to_string(version) +
+                                         ", which this program does not know",
+                                     StoreError::Kind::kFailed, "schema unknown");
                 if (version < 2)
                     for (const char* statement : sql::kUpgradeTo2) Exec(what, statement);
                 if (version < 3) {
@@ -482,8 +644,7 @@ class PgStore : public Store, private RuleTables {
                 for (const char* statement : sql::kUpgradeTo3) Exec(what, statement);
                 Exec(what, sql::kSetVersion, {Int4(sql::kSchemaVersion)});
             }
-            Exec(what, "COMMIT");
-            inTransaction_ = false;
+            Commit(what);
         } catch (...) {
             Rollback();
             throw;
@@ -568,6 +729,7 @@ class PgStore : public Store, private RuleTables {
     bool inTransaction_ = false;
     std::string what_;             // what the rule's statements are part of, for their messages
     bool conflictsRetry_ = false;  // in a claim's transaction: a conflict starts it again
+    bool abandoned_ = false;  // a cancelled statement never ended: the connection is opened anew
     std::unordered_map<std::string, std::string> prepared_;  // statement text -> its name
 };
 

@@ -3,6 +3,8 @@
 // a schema of its own (search_path through the URL's options), made fresh in SetUp.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -13,12 +15,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <latch>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/errors.h"
+#include "platform/plain-console.h"
 #include "register/store-contract.h"
 #include "register/store.h"
 
@@ -402,6 +407,143 @@ TEST_F(PgStore, AConnectionTheServerDroppedIsOpenedAgain) {
               "1");
     store->Write(Rec(2, 2000));
     EXPECT_EQ(store->Newest(10).size(), 2u);
+}
+
+// What a bench asks of the register while another bench holds a lock in its way.
+struct Waited {
+    std::string name;
+    double boundSeconds;  // the bound the store gives it
+    std::function<void(Store&)> ask;
+};
+
+const std::vector<Waited>& AskedUnderALock() {
+    static const std::vector<Waited> asked = {
+        {"claim", 2.0,
+         [](Store& s) {
+             s.Claim({"c-1", "NETWORK1", 100, 1234, "100001", "bench-2", 5000});
+         }},
+        {"holder look-up", 2.0, [](Store& s) { s.HolderOf("NETWORK1", 100, 1234); }},
+        {"free ident search", 2.0,
+         [](Store& s) { s.NextFreeIdent("NETWORK1", 100, 1234, "100001", "", 5000); }},
+        {"record write", 3.0, [](Store& s) { s.Write(Rec(7, 7000)); }},
+    };
+    return asked;
+}
+
+// Another bench's open transaction holds the register's tables, as a long write or a program
+// stopped in a debugger would, until it is closed; the server ends it after 6 s, so that a store
+// that waits for ever fails the test instead of hanging it.
+std::unique_ptr<Admin> HoldTables(const std::string& url, const std::string& records,
+                                  const std::string& claims) {
+    auto other = std::make_unique<Admin>(url);
+    other->Query("SET idle_in_transaction_session_timeout = '6s'");
+    other->Query("BEGIN");
+    other->Query("LOCK TABLE " + records + ", " + claims + " IN ACCESS EXCLUSIVE MODE");
+    return other;
+}
+
+TEST_F(PgStore, ALockInTheWayIsBusyWithinTheBound) {
+    auto store = OpenPostgres(url_);
+    store->Write(Rec(1, 1000));
+    for (const Waited& w : AskedUnderALock()) {
+        SCOPED_TRACE(w.name);
+        auto other = HoldTables(base_, Table("records"), Table("claims"));
+        const auto start = Clock::now();
+        try {
+            w.ask(*store);
+            ADD_FAILURE() << "answered through the lock";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.kind(), StoreError::Kind::kBusy) << e.what();
+            EXPECT_EQ(e.reason(), "locked by another bench") << e.what();
+        }
+        const std::chrono::duration<double> took = Clock::now() - start;
+        EXPECT_GE(took.count(), w.boundSeconds - 0.1);
+        EXPECT_LT(took.count(), w.boundSeconds + 1.0);
+    }
+    // The bounds were for those transactions only: the connection goes on as before.
+    EXPECT_EQ(store->Newest(5).size(), 1u);
+    EXPECT_EQ(store->HolderOf("NETWORK1", 100, 1234), (Held("100001", 1000, "bench-1")));
+}
+
+TEST_F(PgStore, AClaimRowAnotherBenchIsWritingIsBusyWithinTheBound) {
+    auto store = OpenPostgres(url_);
+    Admin other(url_);
+    other.Query("SET idle_in_transaction_session_timeout = '6s'");
+    other.Query("BEGIN");
+    other.Query(
+        "INSERT INTO claims (claim_id, network_name, prefix, ident, serial, bench, time_ms) "
+        "VALUES ('c-other', 'NETWORK1', 100, 1234, '200002', 'bench-9', 4000)");
+    const auto start = Clock::now();
+    try {
+        store->Claim({"c-1", "NETWORK1", 100, 1234, "100001", "bench-2", 5000});
+        ADD_FAILURE() << "claimed past the other bench's row";
+    } catch (const StoreError& e) {
+        EXPECT_EQ(e.kind(), StoreError::Kind::kBusy) << e.what();
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3000));
+    other.Query("ROLLBACK");
+    EXPECT_TRUE(store->Claim({"c-1", "NETWORK1", 100, 1234, "100001", "bench-2", 5000}).claimed);
+}
+
+TEST_F(PgStore, AHistoryLookUpWaitsPastTheBoundsForALock) {
+    auto store = OpenPostgres(url_);
+    store->Write(Rec(1, 1000));
+    auto other = HoldTables(base_, Table("records"), Table("claims"));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        other.reset();
+    });
+    const auto start = Clock::now();
+    EXPECT_EQ(store->Newest(5).size(), 1u);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(3400));
+    release.join();
+}
+
+// A stop signal sent to the thread that waits on the server, as the kernel delivers SIGTERM to
+// the program, with the handlers of the modes without the screens installed.
+class StopAfter {
+  public:
+    explicit StopAfter(std::chrono::milliseconds delay)
+        : target_(pthread_self()), thread_([this, delay] {
+              std::this_thread::sleep_for(delay);
+              pthread_kill(target_, SIGTERM);
+          }) {}
+    ~StopAfter() { thread_.join(); }
+
+  private:
+    pthread_t target_;
+    std::thread thread_;
+};
+
+TEST_F(PgStore, AStopSignalEndsAStatementWaitingForALock) {
+    auto store = OpenPostgres(url_);
+    store->Write(Rec(1, 1000));
+    std::vector<Waited> asked = AskedUnderALock();
+    asked.push_back({"history look-up", -1, [](Store& s) { s.Newest(5); }});
+    for (const Waited& w : asked) {
+        SCOPED_TRACE(w.name);
+        auto other = HoldTables(base_, Table("records"), Table("claims"));
+        const auto start = Clock::now();
+        {
+            platform::StopSignalsCaught caught;
+            StopAfter stop(std::chrono::milliseconds(300));
+            try {
+                w.ask(*store);
+                ADD_FAILURE() << "answered through the lock";
+            } catch (const Terminated& t) {
+                EXPECT_EQ(t.signal(), SIGTERM);
+            } catch (const StoreError& e) {
+                ADD_FAILURE() << "a stop taken for a failure: " << e.what();
+            }
+        }
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1200));
+        // Cancelled on the server too: nothing of the store's waits there any more.
+        EXPECT_EQ(admin_->Query("SELECT count(*) FROM pg_stat_activity WHERE application_name = '" +
+                                schema_ + "' AND wait_event_type = 'Lock'"),
+                  "0");
+    }
+    // The connection is still good for the next statement.
+    EXPECT_EQ(store->Newest(5).size(), 1u);
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ Record StandInOf(const Record& r) {
 
 std::string SiteRegister::Write(const Record& record) {
     Register::Outcome outcome = register_.Write(record);
-    std::string told = outcome.kept == Register::Kept::kStored ? "" : outcome.reason;
+    std::string told = outcome.kept == Register::Kept::kStored ? ""
+                       : outcome.brief.empty()                 ? outcome.reason
+                                                               : outcome.brief;
     if (outcome.kept == Register::Kept::kRejected && record.bSent) {
         // The record itself is set aside, but its B was sent: a stand-in of what it says of
         // the ident takes its place, and ends its claim as the record would have.

@@ -3,9 +3,11 @@
 // without a directory is taken in the working directory), the PostgreSQL server, or none. It is
 // opened once at start-up; when it cannot be, the program goes on and records wait in the spool
 // until the register can be opened again.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "frame/recorder.h"
 #include "frame/site-settings.h"
@@ -17,8 +19,14 @@ namespace vtr::reg {
 class SiteRegister : public frame::Recorder {
   public:
     SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files);
+    // The reasons the screens show are the few words; each whole text goes to TellProblemsTo.
     std::string Write(const Record& record) override;
-    std::string Problem() const override { return register_.Problem(); }
+    std::string Problem() const override { return register_.Reason(); }
+    // The whole text of the last problem, for the modes without the screens.
+    const std::string& ProblemInFull() const { return register_.Problem(); }
+    void TellProblemsTo(std::function<void(const std::string&)> tell) {
+        register_.TellProblemsTo(std::move(tell));
+    }
     // The store's holders and claims. When the store cannot be opened or read at the claim,
     // the answer says the ident was not checked (busy, or not reachable).
     std::optional<frame::IdentHolder> HolderOf(const frame::IdentKey& key);

@@ -102,9 +102,7 @@ TEST(SiteRegisterClaim, ARefusedRecordEndsItsClaimAndLeavesAHold) {
     Record run = ProgramRun("777001", 1234, 1'000);
     run.uuid = claim.claimId;
     run.bSent = true;
-    EXPECT_EQ(one.Write(run),
-              work.Path() +
-                  "/register.db: serial refused - the record is set aside in register.rejected");
+    EXPECT_EQ(one.Write(run), "record refused, set aside in register.rejected");
     one.EndClaim(claim.claimId, true);
     const frame::IdentClaimAnswer other = two.Claim(key, "777002", "bench 2", 2'000, false);
     EXPECT_EQ(other.claimId, "");

@@ -409,16 +409,53 @@ Register::Register(Opener open, const platform::Files& files)
 }
 
 void Register::NoteSetAside(const std::string& text) {
-    problem_ += (problem_.empty() ? "" : "; ") + text;
+    SetProblem(problem_ + (problem_.empty() ? "" : "; ") + text,
+               reason_.empty() ? "record refused, set aside" : reason_);
     setAside_ += (setAside_.empty() ? "" : "; ") + text;
+}
+
+void Register::TellProblemsTo(std::function<void(const std::string&)> tell) {
+    tell_ = std::move(tell);
+    told_.clear();
+    TellProblem();
+}
+
+void Register::SetProblem(std::string full, std::string brief) {
+    problem_ = std::move(full);
+    reason_ = std::move(brief);
+}
+
+void Register::TellProblem() {
+    if (problem_.empty()) told_.clear();
+    if (problem_.empty() || problem_ == told_) return;
+    told_ = problem_;
+    if (tell_) tell_(problem_);
+}
+
+void Register::Stopped(int signal) {
+    stoppedBy_ = signal;
+    store_.reset();  // its connection is left in the middle of a statement
+    SetProblem("the program was stopped (signal " + std::to_string(signal) +
+                   ") while the register was working; records wait in " + kSpoolFile,
+               "program stopped");
+}
+
+void Register::ThrowIfStopped() const {
+    if (stoppedBy_ != 0) throw Terminated(stoppedBy_);
 }
 
 bool Register::StoreOpen() {
     if (store_) return true;
+    if (stoppedBy_ != 0) {
+        Stopped(stoppedBy_);  // still the problem
+        return false;
+    }
     try {
         store_ = open_();
     } catch (const StoreError& e) {
-        problem_ = e.what();
+        SetProblem(e.what(), e.reason());
+    } catch (const Terminated& t) {
+        Stopped(t.signal());
     }
     return store_ != nullptr;
 }
@@ -427,7 +464,7 @@ bool Register::Put(const Record& record, Outcome& outcome) {
     if (StoreOpen()) {
         try {
             store_->Write(record);
-            outcome = {Kept::kStored, "", ""};
+            outcome = {Kept::kStored, "", "", ""};
             return true;
         } catch (const StoreError& e) {
             std::string why = e.what();
@@ -435,16 +472,20 @@ bool Register::Put(const Record& record, Outcome& outcome) {
                 try {
                     spool_.SetAside(record);
                     outcome = {Kept::kRejected,
-                               why + " - the record is set aside in " + kRejectedFile, ""};
+                               why + " - the record is set aside in " + kRejectedFile,
+                               std::string("record refused, set aside in ") + kRejectedFile, ""};
                     return true;
                 } catch (const RunError& aside) {
                     why += "; " + std::string(kRejectedFile) + " not written: " + aside.detail();
                 }
             }
-            problem_ = why;
+            SetProblem(why, e.reason());
+        } catch (const Terminated& t) {
+            Stopped(t.signal());
         }
     }
     outcome.reason = problem_;
+    outcome.brief = reason_;
     try {
         spool_.Add(record);
         outcome.kept = Kept::kSpooled;
@@ -452,6 +493,7 @@ bool Register::Put(const Record& record, Outcome& outcome) {
     } catch (const RunError& e) {
         outcome.kept = Kept::kInMemory;
         outcome.reason += "; " + std::string(kSpoolFile) + " not written either: " + e.detail();
+        outcome.brief = "store and spool both failed";
         return false;
     }
 }
@@ -470,14 +512,14 @@ std::string BadLinesText(const std::vector<int>& lines) {
 }  // namespace
 
 void Register::Retry() {
-    problem_.clear();
+    SetProblem("", "");
     std::vector<Record> still;
     std::vector<std::string> setAside;
     for (const auto& record : pending_) {
         Outcome outcome;
         if (!Put(record, outcome)) {
             still.push_back(record);
-            problem_ = outcome.reason;
+            SetProblem(outcome.reason, outcome.brief);
         } else if (outcome.kept == Kept::kRejected) {
             setAside.push_back(outcome.reason);
         }
@@ -487,40 +529,59 @@ void Register::Retry() {
         try {
             auto replayed = spool_.Replay(*store_);
             if (!replayed.badLines.empty())
-                problem_ = replayed.keptFile + ": " + BadLinesText(replayed.badLines) +
-                           "; the file is kept";
+                SetProblem(replayed.keptFile + ": " + BadLinesText(replayed.badLines) +
+                               "; the file is kept",
+                           "spool line unreadable");
             if (!replayed.unread.empty())
-                problem_ += (problem_.empty() ? "" : "; ") + replayed.unread;
+                SetProblem(problem_ + (problem_.empty() ? "" : "; ") + replayed.unread,
+                           reason_.empty() ? "spool unreadable" : reason_);
             if (replayed.setAside > 0)
                 setAside.push_back(replayed.refusal + " - " + std::to_string(replayed.setAside) +
                                    (replayed.setAside == 1 ? " record" : " records") + " of " +
                                    kSpoolFile + " set aside in " + kRejectedFile);
         } catch (const StoreError& e) {
-            problem_ = e.what();
+            SetProblem(e.what(), e.reason());
         } catch (const RunError& e) {
-            problem_ = std::string(kSpoolFile) + ": " + e.detail();
+            SetProblem(std::string(kSpoolFile) + ": " + e.detail(), "spool unreadable");
+        } catch (const Terminated& t) {
+            Stopped(t.signal());
         }
     }
     for (const std::string& text : setAside) NoteSetAside(text);
+    TellProblem();
+    ThrowIfStopped();
 }
 
 Register::Outcome Register::Write(Record record) {
     if (record.uuid.empty()) record.uuid = NewUuid();
-    Retry();
+    try {
+        Retry();
+    } catch (const Terminated&) {
+        // The record goes to the spool below, and then the program goes on unwinding.
+    }
     Outcome outcome;
     if (!Put(record, outcome)) {
         // Kept in memory, it reaches the register after records that may have been made later.
         record.late = true;
         pending_.push_back(std::move(record));
     }
-    if (outcome.kept == Kept::kStored && !pending_.empty()) outcome.reason = problem_;
+    if (outcome.kept == Kept::kStored && !pending_.empty()) {
+        outcome.reason = problem_;
+        outcome.brief = reason_;
+    }
     outcome.setAside = std::move(setAside_);
     setAside_.clear();
+    TellProblem();
+    ThrowIfStopped();
     return outcome;
 }
 
 std::string Register::Close() {
-    Retry();
+    try {
+        Retry();
+    } catch (const Terminated&) {
+        // What is left goes out below.
+    }
     std::string out;
     for (const auto& record : pending_) out += ToJsonLine(record) + "\n";
     pending_.clear();

@@ -87,11 +87,15 @@ class Register {
     struct Outcome {
         Kept kept = Kept::kStored;
         std::string reason;  // why the store did not take it (and the spool, if neither)
+        std::string brief;   // the same in a few words, for row 24 of the screens
         // Records waiting from before that the store refused meanwhile and that went to
         // register.rejected (not told yet); empty when there were none.
         std::string setAside;
     };
     // Tries again what is waiting, then writes the record (a UUID is given to one without).
+    // A stop signal that ends a statement of the store's (Terminated) leaves the store alone
+    // from then on: this record and every later one go to the spool, and Write, Retry and
+    // Current unwind with Terminated once they have put them there.
     Outcome Write(Record record);
     // Writes the records kept in memory and the spool to the store where it takes them now (to
     // the spool where only that works).
@@ -99,6 +103,11 @@ class Register {
     // The last attempt's failure, empty when the store took everything: for the message at
     // start-up and after an operation.
     const std::string& Problem() const { return problem_; }
+    // The same in a few words ("server does not answer", "file damaged"), for the screens.
+    const std::string& Reason() const { return reason_; }
+    // Each problem's whole text as it comes up (at once with the one there is now), for the
+    // trace and for standard error once the screen has ended.
+    void TellProblemsTo(std::function<void(const std::string&)> tell);
     size_t InMemory() const { return pending_.size(); }
     // The store, for the questions the programs ask of the register (who holds an ident): what
     // is waiting is tried first, so that the answer counts it; null when the store cannot be
@@ -108,11 +117,15 @@ class Register {
         return store_.get();
     }
     // At exit: tries once more, and returns the records still unwritten as JSON lines (each
-    // with its newline), for standard error; empty when there are none.
+    // with its newline), for standard error; empty when there are none. Never Terminated.
     std::string Close();
 
   private:
     bool StoreOpen();
+    void SetProblem(std::string full, std::string brief);
+    void TellProblem();
+    void Stopped(int signal);
+    void ThrowIfStopped() const;
     // To the store, else (a record the store refuses) register.rejected, else the spool; false
     // when none of them took it.
     bool Put(const Record& record, Outcome& outcome);
@@ -126,6 +139,10 @@ class Register {
     std::vector<Record> pending_;
     std::string problem_;
     std::string setAside_;  // set aside since the last Write told of it
+    std::string reason_;
+    std::function<void(const std::string&)> tell_;
+    std::string told_;   // the last problem told, so that one that stays is told once
+    int stoppedBy_ = 0;  // the stop signal that ended a statement of the store's
 };
 
 }  // namespace vtr::reg

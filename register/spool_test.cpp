@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -276,9 +277,14 @@ struct SwitchableStore {
     bool down = false;
     StoreError::Kind downKind = StoreError::Kind::kBusy;  // what its failures say while down
     bool releasesWhileDown = false;  // the lock came free again by the time of a release
+    int stopBy = 0;
+    int writes = 0;  // the writes that reached the store
+    StoreError Locked() const {
+        return StoreError("register.db: database is locked", downKind, "locked by another program");
+    }
     Register::Opener Opener() {
         return [this]() -> std::unique_ptr<Store> {
-            if (down) throw StoreError("register.db: database is locked", downKind);
+            if (down) throw Locked();
             return std::make_unique<Forward>(*this);
         };
     }
@@ -287,7 +293,9 @@ struct SwitchableStore {
       public:
         explicit Forward(SwitchableStore& s) : s_(s), store_(s.db.Open()) {}
         void Write(const Record& r) override {
-            if (s_.down) throw StoreError("register.db: database is locked", s_.downKind);
+            if (s_.down) throw s_.Locked();
+            if (s_.stopBy) throw Terminated(s_.stopBy);  // a stop signal ended the statement
+            ++s_.writes;
             store_->Write(r);
         }
         std::vector<Record> Newest(int n) override { return store_->Newest(n); }
@@ -325,12 +333,18 @@ TEST(Register, SpoolsWhileTheStoreIsDownAndCatchesUpWhenItReturns) {
     backend.down = true;
     Register reg(backend.Opener(), files);
     EXPECT_EQ(reg.Problem(), "register.db: database is locked");  // for the start-up message
+    EXPECT_EQ(reg.Reason(), "locked by another program");         // the same, for row 24
+    std::vector<std::string> told;
+    reg.TellProblemsTo([&told](const std::string& text) { told.push_back(text); });
 
     Record a = Sample(1), b = Sample(2);
     a.uuid.clear();  // given one on the way
     auto outcome = reg.Write(a);
     EXPECT_EQ(outcome.kept, Register::Kept::kSpooled);
     EXPECT_EQ(outcome.reason, "register.db: database is locked");
+    EXPECT_EQ(outcome.brief, "locked by another program");
+    // The whole text told once while the problem lasts.
+    EXPECT_EQ(told, std::vector<std::string>{"register.db: database is locked"});
     EXPECT_TRUE(std::filesystem::exists(work.Path() + "/" + kSpoolFile));
 
     backend.down = false;
@@ -488,6 +502,32 @@ TEST(Register, AFifoAsTheSpoolKeepsTheRecordInMemoryWithoutWaiting) {
     EXPECT_EQ(Contents(linked.Path() + "/" + kSpoolFile), ToJsonLine(b) + "\n");
 }
 #endif
+
+TEST(Register, AStopInAStatementSpoolsTheRecordAndUnwinds) {
+    test::TempDir work;
+    platform::Files files(work.Path());
+    SwitchableStore backend;
+    Register reg(backend.Opener(), files);
+    const Record first = Sample(1), second = Sample(2);
+    backend.stopBy = SIGTERM;
+    try {
+        reg.Write(first);
+        ADD_FAILURE() << "went on after the stop";
+    } catch (const Terminated& t) {
+        EXPECT_EQ(t.signal(), SIGTERM);
+    }
+    // The record of the interrupted operation, written on the way out: to the spool, the store
+    // left alone, and the program still unwinding.
+    backend.stopBy = 0;
+    EXPECT_THROW(reg.Write(second), Terminated);
+    EXPECT_EQ(backend.writes, 0);
+    EXPECT_EQ(reg.Reason(), "program stopped");
+    EXPECT_EQ(reg.Close(), "");  // nothing left in memory, and no Terminated at exit
+    std::istringstream spool(files.Read(kSpoolFile));
+    std::vector<std::string> ids;
+    for (std::string line; std::getline(spool, line);) ids.push_back(FromJsonLine(line)->uuid);
+    EXPECT_EQ(ids, (std::vector<std::string>{first.uuid, second.uuid}));
+}
 
 #if VTR_DISK_FAULTS
 // A file-size limit of nothing, as a full disk.

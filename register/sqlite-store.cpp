@@ -22,6 +22,31 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
 
+// A failure of SQLite's as a StoreError: its kind and its few words for the screens, by the
+// result code.
+StoreError Failure(const std::string& text, int code) {
+    using Kind = StoreError::Kind;
+    struct Row {
+        int code;
+        Kind kind;
+        const char* reason;
+    };
+    static constexpr Row kRows[] = {
+        {SQLITE_BUSY, Kind::kBusy, "locked by another program"},
+        {SQLITE_LOCKED, Kind::kBusy, "locked by another program"},
+        {SQLITE_CANTOPEN, Kind::kUnreachable, "file cannot be opened"},
+        {SQLITE_NOTADB, Kind::kFailed, "file damaged"},
+        {SQLITE_CORRUPT, Kind::kFailed, "file damaged"},
+        {SQLITE_FULL, Kind::kFailed, "disk full"},
+        {SQLITE_READONLY, Kind::kFailed, "file is read-only"},
+        {SQLITE_PERM, Kind::kFailed, "permission denied"},
+        {SQLITE_IOERR, Kind::kFailed, "disk error"},
+    };
+    for (const Row& row : kRows)
+        if ((code & 0xff) == row.code) return StoreError(text, row.kind, row.reason);
+    return StoreError(text, Kind::kFailed, "statement refused");
+}
+
 // A prepared statement, finalised with its scope.
 class Statement {
   public:
@@ -73,7 +98,9 @@ class Statement {
     void Check(int rc) {
         if (rc != SQLITE_OK) Fail();
     }
-    [[noreturn]] void Fail() { throw StoreError(where_ + ": " + sqlite3_errmsg(db_)); }
+    [[noreturn]] void Fail() {
+        throw Failure(where_ + ": " + sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
+    }
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
@@ -110,7 +137,7 @@ class SqliteStore : public Store, private RuleTables {
         if (rc != SQLITE_OK) {
             std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
             sqlite3_close(db_);
-            throw StoreError(file + ": " + why);
+            throw Failure(file + ": " + why, rc);
         }
         try {
             sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -349,11 +376,13 @@ class SqliteStore : public Store, private RuleTables {
         }
         if (version > sql::kSchemaVersion)
             throw StoreError(file_ + ": register schema version " + std::to_string(version) +
-                             " is newer than this program knows (" +
-                             std::to_string(sql::kSchemaVersion) + "); use a newer program");
+                                 " is newer than this program knows (" +
+                                 std::to_string(sql::kSchemaVersion) + "); use a newer program",
+                             StoreError::Kind::kFailed, "schema newer than program");
         if (version < 0)
             throw StoreError(file_ + ": register schema version " + std::to_string(version) +
-                             ", which this program does not know");
+                                 ", which this program does not know",
+                             StoreError::Kind::kFailed, "schema unknown");
         if (version == 0) {
             std::string table = sql::kRecordsTable;
             table.replace(table.find("%ID%"), 4, "INTEGER PRIMARY KEY");

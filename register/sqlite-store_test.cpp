@@ -67,13 +67,19 @@ Record Some() {
     return r;
 }
 
-std::string RefusalOf(const std::string& file) {
+// Why the file was refused: the whole text, then the kind and the few words for the screens.
+struct Refusal {
+    std::string text;
+    StoreError::Kind kind = StoreError::Kind::kFailed;
+    std::string reason;
+};
+Refusal RefusalOf(const std::string& file) {
     try {
         OpenSqlite(file);
     } catch (const StoreError& e) {
-        return e.what();
+        return {e.what(), e.kind(), e.reason()};
     }
-    return "opened";
+    return {"opened", StoreError::Kind::kFailed, ""};
 }
 
 TEST(SqliteStore, SchemaVersionedInWalMode) {
@@ -91,9 +97,11 @@ TEST(SqliteStore, NewerSchemaAndFilesThatAreNoRegisterAreRefusedByName) {
     SqliteRegister newer;
     newer.Open();
     RawDb(newer.File()).Exec("UPDATE schema_version SET version = 4");
-    std::string refusal = RefusalOf(newer.File());
-    EXPECT_NE(refusal.find(newer.File()), std::string::npos) << refusal;
-    EXPECT_NE(refusal.find("newer"), std::string::npos) << refusal;
+    Refusal refusal = RefusalOf(newer.File());
+    EXPECT_NE(refusal.text.find(newer.File()), std::string::npos) << refusal.text;
+    EXPECT_NE(refusal.text.find("newer"), std::string::npos) << refusal.text;
+    EXPECT_EQ(refusal.kind, StoreError::Kind::kFailed);
+    EXPECT_EQ(refusal.reason, "schema newer than program");
     EXPECT_EQ(RawDb(newer.File()).One("SELECT version FROM schema_version"), "4");  // untouched
 
     test::TempDir dir;
@@ -102,11 +110,15 @@ TEST(SqliteStore, NewerSchemaAndFilesThatAreNoRegisterAreRefusedByName) {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 13);
     std::ofstream(garbage, std::ios::binary) << bytes;
     refusal = RefusalOf(garbage);
-    EXPECT_EQ(refusal.rfind(garbage + ": ", 0), 0u) << refusal;
+    EXPECT_EQ(refusal.text.rfind(garbage + ": ", 0), 0u) << refusal.text;
+    EXPECT_EQ(refusal.kind, StoreError::Kind::kFailed);
+    EXPECT_EQ(refusal.reason, "file damaged");
 
     std::string nowhere = dir.Path() + "/no-such-dir/register.db";
     refusal = RefusalOf(nowhere);
-    EXPECT_EQ(refusal.rfind(nowhere + ": ", 0), 0u) << refusal;
+    EXPECT_EQ(refusal.text.rfind(nowhere + ": ", 0), 0u) << refusal.text;
+    EXPECT_EQ(refusal.kind, StoreError::Kind::kUnreachable);
+    EXPECT_EQ(refusal.reason, "file cannot be opened");
 }
 
 TEST(SqliteStore, WaitsForAnotherProgramsWriteAndGivesUpAfterTheTimeOut) {
@@ -133,6 +145,8 @@ TEST(SqliteStore, WaitsForAnotherProgramsWriteAndGivesUpAfterTheTimeOut) {
         ADD_FAILURE() << "written through a lock";
     } catch (const StoreError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(reg.File() + ": ", 0), 0u) << e.what();
+        EXPECT_EQ(e.kind(), StoreError::Kind::kBusy);
+        EXPECT_EQ(e.reason(), "locked by another program");
     }
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(1500));

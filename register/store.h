@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "register/holder-rule.h"
@@ -24,12 +25,28 @@ class StoreError : public std::runtime_error {
         kBusy,         // another program holds a lock past the time-out
         kUnreachable,  // the file or server cannot be reached at the moment
     };
-    explicit StoreError(const std::string& what, Kind kind = Kind::kFailed)
-        : std::runtime_error(what), kind_(kind) {}
+    // `reason` is the same failure in a few words for row 24 of the screens ("server does not
+    // answer", "file damaged"); what() is the whole text, for the trace and standard error.
+    explicit StoreError(const std::string& what, Kind kind = Kind::kFailed, std::string reason = "")
+        : std::runtime_error(what), kind_(kind), reason_(std::move(reason)) {}
     Kind kind() const { return kind_; }
+    // The few words; by the kind when the store gave none.
+    std::string reason() const {
+        if (!reason_.empty()) return reason_;
+        switch (kind_) {
+            case Kind::kBusy:
+                return "register busy";
+            case Kind::kUnreachable:
+                return "register unreachable";
+            case Kind::kFailed:
+                break;
+        }
+        return "register failed";
+    }
 
   private:
     Kind kind_;
+    std::string reason_;
 };
 
 // A holder as a run of `bench1` makes it in the tests and as the look-ups show it: kHeld.

@@ -6,12 +6,15 @@
 #include <iostream>
 #include <iterator>
 
+#include "platform/posix/stop-signals.h"
+
 namespace vtr::platform {
 
 namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t gStop = 0;
+bool gCatching = false;  // a StopSignalsCaught lives
 struct sigaction gOld[std::size(kStopSignals)];
 
 void OnStop(int sig) {
@@ -33,11 +36,13 @@ StopSignalsCaught::StopSignalsCaught() {
     sa.sa_handler = OnStop;
     for (size_t i = 0; i < std::size(kStopSignals); ++i)
         ::sigaction(kStopSignals[i], &sa, &gOld[i]);
+    gCatching = true;
 }
 
 StopSignalsCaught::~StopSignalsCaught() {
     for (size_t i = 0; i < std::size(kStopSignals); ++i)
         ::sigaction(kStopSignals[i], &gOld[i], nullptr);
+    gCatching = false;
 }
 
 void IgnoreBrokenPipe() {
@@ -49,6 +54,10 @@ void IgnoreBrokenPipe() {
 
 int PendingStopSignal() {
     return gStop;
+}
+
+int PlainStopSignal() {
+    return gCatching ? gStop : 0;
 }
 
 bool IsTerminal(const std::ostream& stream) {

@@ -23,6 +23,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/exit-restore.h"
+#include "platform/posix/stop-signals.h"
 
 // Last: curses and terminfo define many short macros.
 #define NCURSES_WIDECHAR 1
@@ -217,6 +218,10 @@ std::optional<Key> CharacterKey(wint_t ch) {
 }
 
 }  // namespace
+
+int TerminalStopSignal() {
+    return gStopSignal;
+}
 
 struct Terminal::Impl {
     enum class Colours { kNone, k8, k16 };

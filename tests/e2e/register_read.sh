@@ -75,4 +75,6 @@ has "$err" '"operation":"read"'
 has "$err" '"result":"ok"'
 has "$err" '"serial":"123456"'
 has "$err" '"ident":1234'
+# The screen told the reason in a few words; the whole text, with the file's name, is here.
+has "$err" 'portprog: register: register.db: '
 echo "PASS"

@@ -142,6 +142,10 @@ TEST(FleetRegisterPostgres, AServerThatStopsMidSeriesGetsTheSpoolWhenBack) {
     EXPECT_EQ(b.Letters(), "RABDARABDARABDA");
     // Told after each run whose record the server did not take, before the success prompt.
     EXPECT_TRUE(b.s.Seen(24, 1, "MISTAKE -  Register not written - ")) << b.s.Dump();
+    // In a few words that fit row 24 whole.
+    EXPECT_TRUE(
+        b.s.Seen(24, 1, "MISTAKE -  Register not written - server does not answer - press <ESC>"))
+        << b.s.Dump();
     // The spool, and what a replay tried before the next run moved aside (register.spool-*.replay).
     std::string spooled;
     for (const std::string& name : b.s.dir.Names())

@@ -353,13 +353,20 @@ TEST(FleetRegisterFaults, ADamagedRegisterSpoolsUntilAGoodOneReplaysIt) {
     EXPECT_TRUE(b.s.Seen(23, 2, "Register not reachable - ident 5/1234 not checked")) << b.s.Dump();
     const int notReady = b.FirstMistake("Register not ready - ");
     ASSERT_GE(notReady, 0) << b.s.Dump();
-    EXPECT_NE(b.s.recorder.frames[notReady][23].find("register.db"), std::string::npos)
+    // The reason in a few words, whole on row 24 (the file's name and SQLite's text go to the
+    // trace and to standard error).
+    EXPECT_EQ(b.s.recorder.frames[notReady][23].rfind(
+                  "MISTAKE -  Register not ready - file damaged - press <ESC>", 0),
+              0u)
         << b.s.recorder.frames[notReady][23];
     EXPECT_EQ(b.FirstSeen(24, 1, "MISTAKE"), notReady);  // the only one before the run
     // Written (to the spool) before the success prompt, and told so.
     const int notWritten = b.FirstMistake("Register not written - ");
     ASSERT_GE(notWritten, 0) << b.s.Dump();
-    EXPECT_NE(b.s.recorder.frames[notWritten][23].find("register.db"), std::string::npos);
+    EXPECT_EQ(b.s.recorder.frames[notWritten][23].rfind(
+                  "MISTAKE -  Register not written - file damaged - press <ESC>", 0),
+              0u)
+        << b.s.recorder.frames[notWritten][23];
     const int success = b.FirstSeen(23, 2, b.Success());
     EXPECT_GT(success, notWritten);
     EXPECT_LT(notReady, notWritten);
@@ -425,7 +432,9 @@ TEST(FleetRegisterFaults, ALockedRegisterSpoolsAndTellsIt) {
     ASSERT_TRUE(locked);
     const int notWritten = b.FirstMistake("Register not written - ");
     ASSERT_GE(notWritten, 0) << b.s.Dump();
-    EXPECT_NE(b.s.recorder.frames[notWritten][23].find("register.db"), std::string::npos)
+    EXPECT_EQ(b.s.recorder.frames[notWritten][23].rfind(
+                  "MISTAKE -  Register not written - locked by another program - press <ESC>", 0),
+              0u)
         << b.s.recorder.frames[notWritten][23];
     EXPECT_GT(b.FirstSeen(23, 2, b.Success()), notWritten);
     const std::vector<std::string> lines = Lines(b.s.ReadFile(reg::kSpoolFile));

@@ -3,12 +3,15 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/plain-console.h"
 #include "platform/serial-trace.h"
 #include "platform/system-clock.h"
 #include "platform/system.h"
 #include "platform/text-screen.h"
+#include "register/report.h"
+#include "register/spool.h"
 
 namespace vtr::cli {
 
@@ -44,6 +47,20 @@ int RunProgrammer(CliContext& c, const frame::Profile& profile, const ModeEntry&
         return kExitUsage;
     }
     return mode.programmer(c, program);
+}
+
+// The files records wait in now (the spool and the files a replay moved aside), as the note
+// at start-up names them; the spool, where the next ones go, when none waits yet.
+std::string WaitingFiles(const platform::Files& files) {
+    std::vector<std::string> names;
+    try {
+        names = reg::SpoolFiles(files);
+    } catch (const RunError&) {
+    }
+    if (names.empty()) return reg::kSpoolFile;
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : ", ") + reg::Printable(name);
+    return out;
 }
 
 }  // namespace
@@ -102,7 +119,7 @@ int RunMode(const std::string& program, const frame::Profile* profile, const Mod
     std::unique_ptr<reg::SiteRegister> registry = reg::OpenSiteRegister(site.registerAt, files);
     if (registry && !registry->Problem().empty())
         err << program << ": register not ready - " << registry->Problem() << " (records wait in "
-            << reg::kSpoolFile << ")\n";
+            << WaitingFiles(files) << ")\n";
 
     int status = kExitOk;
     {

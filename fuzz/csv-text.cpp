@@ -1,9 +1,9 @@
 // The CSV reader of the ident files and the register export (frame/csv-text.h): any bytes are
 // read or refused with the line named, never more; what is read, written again with the
 // separator found, reads back field for field.
-#include <algorithm>
-
 #include "frame/csv-text.h"
+
+#include <algorithm>
 
 #include "fuzz/support/fuzz-run.h"
 

@@ -377,6 +377,20 @@ TEST_F(RegisterQuery, TheLookUpsShowTheRecordsWaitingInTheSpool) {
     EXPECT_EQ(o.out, reg::RecordTable({late}, {aside}));
 }
 
+TEST_F(RegisterQuery, TheNoteAtStartNamesTheFilesRecordsWaitIn) {
+    Write("register.db", std::string(4096, 'x'));  // damaged: the records stay where they wait
+    Write("site.cfg", "com1 = /nonexistent/tty\n");
+    const std::string note =
+        "portprog: register not ready - register.db: file is not a database (records wait in ";
+    auto first = [](const std::string& text) { return text.substr(0, text.find('\n') + 1); };
+    EXPECT_EQ(first(Command({"--read"}).err), note + "register.spool)\n");  // where they will
+    const std::string aside = "register.spool-" + reg::NewUuid() + ".replay";
+    Write(aside, reg::ToJsonLine(kA) + "\n");
+    EXPECT_EQ(first(Command({"--read"}).err), note + aside + ")\n");
+    Write("register.spool", reg::ToJsonLine(kB) + "\n");
+    EXPECT_EQ(first(Command({"--read"}).err), note + aside + ", register.spool)\n");
+}
+
 TEST_F(RegisterQuery, UsageErrorsEndWithStatusTwo) {
     Fill({kA});
     const std::pair<std::vector<std::string>, const char*> cases[] = {

@@ -1,6 +1,7 @@
 #include "apps/register-query.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -9,21 +10,24 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/path-kind.h"
+#include "platform/path-parts.h"
+#include "register/spool.h"
 #include "register/store.h"
 
 namespace vtr::apps {
 
 const char* const kRegisterSwitches =
-    "--register | --register-find SERIAL|PPP/IIII | --register-csv FILE";
+    "--register | --register-find SERIAL|PPP/IIII | --register-csv FILE [--force]";
 
 static_assert(kNewestShown == 50, "the usage text names the number");
 const char* const kRegisterUsage =
     "  --register the newest 50 records of the radio register (site.cfg register)\n"
     "  --register-find SERIAL | PPP/IIII\n"
     "             the records of one radio by its serial number, or of one prefix/ident,\n"
-    "             newest first\n"
-    "  --register-csv FILE\n"
-    "             every record with all its fields written to FILE as CSV\n"
+    "             newest first (both: records still waiting in the spool first, marked)\n"
+    "  --register-csv FILE [--force]\n"
+    "             every record with all its fields written to FILE as CSV; --force\n"
+    "             replaces an existing FILE (never the register or the spool)\n"
     "             (these three: status 0 records shown or written, 1 none, 2 an error)\n";
 
 namespace {
@@ -31,13 +35,7 @@ namespace {
 constexpr const char* kNewest = "--register";
 constexpr const char* kFind = "--register-find";
 constexpr const char* kCsv = "--register-csv";
-
-// The directory part of a path ("." when it has none) and its last name.
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
+constexpr const char* kForce = "--force";
 
 // The register to look into, or nothing with the exit status set and the reason told.
 std::unique_ptr<reg::Store> OpenRegister(const std::string& program,
@@ -78,29 +76,146 @@ std::string Sought(const reg::FindKey& key) {
     return "prefix/ident " + reg::IdentText(key.prefix, key.ident);
 }
 
-int WriteCsv(const std::string& program, reg::Store& store, const frame::RegisterSetting& where,
-             const std::string& file, std::ostream& out, std::ostream& err) {
-    if (where.kind == frame::RegisterSetting::Kind::kSqlite &&
-        platform::SameFile(file, where.target)) {
-        err << program << ": " << file << " is the register itself: it is not overwritten\n";
+// The file the save would write: its directory, and its name there as Files::Save finds it
+// (an existing file matched ignoring letter case).
+struct Output {
+    platform::PathParts parts;
+    std::string path;
+    bool exists = false;
+};
+
+Output Resolve(const std::string& file) {
+    Output o;
+    o.parts = platform::SplitPath(file);
+    const std::optional<std::string> found = platform::Files(o.parts.directory).Find(o.parts.name);
+    o.exists = found.has_value();
+    if (found) o.parts.name = *found;
+    o.path = platform::Files(o.parts.directory).PathOf(o.parts.name);
+    return o;
+}
+
+// A file the export must never write, by its directory and its name there (any letter case),
+// or a pattern of names, and what it is.
+struct Kept {
+    std::string directory;
+    std::string name;  // whole, or with `prefix`/`suffix` the two ends of one
+    std::string prefix, suffix;
+    std::string what;
+};
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The register's files (SQLite: the file, its -wal, -shm and -journal) and the spool's (in the
+// working directory: register.spool and the files a replay moved aside).
+std::vector<Kept> KeptFiles(const frame::RegisterSetting& where) {
+    std::vector<Kept> kept;
+    if (where.kind == frame::RegisterSetting::Kind::kSqlite) {
+        const platform::PathParts reg = platform::SplitPath(where.target);
+        kept.push_back({reg.directory, reg.name, "", "", "the register itself"});
+        for (const char* tail : {"-wal", "-shm", "-journal"})
+            kept.push_back({reg.directory, reg.name + tail, "", "",
+                            std::string("the register's ") + tail + " file"});
+    }
+    kept.push_back({".", reg::kSpoolFile, "", "", "the register's spool"});
+    kept.push_back(
+        {".", "", std::string(reg::kSpoolFile) + "-", ".replay", "a file of the register's spool"});
+    return kept;
+}
+
+// What the output is of the files kept, by identity (a link or another spelling of one) or by
+// name in the same directory (one that is not there yet); empty when none.
+std::string KeptFileIs(const Output& out, const std::vector<Kept>& kept) {
+    const std::string name = Lower(out.parts.name);
+    for (const Kept& k : kept) {
+        if (!k.name.empty() &&
+            platform::SameFile(out.path, platform::Files(k.directory).PathOf(k.name)))
+            return k.what;
+        if (!platform::SameFile(out.parts.directory, k.directory)) continue;
+        if (!k.name.empty() ? name == Lower(k.name)
+                            : name.size() > k.prefix.size() + k.suffix.size() &&
+                                  name.starts_with(Lower(k.prefix)) && name.ends_with(k.suffix))
+            return k.what;
+    }
+    // The spool's files as they are now, whatever their names.
+    for (const std::string& spooled : reg::SpoolFiles(platform::Files(".")))
+        if (platform::SameFile(out.path, platform::Files(".").PathOf(spooled)))
+            return "a file of the register's spool";
+    return "";
+}
+
+int WriteCsv(const std::string& program, reg::Store& store, const RegisterQuery& query,
+             const frame::RegisterSetting& where, std::ostream& out, std::ostream& err) {
+    const std::string shown = reg::Printable(query.file);
+    const Output o = Resolve(query.file);
+    if (const std::string what = KeptFileIs(o, KeptFiles(where)); !what.empty()) {
+        err << program << ": " << shown << " is " << what << ": it is not overwritten\n";
+        return 2;
+    }
+    const platform::PathKind kind = platform::KindOfPath(o.path);
+    if (kind != platform::PathKind::kMissing && kind != platform::PathKind::kRegular) {
+        err << program << ": " << shown << " is " << platform::PathKindName(kind)
+            << ", not a file to write\n";
+        return 2;
+    }
+    if (o.exists && !query.force) {
+        err << program << ": " << shown << " exists"
+            << (o.parts.name != platform::SplitPath(query.file).name
+                    ? " (as " + reg::Printable(o.parts.name) + ")"
+                    : "")
+            << ": it is not replaced without --force\n";
         return 2;
     }
     // The whole register, oldest first, as a spreadsheet reads it down the page.
     std::vector<reg::Record> records = store.Newest(std::numeric_limits<int>::max());
     std::reverse(records.begin(), records.end());
-    auto [directory, name] = SplitPath(file);
     try {
-        platform::Files(directory).Save(name, reg::RecordsCsv(records));
+        platform::Files(o.parts.directory).Save(o.parts.name, reg::RecordsCsv(records));
     } catch (const RunError& e) {
         std::string why = e.detail();
-        if (why.rfind(name + ": ", 0) == 0) why.erase(0, name.size() + 2);
-        err << program << ": " << file << " not written: " << why << "\n";
+        if (why.rfind(o.parts.name + ": ", 0) == 0) why.erase(0, o.parts.name.size() + 2);
+        err << program << ": " << shown << " not written: " << reg::Printable(why) << "\n";
         return 2;
     }
     out << records.size() << (records.size() == 1 ? " record" : " records") << " written to "
-        << file << (records.empty() ? " (the register holds none: the heading row alone)" : "")
+        << shown << (records.empty() ? " (the register holds none: the heading row alone)" : "")
         << "\n";
     return records.empty() ? 1 : 0;
+}
+
+// The records waiting in the spool that the query asks for and the store does not hold yet,
+// newest first; a spool that cannot be read is told and passed over.
+std::vector<reg::Waiting> WaitingFor(const std::string& program, const RegisterQuery& query,
+                                     reg::Store& store, std::ostream& err) {
+    std::vector<reg::Waiting> all;
+    try {
+        all = reg::WaitingRecords(platform::Files("."));
+    } catch (const RunError& e) {
+        err << program
+            << ": the records waiting in the spool are not shown: " << reg::Printable(e.detail())
+            << "\n";
+        return {};
+    }
+    std::vector<reg::Waiting> out;
+    for (reg::Waiting& w : all) {
+        const reg::Record& r = w.record;
+        if (query.kind == RegisterQuery::Kind::kFind &&
+            (query.key.kind == reg::FindKey::Kind::kSerial
+                 ? r.serial != query.key.serial
+                 : r.prefix != query.key.prefix || r.ident != query.key.ident))
+            continue;
+        if (!store.ByUuidPrefix(r.uuid, 1).empty()) continue;  // written by a replay meanwhile
+        if (std::any_of(out.begin(), out.end(),
+                        [&](const reg::Waiting& o) { return o.record.uuid == r.uuid; }))
+            continue;
+        out.push_back(std::move(w));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const reg::Waiting& a, const reg::Waiting& b) {
+        return a.record.timeMs > b.record.timeMs;
+    });
+    return out;
 }
 
 }  // namespace
@@ -122,11 +237,14 @@ std::optional<RegisterQuery> ParseRegisterQuery(int argc, char** argv, std::stri
         return std::nullopt;
     }
     const std::string what = option == kFind ? "a serial number or PPP/IIII" : "a file name";
-    if (argc != 3) {
-        why = option + " takes " + what + (argc < 3 ? "" : ", one only");
+    // --register-csv FILE --force, or --force FILE.
+    std::vector<std::string> args(argv + 2, argv + argc);
+    const bool force = option == kCsv && std::erase(args, std::string(kForce)) > 0;
+    if (args.size() != 1 || argc - 2 > static_cast<int>(args.size()) + 1) {
+        why = option + " takes " + what + (args.empty() ? "" : ", one only");
         return std::nullopt;
     }
-    const std::string arg = argv[2];
+    const std::string arg = args[0];
     if (option == kFind) {
         auto key = reg::ParseFindKey(arg, why);
         if (!key) {
@@ -137,12 +255,13 @@ std::optional<RegisterQuery> ParseRegisterQuery(int argc, char** argv, std::stri
         query.key = *key;
         return query;
     }
-    if (arg.empty() || SplitPath(arg).second.empty()) {
+    if (arg.empty() || platform::SplitPath(arg).name.empty()) {
         why = option + " takes " + what + (arg.empty() ? "" : ", not a directory");
         return std::nullopt;
     }
     query.kind = RegisterQuery::Kind::kCsv;
     query.file = arg;
+    query.force = force;
     return query;
 }
 
@@ -153,17 +272,27 @@ int RunRegisterQuery(const std::string& program, const RegisterQuery& query,
     if (!store) return status;
     try {
         if (query.kind == RegisterQuery::Kind::kCsv)
-            return WriteCsv(program, *store, where, query.file, out, err);
+            return WriteCsv(program, *store, query, where, out, err);
+        const std::vector<reg::Waiting> waiting = WaitingFor(program, query, *store, err);
         std::vector<reg::Record> records;
-        bool more = false;  // the register holds more than are shown
+        std::vector<std::string> waitsIn;
+        for (const reg::Waiting& w : waiting) {
+            records.push_back(w.record);
+            waitsIn.push_back(w.file);
+        }
+        bool more = false;  // there are more than are shown
         if (query.kind == RegisterQuery::Kind::kNewest) {
-            records = store->Newest(kNewestShown + 1);
+            std::vector<reg::Record> stored = store->Newest(kNewestShown + 1);
+            records.insert(records.end(), stored.begin(), stored.end());
             more = records.size() > kNewestShown;
-            if (more) records.pop_back();
-        } else if (query.key.kind == reg::FindKey::Kind::kSerial)
-            records = store->BySerial(query.key.serial);
-        else
-            records = store->ByIdent(query.key.prefix, query.key.ident);
+            records.resize(std::min<size_t>(records.size(), kNewestShown));
+        } else {
+            std::vector<reg::Record> stored =
+                query.key.kind == reg::FindKey::Kind::kSerial
+                    ? store->BySerial(query.key.serial)
+                    : store->ByIdent(query.key.prefix, query.key.ident);
+            records.insert(records.end(), stored.begin(), stored.end());
+        }
         if (records.empty()) {
             if (query.kind == RegisterQuery::Kind::kNewest)
                 err << program << ": the register holds no records (" << store->Where() << ")\n";
@@ -172,7 +301,8 @@ int RunRegisterQuery(const std::string& program, const RegisterQuery& query,
                     << store->Where() << ")\n";
             return 1;
         }
-        out << reg::RecordTable(records);
+        waitsIn.resize(records.size());
+        out << reg::RecordTable(records, waitsIn);
         if (more)
             out << "(the newest " << kNewestShown << " records; " << kCsv
                 << " FILE writes every one)\n";

@@ -1,9 +1,12 @@
 #pragma once
 // Looking into the radio register from the command line, without the screen: --register shows
-// the newest records, --register-find the history of one radio or one ident, --register-csv
-// writes every record to a CSV file. The register is the one site.cfg names; a register file
-// that is not there is not created by looking. Exit status: 0 records shown or written, 1 none
-// (an empty register, no match, no register file), 2 a usage or register error.
+// the newest records, --register-find the history of one radio or one ident, both with the
+// records still waiting in the spool (marked, and shown first: they reach the register after
+// all that is in it); --register-csv writes every record of the register to a CSV file, never
+// over the register, its journal files or the spool's files, and over another file only with
+// --force. The register is the one site.cfg names; a register file that is not there is not
+// created by looking. Exit status: 0 records shown or written, 1 none (an empty register, no
+// match, no register file), 2 a usage or register error.
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,8 +21,9 @@ constexpr int kNewestShown = 50;
 struct RegisterQuery {
     enum class Kind { kNewest, kFind, kCsv };
     Kind kind = Kind::kNewest;
-    reg::FindKey key;  // kFind
-    std::string file;  // kCsv: the path as the operator gave it
+    reg::FindKey key;    // kFind
+    std::string file;    // kCsv: the path as the operator gave it
+    bool force = false;  // kCsv: an existing file may be replaced
     bool operator==(const RegisterQuery&) const = default;
 };
 

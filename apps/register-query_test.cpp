@@ -11,6 +11,7 @@
 
 #include "apps/app-main.h"
 #include "apps/profiles.h"
+#include "register/spool.h"
 #include "register/store.h"
 #include "register/uuid.h"
 #include "tests/scenario/csv-reader.h"
@@ -172,6 +173,10 @@ TEST_F(RegisterQuery, CsvHoldsEveryRecordWithAllItsFields) {
     std::filesystem::create_directory("out");
     Write("out/REG.csv", "old contents\n");
     Outcome o = Command({"--register-csv", "out/REG.csv"}, "engterm");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "engterm: out/REG.csv exists: it is not replaced without --force\n");
+    EXPECT_EQ(Read("out/REG.csv"), "old contents\n");
+    o = Command({"--register-csv", "out/REG.csv", "--force"}, "engterm");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "4 records written to out/REG.csv\n");
     auto rows = test::ReadCsv(Read("out/REG.csv"));
@@ -182,10 +187,16 @@ TEST_F(RegisterQuery, CsvHoldsEveryRecordWithAllItsFields) {
     EXPECT_EQ(rows[2][9], "100002");              // serial
     EXPECT_EQ(rows[2][18], "B0001,2\nD\"3\"\n");  // payloads, quoted
     EXPECT_EQ(rows[4][11], "");                   // no prefix
-    // An absolute path as well.
+    // An absolute path as well, and --force before the name.
     const std::string file = dir_.Path() + "/x.csv";
     EXPECT_EQ(Command({"--register-csv", file}).status, 0);
     EXPECT_EQ(test::ReadCsv(Read(file)), rows);
+    EXPECT_EQ(Command({"--register-csv", "--force", file}).status, 0);
+    // The name Files::Save would replace: the existing file in another letter case.
+    o = Command({"--register-csv", dir_.Path() + "/X.CSV"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "portprog: " + dir_.Path() +
+                         "/X.CSV exists (as x.csv): it is not replaced without --force\n");
 }
 
 TEST_F(RegisterQuery, AnEmptyRegisterMatchesNothing) {
@@ -277,19 +288,107 @@ TEST_F(RegisterQuery, AServerThatDoesNotAnswerIsNamedWithoutItsPassword) {
 
 TEST_F(RegisterQuery, CsvNeverReplacesTheRegisterOrWritesHalfAFile) {
     Fill({kA, kB});
-    const std::string before = Read("register.db");
-    for (const char* target : {"register.db", "./register.db"}) {
-        Outcome o = Command({"--register-csv", target});
-        EXPECT_EQ(o.status, 2) << target;
-        EXPECT_EQ(o.err, std::string("portprog: ") + target +
-                             " is the register itself: it is not overwritten\n");
-    }
+    const std::string spooled = reg::ToJsonLine(kC) + "\n";
+    const std::string aside = "register.spool-" + reg::NewUuid() + ".replay";
+    Write("register.spool", spooled);
+    Write(aside, spooled);
+    std::filesystem::create_directory("sub");
+    std::filesystem::create_symlink("../register.db", "sub/link.csv");
+    std::filesystem::create_symlink("../register.spool", "sub/spool.csv");
+    const std::pair<std::string, std::string> cases[] = {
+        {"register.db", "the register itself"},
+        {"./register.db", "the register itself"},
+        {"REGISTER.DB", "the register itself"},  // Files::Save finds register.db
+        {"sub/../Register.db", "the register itself"},
+        {"sub/link.csv", "the register itself"},
+        {"register.db-wal", "the register's -wal file"},  // not there yet
+        {"REGISTER.DB-SHM", "the register's -shm file"},
+        {"register.db-journal", "the register's -journal file"},
+        {"register.spool", "the register's spool"},
+        {"Register.Spool", "the register's spool"},
+        {"sub/spool.csv", "the register's spool"},
+        {aside, "a file of the register's spool"},
+        {"REGISTER.SPOOL-1.REPLAY", "a file of the register's spool"},
+    };
+    for (const auto& [target, what] : cases)
+        for (bool force : {false, true}) {
+            std::vector<std::string> args = {"--register-csv", target};
+            if (force) args.push_back("--force");
+            Outcome o = Command(args);
+            EXPECT_EQ(o.status, 2) << target;
+            EXPECT_EQ(o.err, "portprog: " + target + " is " + what + ": it is not overwritten\n");
+        }
     EXPECT_EQ(reg::OpenSqlite("register.db")->Newest(10), (std::vector<Record>{kB, kA}));
+    EXPECT_EQ(Read("register.spool"), spooled);
+    EXPECT_EQ(Read(aside), spooled);
+    EXPECT_EQ(dir_.Names(),
+              (std::vector<std::string>{"register.db", "register.spool", aside, "sub"}));
+    // The spool when the register is elsewhere, and a directory.
+    Write("site.cfg", "register = sub/reg.db\n");
+    Fill({kA}, "sub/reg.db");
+    EXPECT_EQ(Command({"--register-csv", "register.db"}).status, 2);  // exists: no --force
+    EXPECT_EQ(Command({"--register-csv", "sub/REG.DB", "--force"}).err,
+              "portprog: sub/REG.DB is the register itself: it is not overwritten\n");
+    EXPECT_EQ(Command({"--register-csv", "./register.spool", "--force"}).err,
+              "portprog: ./register.spool is the register's spool: it is not overwritten\n");
+    EXPECT_EQ(Command({"--register-csv", "sub", "--force"}).err,
+              "portprog: sub is a directory, not a file to write\n");
+    EXPECT_EQ(Read("register.spool"), spooled);
     Outcome o = Command({"--register-csv", "no-such-dir/out.csv"});
     EXPECT_EQ(o.status, 2);
     // The system's own words follow.
     EXPECT_EQ(o.err.rfind("portprog: no-such-dir/out.csv not written: ", 0), 0u) << o.err;
     EXPECT_EQ(o.out, "");
+}
+
+TEST_F(RegisterQuery, TheLookUpsShowTheRecordsWaitingInTheSpool) {
+    Fill({kA, kB});
+    Record late = Exchange(500, "portprog", "program", "100001", 12, 347, "ok");  // older
+    const std::string aside = "register.spool-" + reg::NewUuid() + ".replay";
+    // kB waits as well: a replay that wrote it and stopped before removing its file.
+    Write(aside, reg::ToJsonLine(late) + "\nno record\n" + reg::ToJsonLine(kB) + "\n");
+    Write("register.spool", reg::ToJsonLine(kD) + "\n" + reg::ToJsonLine(kC) + "\n");
+    Outcome o = Command({"--register"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, reg::RecordTable({kD, kC, late, kB, kA},
+                                      {"register.spool", "register.spool", aside, "", ""}));
+    EXPECT_NE(o.out.find("  waits in\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("is not yet in the register"), std::string::npos) << o.out;
+    const std::tuple<const char*, std::vector<Record>, std::vector<std::string>> cases[] = {
+        {"100001", {kC, late, kA}, {"register.spool", aside, ""}},
+        {"12/347", {late}, {aside}},
+        {"12/345", {kB, kA}, {}},  // none waiting: the table as before
+    };
+    for (const auto& [key, records, files] : cases) {
+        o = Command({"--register-find", key});
+        EXPECT_EQ(o.status, 0) << key << o.err;
+        EXPECT_EQ(o.out, reg::RecordTable(records, files)) << key;
+    }
+    EXPECT_EQ(Command({"--register-find", "12/345"}).out, reg::RecordTable({kB, kA}));
+    // Looking changes nothing; the CSV holds what is in the register.
+    EXPECT_EQ(Read("register.spool"), reg::ToJsonLine(kD) + "\n" + reg::ToJsonLine(kC) + "\n");
+    ASSERT_EQ(Command({"--register-csv", "out.csv"}).status, 0);
+    EXPECT_EQ(test::ReadCsv(Read("out.csv")).size(), 3u);
+    // With nothing in the register yet, the waiting records alone.
+    std::filesystem::remove("register.db");
+    reg::OpenSqlite("register.db");
+    o = Command({"--register-find", "12/347"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, reg::RecordTable({late}, {aside}));
+}
+
+TEST_F(RegisterQuery, TheNoteAtStartNamesTheFilesRecordsWaitIn) {
+    Write("register.db", std::string(4096, 'x'));  // damaged: the records stay where they wait
+    Write("site.cfg", "com1 = /nonexistent/tty\n");
+    const std::string note =
+        "portprog: register not ready - register.db: file is not a database (records wait in ";
+    auto first = [](const std::string& text) { return text.substr(0, text.find('\n') + 1); };
+    EXPECT_EQ(first(Command({"--read"}).err), note + "register.spool)\n");  // where they will
+    const std::string aside = "register.spool-" + reg::NewUuid() + ".replay";
+    Write(aside, reg::ToJsonLine(kA) + "\n");
+    EXPECT_EQ(first(Command({"--read"}).err), note + aside + ")\n");
+    Write("register.spool", reg::ToJsonLine(kB) + "\n");
+    EXPECT_EQ(first(Command({"--read"}).err), note + aside + ", register.spool)\n");
 }
 
 TEST_F(RegisterQuery, UsageErrorsEndWithStatusTwo) {
@@ -308,6 +407,11 @@ TEST_F(RegisterQuery, UsageErrorsEndWithStatusTwo) {
         {{"--register-csv", ""}, "--register-csv takes a file name"},
         {{"--register-csv", "out/"}, "--register-csv takes a file name, not a directory"},
         {{"--register-csv", "a.csv", "b.csv"}, "--register-csv takes a file name, one only"},
+        {{"--register-csv", "--force"}, "--register-csv takes a file name"},
+        {{"--register-csv", "a.csv", "--force", "--force"},
+         "--register-csv takes a file name, one only"},
+        {{"--register-find", "1", "--force"},
+         "--register-find takes a serial number or PPP/IIII, one only"},
         {{"--register-csv", "a.csv", "--help"}, "one option at a time"},
         {{"--ports", "--register"}, "one option at a time"},
         {{"--register-all"}, "unknown argument '--register-all'"},

@@ -4,12 +4,15 @@
 #include <memory>
 
 #include "cli/run-error-line.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/plain-console.h"
 #include "platform/serial-trace.h"
 #include "platform/system-clock.h"
 #include "platform/system.h"
 #include "platform/text-screen.h"
+#include "register/report.h"
+#include "register/spool.h"
 
 namespace vtr::cli {
 
@@ -53,6 +56,20 @@ int RunProgrammer(CliContext& c, const frame::Profile& profile, const ModeEntry&
         frame::FinishInterrupted(program.records, e, text);
         return kExitFailed;
     }
+}
+
+// The files records wait in now (the spool and the files a replay moved aside), as the note
+// at start-up names them; the spool, where the next ones go, when none waits yet.
+std::string WaitingFiles(const platform::Files& files) {
+    std::vector<std::string> names;
+    try {
+        names = reg::SpoolFiles(files);
+    } catch (const RunError&) {
+    }
+    if (names.empty()) return reg::kSpoolFile;
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : ", ") + reg::Printable(name);
+    return out;
 }
 
 }  // namespace
@@ -122,7 +139,7 @@ int RunMode(const std::string& program, const frame::Profile* profile, const Mod
     std::unique_ptr<reg::SiteRegister> registry = reg::OpenSiteRegister(site.registerAt, files);
     if (registry && !registry->ProblemInFull().empty())
         err << program << ": register not ready - " << registry->ProblemInFull()
-            << " (records wait in " << reg::kSpoolFile << ")\n";
+            << " (records wait in " << WaitingFiles(files) << ")\n";
 
     int status = kExitOk;
     {

@@ -4,19 +4,22 @@
 #include <cctype>
 #include <cstdio>
 #include <iostream>
-#include <sstream>
+#include <iterator>
 
+#include "fleet/box-layout.h"
 #include "fleet/box-values.h"
 #include "fleet/fleet-file.h"
 #include "fleet/fleet-session.h"
 #include "fleet/ident-holder.h"
 #include "fleet/programming-run.h"
+#include "frame/csv-text.h"
 #include "frame/menu-letters.h"
 #include "frame/message-ids.h"
 #include "network/net-file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/plain-console.h"
+#include "register/report.h"
 
 namespace vtr::cli {
 
@@ -59,7 +62,7 @@ std::string ListFileName(const std::string& option, const std::string& given,
     try {
         platform::CheckOperatorName(name);
     } catch (const RunError&) {
-        throw ModeError{option + " '" + given +
+        throw ModeError{option + " '" + reg::Printable(given) +
                         "': a name of 1-8 characters without a directory, as the screens take it"};
     }
     return name;
@@ -67,11 +70,11 @@ std::string ListFileName(const std::string& option, const std::string& given,
 
 std::string ReadFile(const platform::Files& files, const std::string& name,
                      const std::string& what) {
-    if (!files.Exists(name)) throw ModeError{name + ": no such " + what + " file"};
+    if (!files.Exists(name)) throw ModeError{reg::Printable(name) + ": no such " + what + " file"};
     try {
         return files.Read(name);
     } catch (const RunError& e) {
-        throw ModeError{name + ": " + e.what()};
+        throw ModeError{reg::Printable(name) + ": " + reg::Printable(e.what())};
     }
 }
 
@@ -86,6 +89,12 @@ std::optional<int> BoxValue(int box, const std::string& text) {
     return answer.value;
 }
 
+// The largest ident the ident box takes: the command line sends none above it (the screens'
+// consecutive idents go on past it, as they always have).
+int IdentMax() {
+    return fleet::BoxLayout()[fleet::fv::kIdent].max;
+}
+
 // One radio to program: its prefix, ident and aux ident; the line of the ident file it came
 // from (0: none).
 struct Target {
@@ -93,66 +102,75 @@ struct Target {
     int line = 0;
 };
 
-std::vector<std::string> CsvFields(const std::string& line) {
-    std::vector<std::string> out;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ',')) out.push_back(Trimmed(field));
-    if (!line.empty() && line.back() == ',') out.push_back("");
-    return out;
+// The columns an ident file may name, any letter case, and the fleet box each fills.
+struct IdentColumn {
+    const char* heading;
+    int box;
+    const char* what;  // in messages
+    int Target::*member;
+};
+constexpr IdentColumn kIdentColumns[] = {
+    {"IDENT", fleet::fv::kIdent, "ident", &Target::ident},
+    {"PREFIX", fleet::fv::kPrefix, "prefix", &Target::prefix},
+    {"AUX", fleet::fv::kAux, "aux ident", &Target::aux},
+};
+
+bool Blank(const frame::CsvRow& row) {
+    return std::all_of(row.fields.begin(), row.fields.end(),
+                       [](const std::string& f) { return Trimmed(f).empty(); });
 }
 
-// The ident file: a header row naming the columns (`ident`, optionally `prefix` and `aux`),
-// then one radio a row; a column left out takes the fleet's value.
+// The ident file, CSV as spreadsheets write it (frame/csv-text.h): a heading row naming the
+// columns (`ident`, optionally `prefix` and `aux`), then one radio a row; a column left out
+// takes the fleet's value. Rows with nothing on them are passed over.
 std::vector<Target> ReadIdentFile(const std::string& name, const std::string& text,
                                   const fleet::FleetRecord& fleet) {
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    std::optional<size_t> identAt, prefixAt, auxAt;
-    size_t columns = 0;
+    const std::string shown = reg::Printable(name);
+    auto at = [&](int line) { return shown + " line " + std::to_string(line) + ": "; };
+    frame::CsvFault fault;
+    const std::optional<frame::CsvText> csv = frame::ReadCsvText(text, fault);
+    if (!csv) throw ModeError{at(fault.line) + fault.why};
+    std::vector<const frame::CsvRow*> rows;
+    for (const frame::CsvRow& row : csv->rows)
+        if (!Blank(row)) rows.push_back(&row);
+    if (rows.empty()) throw ModeError{shown + ": no header row (ident, prefix, aux)"};
+    const frame::CsvRow& heading = *rows.front();
+    // Which column of the file each of kIdentColumns is in.
+    std::optional<size_t> place[std::size(kIdentColumns)];
+    for (size_t i = 0; i < heading.fields.size(); ++i) {
+        const std::string head = Trimmed(heading.fields[i]);
+        auto known = std::find_if(std::begin(kIdentColumns), std::end(kIdentColumns),
+                                  [&](const IdentColumn& c) { return Upper(head) == c.heading; });
+        if (known == std::end(kIdentColumns))
+            throw ModeError{at(heading.line) + "unknown column '" + reg::Printable(head) +
+                            "' (ident, prefix, aux)"};
+        std::optional<size_t>& to = place[known - std::begin(kIdentColumns)];
+        if (to)
+            throw ModeError{at(heading.line) + "column '" + reg::Printable(head) + "' named twice"};
+        to = i;
+    }
+    if (!place[0]) throw ModeError{at(heading.line) + "the header row names no ident column"};
     std::vector<Target> out;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (Trimmed(line).empty()) continue;
-        const std::vector<std::string> fields = CsvFields(line);
-        if (!identAt) {
-            for (size_t i = 0; i < fields.size(); ++i) {
-                const std::string head = Upper(fields[i]);
-                std::optional<size_t>* at = head == "IDENT"    ? &identAt
-                                            : head == "PREFIX" ? &prefixAt
-                                            : head == "AUX"    ? &auxAt
-                                                               : nullptr;
-                if (!at)
-                    throw ModeError{name + " line " + std::to_string(number) +
-                                    ": unknown column '" + fields[i] + "' (ident, prefix, aux)"};
-                *at = i;
-            }
-            if (!identAt)
-                throw ModeError{name + " line " + std::to_string(number) +
-                                ": the header row names no ident column"};
-            columns = fields.size();
-            continue;
-        }
-        auto where = [&] { return name + " line " + std::to_string(number) + ": "; };
-        if (fields.size() != columns)
-            throw ModeError{where() + std::to_string(fields.size()) + " fields, the header has " +
-                            std::to_string(columns)};
-        Target t{fleet.Value(fleet::fv::kPrefix), 0, fleet.Value(fleet::fv::kAux), number};
-        auto value = [&](const std::optional<size_t>& at, int box, const char* what, int& to) {
-            if (!at) return;
-            const std::optional<int> v = BoxValue(box, fields[*at]);
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const frame::CsvRow& row = *rows[r];
+        if (row.fields.size() != heading.fields.size())
+            throw ModeError{at(row.line) + std::to_string(row.fields.size()) +
+                            " fields, the header has " + std::to_string(heading.fields.size())};
+        Target t{fleet.Value(fleet::fv::kPrefix), 0, fleet.Value(fleet::fv::kAux), row.line};
+        for (size_t c = 0; c < std::size(kIdentColumns); ++c) {
+            if (!place[c]) continue;
+            const IdentColumn& column = kIdentColumns[c];
+            const std::string& field = row.fields[*place[c]];
+            const std::optional<int> v = BoxValue(column.box, field);
+            const fleet::Box& box = fleet::BoxLayout()[static_cast<size_t>(column.box)];
             if (!v)
-                throw ModeError{where() + what + " '" + fields[*at] + "' out of its box's range"};
-            to = *v;
-        };
-        value(identAt, fleet::fv::kIdent, "ident", t.ident);
-        value(prefixAt, fleet::fv::kPrefix, "prefix", t.prefix);
-        value(auxAt, fleet::fv::kAux, "aux ident", t.aux);
+                throw ModeError{at(row.line) + column.what + " '" + reg::Printable(Trimmed(field)) +
+                                "' out of its box's range (" + std::to_string(box.min) + "-" +
+                                std::to_string(box.max) + ")"};
+            t.*column.member = *v;
+        }
         out.push_back(t);
     }
-    if (!identAt) throw ModeError{name + ": no header row (ident, prefix, aux)"};
     return out;
 }
 
@@ -236,7 +254,8 @@ void ProgramMode::Load() {
         if (t.empty() || t.size() > 5 ||
             !std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; }) ||
             std::stoi(t) < 1 || std::stoi(t) > 32767)
-            throw ModeError{"--count takes a number of radios from 1 to 32767, not '" + *n + "'"};
+            throw ModeError{"--count takes a number of radios from 1 to 32767, not '" +
+                            reg::Printable(*n) + "'"};
         count_ = std::stoi(t);
     }
     const platform::Files& files = prog_.Platform().files;
@@ -250,7 +269,10 @@ void ProgramMode::Load() {
     s_.existing = true;
     if (std::optional<std::string> ident = c_.args.Value("--ident")) {
         const std::optional<int> v = BoxValue(fleet::fv::kIdent, *ident);
-        if (!v) throw ModeError{"--ident '" + *ident + "' is out of the ident box's range"};
+        if (!v)
+            throw ModeError{"--ident '" + reg::Printable(*ident) +
+                            "' is out of the ident box's range (1-" + std::to_string(IdentMax()) +
+                            ")"};
         s_.fleet.Value(fleet::fv::kIdent) = *v;
     }
     s_.dispatcher = c_.args.Has("--dispatcher");
@@ -264,11 +286,11 @@ std::vector<Target> ProgramMode::Plan() {
     const Target fleetOwn{s_.fleet.Value(fleet::fv::kPrefix), s_.fleet.Value(fleet::fv::kIdent),
                           s_.fleet.Value(fleet::fv::kAux), 0};
     if (std::optional<std::string> name = c_.args.Value("--idents")) {
-        identFile_ = *name;
+        identFile_ = reg::Printable(*name);
         const platform::Files& files = prog_.Platform().files;
         std::vector<Target> targets =
             ReadIdentFile(*name, ReadFile(files, *name, "ident"), s_.fleet);
-        if (targets.empty()) throw ModeError{*name + ": no idents listed"};
+        if (targets.empty()) throw ModeError{reg::Printable(*name) + ": no idents listed"};
         return targets;
     }
     return {fleetOwn};
@@ -314,14 +336,23 @@ bool ProgramMode::AskedYes(const std::string& question) {
     }
 }
 
-// From the ident given up: the first that no other radio holds, telling the ones passed over.
+// From the ident given up: the first that no other radio holds, telling the ones passed over;
+// nothing when none is free up to the ident box's limit.
 std::optional<int> ProgramMode::NextFree(const Target& from) {
+    if (from.ident > IdentMax()) return std::nullopt;
     frame::Recorder* recorder = prog_.records.recorder;
     if (!recorder) return from.ident;
     Apply(s_, from);
     const frame::Recorder::FreeIdent free =
         recorder->NextFreeIdent(fleet::FleetIdentKey(s_), "", prog_.Platform().clock.UtcMillis());
-    if (free.ident && free.skipped > 0) {
+    if (!free.ident || *free.ident > IdentMax()) {
+        const int held = IdentMax() - from.ident + 1;  // every one up to the limit
+        c_.err << c_.program << ": " << fleet::SkippedIdentsText(held) << " (from "
+               << IdentText(from) << ")\n";
+        skipped_ += held;
+        return std::nullopt;
+    }
+    if (free.skipped > 0) {
         c_.err << c_.program << ": " << fleet::SkippedIdentsText(free.skipped) << " (from "
                << IdentText(from) << "), next " << from.prefix << "/" << *free.ident << "\n";
         skipped_ += free.skipped;
@@ -440,7 +471,9 @@ int ProgramMode::Run() {
         if (count_) {
             const std::optional<int> free = NextFree(next);
             if (!free) {
-                c_.err << c_.program << ": no free ident up to 32767\n";
+                c_.err << c_.program << ": no free ident from " << IdentText(next) << " up to "
+                       << IdentMax() << ", the ident box's limit: radio " << k << " of " << radios
+                       << " and after not programmed\n";
                 end = "no ident left";
                 break;
             }
@@ -461,8 +494,13 @@ int ProgramMode::Run() {
             if (o.result == fleet::kRunOk) {
                 ++programmed_;
                 if (count_) {
-                    if (t.ident >= 32767) {
-                        if (k < radios) end = "no ident left past 32767";
+                    if (t.ident >= IdentMax()) {
+                        if (k < radios) {
+                            c_.err << c_.program << ": ident " << IdentText(t)
+                                   << " is the ident box's limit: radio " << k + 1 << " of "
+                                   << radios << " and after not programmed\n";
+                            end = "no ident left past " + std::to_string(IdentMax());
+                        }
                     } else {
                         next.ident = t.ident + 1;
                     }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string_view>
+
+#include "frame/csv-text.h"
 
 namespace vtr::reg {
 
@@ -111,17 +114,27 @@ size_t ColumnsOf(const std::string& printable) {
 }
 
 std::string RecordTable(const std::vector<Record>& records) {
-    constexpr size_t kColumns = 9;
-    using Row = std::array<std::string, kColumns>;
+    return RecordTable(records, {});
+}
+
+std::string RecordTable(const std::vector<Record>& records,
+                        const std::vector<std::string>& waitsIn) {
+    const bool waiting = std::any_of(waitsIn.begin(), waitsIn.end(),
+                                     [](const std::string& file) { return !file.empty(); });
+    const size_t kColumns = waiting ? 10 : 9;
+    using Row = std::vector<std::string>;
     std::vector<Row> rows;
     rows.push_back({"time (UTC)", "bench", "program", "port", "operation", "serial", "prefix/ident",
-                    "network", "result"});
-    rows.push_back({});  // the rule, drawn below
-    for (const Record& r : records)
+                    "network", "result", "waits in"});
+    rows.push_back(Row(kColumns));  // the rule, drawn below
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
         rows.push_back({UtcTimeText(r.timeMs), Cell(r.bench), Cell(r.program), Cell(r.port),
                         Cell(r.operation), Cell(r.serial), IdentText(r.prefix, r.ident),
-                        Cell(r.networkName), Cell(r.result)});
-    std::array<size_t, kColumns> width{};
+                        Cell(r.networkName), Cell(r.result),
+                        Cell(i < waitsIn.size() ? waitsIn[i] : "")});
+    }
+    std::vector<size_t> width(kColumns);
     for (const Row& row : rows)
         for (size_t c = 0; c < kColumns; ++c) width[c] = std::max(width[c], ColumnsOf(row[c]));
     for (size_t c = 0; c < kColumns; ++c) rows[1][c] = std::string(width[c], '-');
@@ -136,67 +149,87 @@ std::string RecordTable(const std::vector<Record>& records) {
         line.erase(line.find_last_not_of(' ') + 1);
         out += line + "\n";
     }
+    if (waiting)
+        out +=
+            "(a record with a file under \"waits in\" is not yet in the register: it waits in "
+            "that file to be written there)\n";
     return out;
 }
 
-std::string CsvField(const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-    std::string out = "\"";
-    for (char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-std::string CsvLine(const std::vector<std::string>& fields) {
-    std::string out;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) out += ',';
-        out += CsvField(fields[i]);
-    }
-    return out + "\r\n";
-}
-
 const std::vector<std::string>& CsvColumns() {
-    static const std::vector<std::string> columns = {
-        "uuid",     "time_ms",      "time_utc",   "bench",        "program",       "version",
-        "port",     "device",       "operation",  "serial",       "radio_version", "prefix",
-        "ident",    "network_name", "fleet_file", "fleet_sha256", "network_file",  "network_sha256",
-        "payloads", "backup",       "verify",     "result",       "shown"};
+    static const std::vector<std::string> columns = {"uuid",
+                                                     "time_ms",
+                                                     "time_utc",
+                                                     "bench",
+                                                     "program",
+                                                     "version",
+                                                     "port",
+                                                     "device",
+                                                     "operation",
+                                                     "serial",
+                                                     "radio_version",
+                                                     "prefix",
+                                                     "ident",
+                                                     "network_name",
+                                                     "fleet_file",
+                                                     "fleet_sha256",
+                                                     "network_file",
+                                                     "network_sha256",
+                                                     "payloads",
+                                                     "backup",
+                                                     "verify",
+                                                     "result",
+                                                     "shown",
+                                                     "b_sent",
+                                                     "read_network_name",
+                                                     "read_prefix",
+                                                     "read_ident",
+                                                     "late"};
     return columns;
+}
+
+std::string SpreadsheetText(const std::string& field) {
+    if (!field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos)
+        return "'" + field;
+    return field;
 }
 
 std::vector<std::string> CsvFields(const Record& r) {
     auto number = [](const std::optional<int>& v) { return v ? std::to_string(*v) : ""; };
-    return {r.uuid,
+    auto text = SpreadsheetText;
+    return {text(r.uuid),
             std::to_string(r.timeMs),
             UtcTimeText(r.timeMs),
-            r.bench,
-            r.program,
-            r.version,
-            r.port,
-            r.device,
-            r.operation,
-            r.serial,
-            r.radioVersion,
+            text(r.bench),
+            text(r.program),
+            text(r.version),
+            text(r.port),
+            text(r.device),
+            text(r.operation),
+            text(r.serial),
+            text(r.radioVersion),
             number(r.prefix),
             number(r.ident),
-            r.networkName,
-            r.fleetFile,
-            r.fleetSha256,
-            r.networkFile,
-            r.networkSha256,
-            r.payloads,
-            r.backup,
-            r.verify,
-            r.result,
-            r.shown};
+            text(r.networkName),
+            text(r.fleetFile),
+            text(r.fleetSha256),
+            text(r.networkFile),
+            text(r.networkSha256),
+            text(r.payloads),
+            text(r.backup),
+            text(r.verify),
+            text(r.result),
+            text(r.shown),
+            r.bSent ? "1" : "0",
+            text(r.readNetworkName),
+            number(r.readPrefix),
+            number(r.readIdent),
+            r.late ? "1" : "0"};
 }
 
 std::string RecordsCsv(const std::vector<Record>& records) {
-    std::string out = CsvLine(CsvColumns());
-    for (const Record& r : records) out += CsvLine(CsvFields(r));
+    std::string out = frame::CsvLine(CsvColumns());
+    for (const Record& r : records) out += frame::CsvLine(CsvFields(r));
     return out;
 }
 

@@ -29,17 +29,25 @@ size_t ColumnsOf(const std::string& printable);
 // the end of a line; an empty field is shown as "-". Columns: time (UTC), bench, program, port,
 // operation, serial, prefix/ident, network, result.
 std::string RecordTable(const std::vector<Record>& records);
+// The same with the records that are not yet in the register: `waitsIn` gives, for each record
+// in its place, the file it waits in (empty for one in the register). When any waits, a last
+// column "waits in" names the file ("-" for the others), and a line below the table says
+// what it means.
+std::string RecordTable(const std::vector<Record>& records,
+                        const std::vector<std::string>& waitsIn);
 
-// CSV after RFC 4180: fields separated by commas, lines ended by CR LF; a field holding a
-// comma, a quote, CR or LF is quoted, its quotes doubled. Every other byte goes as it is.
-std::string CsvField(const std::string& field);
-std::string CsvLine(const std::vector<std::string>& fields);
-// The column names: those of the register's records in their order, and time_utc after
-// time_ms. time_ms is the number the register keeps (UTC milliseconds since 1970), exact for a
-// program that reads the file; time_utc is the same time as UtcTimeText, the ISO date and time
-// with a blank for the T, which spreadsheets take as a date and time. A missing prefix or
-// ident is an empty field.
+// The register as CSV for a spreadsheet, written through frame::CsvLine (RFC 4180: commas, CR
+// LF, a field quoted when it needs it). The column names: those of the register's records in
+// their order, and time_utc after time_ms; then b_sent, read_network_name, read_prefix,
+// read_ident and late. time_ms is the number the register keeps (UTC milliseconds since 1970),
+// exact for a program that reads the file; time_utc is the same time as UtcTimeText, the ISO
+// date and time with a blank for the T, which spreadsheets take as a date and time. A missing
+// prefix or ident is an empty field; b_sent and late are 1 or 0.
 const std::vector<std::string>& CsvColumns();
+// A text field that begins with '=', '+', '-', '@', TAB or CR would be taken by a spreadsheet as
+// a formula (a serial or a name from a radio could run one): it is written with a ' before it,
+// which spreadsheets show as text. The numbers go as they are.
+std::string SpreadsheetText(const std::string& field);
 std::vector<std::string> CsvFields(const Record& record);
 // The heading line and one line a record, in the order given.
 std::string RecordsCsv(const std::vector<Record>& records);

@@ -92,25 +92,6 @@ TEST(RegisterReport, TableAlignsEachColumnToItsLongestValue) {
         "----------  -----  -------  ----  ---------  ------  ------------  -------  ------\n");
 }
 
-TEST(RegisterReport, CsvQuotesEverySpecialCharacter) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"plain", "plain"},
-        {"", ""},
-        {" blanks kept ", " blanks kept "},
-        {"a,b", "\"a,b\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"\"", "\"\"\"\""},
-        {"line\r", "\"line\r\""},
-        {"one\ntwo", "\"one\ntwo\""},
-        {"\r\n", "\"\r\n\""},
-        {"semi;colon\ttab", "semi;colon\ttab"},
-        {"\xC3\xBC\x01", "\xC3\xBC\x01"},  // any other byte as it is
-    };
-    for (const auto& [field, written] : cases) EXPECT_EQ(CsvField(field), written);
-    EXPECT_EQ(CsvLine({"a", "b,c", ""}), "a,\"b,c\",\r\n");
-    EXPECT_EQ(CsvLine({}), "\r\n");
-}
-
 TEST(RegisterReport, CsvHoldsEveryFieldAndReadsBack) {
     Record r = Exchange(1'797'935'400'123, "bench, \"north\"", "portprog", "COM1", "program",
                         "12 456", 0, 8100, "NET\r\nX", "ok");
@@ -125,19 +106,45 @@ TEST(RegisterReport, CsvHoldsEveryFieldAndReadsBack) {
     r.backup = "A-image";
     r.verify = "A-image after";
     r.shown = "Programmed \"ok\"";
+    r.bSent = true;
+    r.readNetworkName = "NET 2";
+    r.readPrefix = 0;
+    r.readIdent = 8099;
+    r.late = true;
     Record blank;  // no prefix, no ident, every text empty
     blank.uuid = "00000000-0000-4000-8000-000000000009";
     blank.timeMs = -5;
     auto rows = test::ReadCsv(RecordsCsv({r, blank}));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], CsvColumns());
-    EXPECT_EQ(rows[0],
-              (std::vector<std::string>{
-                  "uuid",          "time_ms",      "time_utc",       "bench",        "program",
-                  "version",       "port",         "device",         "operation",    "serial",
-                  "radio_version", "prefix",       "ident",          "network_name", "fleet_file",
-                  "fleet_sha256",  "network_file", "network_sha256", "payloads",     "backup",
-                  "verify",        "result",       "shown"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"uuid",
+                                                 "time_ms",
+                                                 "time_utc",
+                                                 "bench",
+                                                 "program",
+                                                 "version",
+                                                 "port",
+                                                 "device",
+                                                 "operation",
+                                                 "serial",
+                                                 "radio_version",
+                                                 "prefix",
+                                                 "ident",
+                                                 "network_name",
+                                                 "fleet_file",
+                                                 "fleet_sha256",
+                                                 "network_file",
+                                                 "network_sha256",
+                                                 "payloads",
+                                                 "backup",
+                                                 "verify",
+                                                 "result",
+                                                 "shown",
+                                                 "b_sent",
+                                                 "read_network_name",
+                                                 "read_prefix",
+                                                 "read_ident",
+                                                 "late"}));
     EXPECT_EQ(rows[1], (std::vector<std::string>{r.uuid,
                                                  "1797935400123",
                                                  "2026-12-22 10:30:00.123",
@@ -160,12 +167,40 @@ TEST(RegisterReport, CsvHoldsEveryFieldAndReadsBack) {
                                                  "A-image",
                                                  "A-image after",
                                                  "ok",
-                                                 "Programmed \"ok\""}));
+                                                 "Programmed \"ok\"",
+                                                 "1",
+                                                 "NET 2",
+                                                 "0",
+                                                 "8099",
+                                                 "1"}));
     std::vector<std::string> empty(CsvColumns().size());
     empty[0] = blank.uuid;
     empty[1] = "-5";
     empty[2] = "1969-12-31 23:59:59.995";
+    empty[23] = "0";  // b_sent
+    empty[27] = "0";  // late
     EXPECT_EQ(rows[2], empty);
+}
+
+TEST(RegisterReport, CsvTextThatASpreadsheetWouldRunIsWrittenAsText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")"},
+        {"+1", "'+1"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\rx", "'\rx"},
+        {"a=b", "a=b"},
+        {"'quoted", "'quoted"},
+        {"", ""},
+    };
+    for (const auto& [field, written] : cases) EXPECT_EQ(SpreadsheetText(field), written);
+    Record r = Exchange(-1000, "=bench", "portprog", "COM1", "read", "@123", 1, 2, "-NET", "ok");
+    const std::vector<std::string> fields = CsvFields(r);
+    EXPECT_EQ(fields[1], "-1000");  // time_ms: a number, as it is
+    EXPECT_EQ(fields[3], "'=bench");
+    EXPECT_EQ(fields[9], "'@123");
+    EXPECT_EQ(fields[13], "'-NET");
 }
 
 TEST(RegisterReport, FindKeyTellsSerialFromPrefixIdent) {

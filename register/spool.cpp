@@ -402,6 +402,25 @@ Spool::Replayed Spool::Replay(Store& store) const {
     return done;
 }
 
+std::vector<std::string> SpoolFiles(const platform::Files& files) {
+    std::vector<std::string> out;
+    for (const std::string& base : files.List(kAsideExtension))
+        if (base.rfind(kAsideHead, 0) == 0) out.push_back(base + "." + kAsideExtension);
+    if (files.Find(kSpoolFile) == std::string(kSpoolFile)) out.push_back(kSpoolFile);
+    return out;
+}
+
+std::vector<Waiting> WaitingRecords(const platform::Files& files) {
+    std::vector<Waiting> out;
+    for (const std::string& name : SpoolFiles(files)) {
+        std::istringstream lines(files.Read(name));
+        for (std::string line; std::getline(lines, line);)
+            if (std::optional<Record> record = FromJsonLine(line))
+                out.push_back({std::move(*record), name});
+    }
+    return out;
+}
+
 Register::Register(Opener open, const platform::Files& files)
     : open_(std::move(open)), spool_(files) {
     Retry();

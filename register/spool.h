@@ -73,6 +73,21 @@ class Spool {
     const platform::Files& files_;
 };
 
+// A record still waiting for the register, and the file it waits in (register.spool, or a file a
+// replay moved aside).
+struct Waiting {
+    Record record;
+    std::string file;
+    bool operator==(const Waiting&) const = default;
+};
+// The files that hold records waiting, in the order a replay takes them: the files moved aside,
+// then register.spool. Only what Files finds under those exact names.
+std::vector<std::string> SpoolFiles(const platform::Files& files);
+// Every record waiting in those files, in that order, read without changing anything; a line
+// that is no record is passed over (the replay keeps its file for it). A RunError when a file
+// cannot be read.
+std::vector<Waiting> WaitingRecords(const platform::Files& files);
+
 // The register as the programs use it: the store (opened again on each attempt while it cannot
 // be), the spool behind it, and the records neither could take.
 class Register {

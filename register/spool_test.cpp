@@ -155,6 +155,27 @@ TEST(SpoolReplay, WritesEveryRecordThenRemovesTheSpoolAndAgainAddsNothing) {
     EXPECT_EQ(spool.Replay(*store).records, 0);  // no spool: nothing to do
 }
 
+TEST(SpoolWaiting, ListsTheRecordsOfEveryFileInReplayOrderAndChangesNothing) {
+    test::TempDir work;
+    platform::Files files(work.Path());
+    EXPECT_TRUE(SpoolFiles(files).empty());
+    EXPECT_TRUE(WaitingRecords(files).empty());
+    const Record a = Sample(1), b = Sample(2), c = Sample(3);
+    Spool(files).Add(c);
+    const std::string aside = "register.spool-" + NewUuid() + ".replay";
+    const std::string asideText = ToJsonLine(a) + "\n{\"cut short\n" + ToJsonLine(b);
+    std::ofstream(work.Path() + "/" + aside, std::ios::binary) << asideText;
+    // Not the spool's: another name, another extension, a directory of the aside form.
+    std::ofstream(work.Path() + "/register.spool.bak", std::ios::binary) << ToJsonLine(a) << "\n";
+    std::ofstream(work.Path() + "/other.replay", std::ios::binary) << ToJsonLine(a) << "\n";
+    std::filesystem::create_directory(work.Path() + "/register.spool-x.replay");
+    EXPECT_EQ(SpoolFiles(files), (std::vector<std::string>{aside, kSpoolFile}));
+    EXPECT_EQ(WaitingRecords(files),
+              (std::vector<Waiting>{{a, aside}, {b, aside}, {c, kSpoolFile}}));
+    EXPECT_EQ(Contents(work.Path() + "/" + aside), asideText);
+    EXPECT_EQ(Contents(work.Path() + "/" + kSpoolFile), ToJsonLine(c) + "\n");
+}
+
 TEST(SpoolReplay, ALineCutShortIsKeptAndTheNextRecordStaysReadable) {
     test::TempDir work;
     platform::Files files(work.Path());

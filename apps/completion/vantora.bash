@@ -203,7 +203,16 @@ _vantora_programmer() {
     fi
     case $program:$first in
         *:--register-csv)
-            ((cword == 2)) && _vantora_paths
+            # The file, and --force (which replaces an existing one) before or after it.
+            if ((cword == 2)) && [[ $_vantora_cur == -* ]]; then
+                _vantora_reply --force
+            elif ((cword == 2)); then
+                _vantora_paths
+            elif ((cword == 3)) && [[ ${_vantora_words[2]} == --force ]]; then
+                _vantora_paths
+            elif ((cword == 3)); then
+                _vantora_reply --force
+            fi
             return 0
             ;;
         portprog:--read | mobprog:--read) options=(--json) ;;

@@ -12,7 +12,7 @@ cd "$tmp"
 
 # What is here beside the output files of `expect`.
 left() { ls -A | grep -v -x -e out -e err || true; }
-header="uuid,time_ms,time_utc,bench,program,version,port,device,operation,serial,radio_version,prefix,ident,network_name,fleet_file,fleet_sha256,network_file,network_sha256,payloads,backup,verify,result,shown"
+header="uuid,time_ms,time_utc,bench,program,version,port,device,operation,serial,radio_version,prefix,ident,network_name,fleet_file,fleet_sha256,network_file,network_sha256,payloads,backup,verify,result,shown,b_sent,read_network_name,read_prefix,read_ident,late"
 for prog in portprog mobprog engterm; do
     expect 0 "$bin/$prog" --help
     has out "$prog --register | --register-find SERIAL|PPP/IIII | --register-csv FILE"

@@ -249,6 +249,29 @@ TEST(ProgramMode, AFailedCheckEndsWithStatus2BeforeAnyFrame) {
         {{"--ident", "99999"}, "", "--ident '99999'"},
         {{"--count", "0"}, "", "--count takes"},
         {{"--count", "2", "--idents", "BATCH.CSV"}, "ident\n1\n", "cannot be given together"},
+        {{"--idents", "BATCH.CSV"},
+         "ident,prefix,Ident\n1300,5,1301\n",
+         "BATCH.CSV line 1: column 'Ident' named twice"},
+        {{"--idents", "BATCH.CSV"},
+         "\nident\n1300\n8101\n",
+         "BATCH.CSV line 4: ident '8101' out of its box's range (1-8100)"},
+        {{"--idents", "BATCH.CSV"},
+         "ident\n\"13\x1b[2J\"\n",
+         "BATCH.CSV line 2: ident '13\\x1B[2J' out of its box's range"},
+        {{"--idents", "BATCH.CSV"},
+         "ident\n1300\n\"1301\n1302\n",
+         "BATCH.CSV line 3: the quoted field is not closed"},
+        {{"--idents", "BATCH.CSV"}, "ident\n1300\n13\"01\n", "BATCH.CSV line 3: a quote inside"},
+        {{"--idents", "BATCH.CSV"},
+         "ident,aux\n1300\n",
+         "BATCH.CSV line 2: 1 fields, the header has 2"},
+        {{"--idents",
+          "B\x1b"
+          "C.CSV"},
+         "",
+         "portprog: B\\x1BC.CSV: no such ident file"},
+        {{"--ident", "1\r2"}, "", "--ident '1\\x0D2' is out of the ident box's range (1-8100)"},
+        {{"--count", "\x07"}, "", "not '\\x07'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
@@ -266,6 +289,58 @@ TEST(ProgramMode, AFailedCheckEndsWithStatus2BeforeAnyFrame) {
     EXPECT_EQ(run.err, "portprog: CUST1.FLE: " +
                            std::string("IBI must be less than or equal to INDIVIDUAL-ID") +
                            " (box 54)\n");
+}
+
+TEST(ProgramMode, AnIdentFileAsSpreadsheetsWriteIt) {
+    const std::pair<const char*, std::string> files[] = {
+        {"plain", "prefix,ident\n7,1301\n5,1302\n"},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBFprefix,ident\r\n7,1301\r\n5,1302\r\n"},
+        {"quoted", "\"prefix\",\"ident\"\r\n\"7\",\"1301\"\r\n\"5\",\" 1302\"\r\n"},
+        {"semicolons, blank lines, no break at the end",
+         "PREFIX;Ident\r\n\r\n7;1301\r\n;\r\n5; 1302"},
+    };
+    for (const auto& [what, text] : files) {
+        SCOPED_TRACE(what);
+        ProgramBench b;
+        b.s.WriteFile("BATCH.CSV", text);
+        const ModeRun run = b.Run({"--idents", "BATCH.CSV", "--yes"});
+        EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+        const std::vector<std::string> out = Lines(run.out);
+        ASSERT_EQ(out.size(), 3u) << run.out;
+        EXPECT_EQ(Columns(out[0])[0], "7/1301");
+        EXPECT_EQ(Columns(out[1])[0], "5/1302");
+    }
+}
+
+TEST(ProgramMode, CountStopsAtTheIdentBoxLimit) {
+    ProgramBench b;
+    b.Connect(1);
+    ModeRun run = b.Run({"--ident", "8099", "--count", "3", "--yes"});
+    EXPECT_EQ(run.status, cli::kExitFailed) << run.err;
+    std::vector<std::string> out = Lines(run.out);
+    ASSERT_EQ(out.size(), 3u) << run.out;
+    EXPECT_EQ(Columns(out[0])[0], "5/8099");
+    EXPECT_EQ(Columns(out[1])[0], "5/8100");
+    EXPECT_EQ(out[2],
+              "Summary: 2 radios, 2 programmed, 0 failed, 0 skipped, no ident left past 8100");
+    EXPECT_TRUE(
+        run.err.ends_with("\nportprog: ident 5/8100 is the ident box's limit: radio 3 of 3 and "
+                          "after not programmed\n"))
+        << run.err;
+    EXPECT_EQ(b.Count('B'), 2);
+    // The last free one held by radio 1: none is sent past the limit.
+    b.Connect(2);
+    b.radio.frames.clear();
+    run = b.Run({"--ident", "8100", "--count", "2", "--yes"});
+    EXPECT_EQ(run.status, cli::kExitFailed);
+    EXPECT_NE(run.err.find("Skipped 1 ident held by other radios (from 5/8100)\n"
+                           "portprog: no free ident from 5/8100 up to 8100, the ident box's "
+                           "limit: radio 1 of 2 and after not programmed\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Lines(run.out).back(),
+              "Summary: 0 radios, 0 programmed, 0 failed, 1 skipped, no ident left");
+    EXPECT_EQ(b.Count('B'), 0);
 }
 
 TEST(ProgramMode, CountPassesOverAnIdentAnotherRadioHolds) {

@@ -140,6 +140,10 @@ int RunMode(const std::string& program, const frame::Profile* profile, const Mod
     if (registry && !registry->ProblemInFull().empty())
         err << program << ": register not ready - " << registry->ProblemInFull()
             << " (records wait in " << WaitingFiles(files) << ")\n";
+    if (registry)
+        if (const std::string clockOff = registry->ClockProblem(clock.UtcMillis());
+            !clockOff.empty())
+            err << program << ": " << clockOff << "\n";
 
     int status = kExitOk;
     {

@@ -47,7 +47,7 @@ void StartUp(Session& t) {
     kit.Foreground(7);
     kit.Pause(2);
     t.portOptions = PortOptions(t.port);
-    frame::TellRegisterProblem(t.records);
+    frame::TellRegisterProblem(t.records, t.Platform().clock);
 }
 
 }  // namespace vtr::engterm

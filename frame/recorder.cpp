@@ -1,5 +1,6 @@
 #include "frame/recorder.h"
 
+#include <chrono>
 #include <exception>
 
 namespace vtr::frame {
@@ -86,9 +87,30 @@ void FinishInterrupted(RecordBook& book, const RunError& error, const std::strin
     WriteAndTell(book, record);
 }
 
-void TellRegisterProblem(RecordBook& book) {
-    if (!book.On() || book.recorder->Problem().empty() || !book.showMistake) return;
-    book.showMistake("Register not ready - " + book.recorder->Problem());
+void TellRegisterProblem(RecordBook& book, const platform::Clock& clock) {
+    if (!book.On() || !book.showMistake) return;
+    if (!book.recorder->Problem().empty())
+        book.showMistake("Register not ready - " + book.recorder->Problem());
+    if (const std::string clockOff = book.recorder->ClockProblem(clock.UtcMillis());
+        !clockOff.empty())
+        book.showMistake(clockOff);
+}
+
+std::string ClockOffText(int64_t benchMs, int64_t serverMs) {
+    using namespace std::chrono;
+    auto text = [](int64_t ms) {
+        const sys_time<milliseconds> t{milliseconds(ms)};
+        const auto day = floor<days>(t);
+        const year_month_day date{day};
+        const hh_mm_ss<seconds> time{floor<seconds>(t - day)};
+        auto two = [](long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+        return two(static_cast<unsigned>(date.day())) + "/" +
+               two(static_cast<unsigned>(date.month())) + "/" +
+               two(((static_cast<int>(date.year()) % 100) + 100) % 100) + " " +
+               two(time.hours().count()) + ":" + two(time.minutes().count()) + ":" +
+               two(static_cast<long>(time.seconds().count()));
+    };
+    return "Clock off: bench " + text(benchMs) + ", register server " + text(serverMs) + " UTC";
 }
 
 }  // namespace vtr::frame

@@ -66,6 +66,10 @@ class Recorder {
     virtual std::string Write(const reg::Record& record) = 0;
     // Why the register could not be opened or written last, empty when all is well.
     virtual std::string Problem() const = 0;
+    // At start-up: when the register keeps a clock of its own for claims (a server's) and the
+    // bench's clock (`benchNowMs`) is more than 5 seconds off it, the mistake naming both
+    // times; else empty.
+    virtual std::string ClockProblem(int64_t /*benchNowMs*/) { return ""; }
 
     // Never two radios with one ident: what a programming run asks before it sends B.
     // Claims the ident for the radio about to be sent it (`serial`, empty when unknown) in the
@@ -163,7 +167,12 @@ std::string PortErrorResult(const RunError& error);
 // For the error handlers, after the error's text was shown: writes the record of the operation
 // that the error ended, and tells when the register did not take it.
 void FinishInterrupted(RecordBook& book, const RunError& error, const std::string& shown);
-// At start-up: one mistake when the register could not be opened, naming the file or server.
-void TellRegisterProblem(RecordBook& book);
+// At start-up: one mistake when the register could not be opened, naming the file or server;
+// one when the bench's clock is off the register server's.
+void TellRegisterProblem(RecordBook& book, const platform::Clock& clock);
+// "Clock off: bench 22/12/26 10:30:03, register server 02/01/27 09:20:00 UTC".
+std::string ClockOffText(int64_t benchMs, int64_t serverMs);
+// The bench's clock may be this far off the register server's.
+constexpr int64_t kClockToleranceMs = 5000;
 
 }  // namespace vtr::frame

@@ -71,7 +71,7 @@ TEST_F(Book, RegisterThatDidNotTakeTheRecordIsToldAfterTheResult) {
     Recording(book, clock, "read", "COM1:").Finish("no-reply", "Portable did not reply");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Register not written - register.db: database is locked");
-    TellRegisterProblem(book);
+    TellRegisterProblem(book, clock);
     EXPECT_EQ(shown.back(), "Register not ready - register.db: database is locked");
 }
 

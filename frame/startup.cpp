@@ -103,7 +103,7 @@ bool StartUp(Program& prog) {
             HandleRunError(prog, e);
         }
     }
-    TellRegisterProblem(prog.records);
+    TellRegisterProblem(prog.records, prog.Platform().clock);
     kit.StartClock();
     return true;
 }

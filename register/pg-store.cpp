@@ -267,7 +267,7 @@ class PgStore : public Store, private RuleTables {
         const std::string what = "writing a record";
         Begin(what, "BEGIN", kWriteBoundMs);
         try {
-            TurnExpiredClaimsIntoHolds(what, r.timeMs);
+            TurnExpiredClaimsIntoHolds(what, ServerNow(what));
             Exec(what, sql::kInsert,
                  {Text(r.uuid),         Int8(r.timeMs),        Text(r.bench),
                   Text(r.program),      Text(r.version),       Text(r.port),
@@ -352,15 +352,15 @@ class PgStore : public Store, private RuleTables {
 
     FreeIdent NextFreeIdent(const std::string& networkName, int prefix, int fromIdent,
                             const std::string& serial, const std::string& claimId,
-                            int64_t nowMs) override {
+                            int64_t) override {
         const std::string what = "looking for a free ident";
         // One snapshot for the whole search, as one read transaction; each statement of it is a
         // check and has the check's bound.
         Begin(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", kCheckBoundMs);
         try {
             what_ = what;
-            FreeIdent free =
-                FindFreeIdent(*this, Key{networkName, prefix, fromIdent}, serial, claimId, nowMs);
+            FreeIdent free = FindFreeIdent(*this, Key{networkName, prefix, fromIdent}, serial,
+                                           claimId, ServerNow(what));
             Commit(what);
             return free;
         } catch (...) {
@@ -368,6 +368,8 @@ class PgStore : public Store, private RuleTables {
             throw;
         }
     }
+
+    std::optional<int64_t> ClockMs() override { return ServerNow("reading the server's clock"); }
 
     std::string Where() const override { return where_; }
 
@@ -411,6 +413,12 @@ class PgStore : public Store, private RuleTables {
         return std::string_view(PQcmdTuples(written.get())) == "1";
     }
 
+    // The server's clock (UTC, milliseconds since 1970), read in the statement.
+    int64_t ServerNow(const std::string& what) {
+        Result now = Exec(what, "SELECT (extract(epoch FROM clock_timestamp()) * 1000)::bigint");
+        return ToInt64(PQgetvalue(now.get(), 0, 0));
+    }
+
     // Claims that ran out (made at or before `nowMs` less their lifetime) with no record of
     // their run become their run's stand-in record.
     void TurnExpiredClaimsIntoHolds(const std::string& what, int64_t nowMs) {
@@ -424,8 +432,10 @@ class PgStore : public Store, private RuleTables {
         conflictsRetry_ = true;
         try {
             what_ = what;
-            TurnExpiredClaimsIntoHolds(what, q.nowMs);
-            ClaimAnswer answer = DecideClaim(*this, q, q.nowMs);
+            // The server's clock decides for claims: the benches' clocks may be anywhere.
+            const int64_t now = ServerNow(what);
+            TurnExpiredClaimsIntoHolds(what, now);
+            ClaimAnswer answer = DecideClaim(*this, q, now);
             Commit(what);
             conflictsRetry_ = false;
             return answer;

@@ -1,5 +1,7 @@
 #include "register/site-register.h"
 
+#include <cstdlib>
+
 #include "register/uuid.h"
 
 namespace vtr::reg {
@@ -79,6 +81,18 @@ std::string UncheckedWhy(const StoreError& e) {
 }
 
 }  // namespace
+
+std::string SiteRegister::ClockProblem(int64_t benchNowMs) {
+    Store* store = register_.Current();
+    if (!store) return "";
+    try {
+        const std::optional<int64_t> server = store->ClockMs();
+        if (!server || std::abs(*server - benchNowMs) <= frame::kClockToleranceMs) return "";
+        return frame::ClockOffText(benchNowMs, *server);
+    } catch (const StoreError&) {
+        return "";  // the next write tells the register's problem
+    }
+}
 
 std::optional<frame::IdentHolder> SiteRegister::HolderOf(const frame::IdentKey& key) {
     Store* store = register_.Current();

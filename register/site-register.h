@@ -22,6 +22,7 @@ class SiteRegister : public frame::Recorder {
     // The reasons the screens show are the few words; each whole text goes to TellProblemsTo.
     std::string Write(const Record& record) override;
     std::string Problem() const override { return register_.Reason(); }
+    std::string ClockProblem(int64_t benchNowMs) override;
     // The whole text of the last problem, for the modes without the screens.
     const std::string& ProblemInFull() const { return register_.Problem(); }
     void TellProblemsTo(std::function<void(const std::string&)> tell) {

@@ -243,6 +243,19 @@ TEST_P(StoreContract, TwoConnectionsWritingAtOnceLoseNothing) {
 constexpr int64_t kNow = 1'700'000'000'000;
 constexpr int64_t kMinute = 60'000;
 
+// A claim's time as the register keeps it: the caller's clock on a file, the server's on a
+// server (which takes no bench's word for it).
+int64_t ClaimTime(TestRegister& reg, const std::string& claimId) {
+    return std::stoll(reg.Query("SELECT time_ms FROM claims WHERE claim_id = '" + claimId + "'"));
+}
+// Lets time pass for claims (those whose id begins with `claimIds`): their rows back-dated, as
+// if made that much earlier. The same on every store, whichever clock decides.
+void Age(TestRegister& reg, const std::string& claimIds, int64_t ms) {
+    reg.Execute("UPDATE claims SET time_ms = time_ms - " + std::to_string(ms) +
+                " WHERE substr(claim_id, 1, " + std::to_string(claimIds.size()) + ") = '" +
+                claimIds + "'");
+}
+
 ClaimRequest Ask(const std::string& claimId, const std::string& serial, int ident = 1,
                  int64_t nowMs = kNow, bool force = false) {
     return {claimId, "NETA", 100, ident, serial, "bench-" + claimId, nowMs, force};
@@ -309,54 +322,56 @@ TEST_P(StoreContract, AClaimIsRefusedWhileAnotherRadioHoldsTheIdent) {
         } else {
             const ClaimAnswer next = store->Claim(Ask("c2", "333"));
             EXPECT_FALSE(next.claimed);
-            EXPECT_EQ(next.rival, (Claimant{"c1", c.serial, "bench-c1", kNow}));
+            EXPECT_EQ(next.rival, (Claimant{"c1", c.serial, "bench-c1", ClaimTime(*reg, "c1")}));
         }
     }
 }
 
 TEST_P(StoreContract, ALiveClaimOfAnotherClaimantIsInTheWayUntilItExpires) {
+    TestRegister& reg = *reg_;
     store_->Write(Rec(5, "111", "NETA", 100, 1, "ok"));
     ASSERT_EQ(store_->Claim(Ask("c1", "222", 2)), Claimed());
+    const int64_t made = ClaimTime(reg, "c1");
     // Another bench, for another radio or the same one, until ten minutes have passed.
-    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2, kNow + 10 * kMinute - 1)),
-              ClaimedBy("c1", "222", kNow));
-    EXPECT_EQ(store_->Claim(Ask("c2", "222", 2, kNow + kMinute)), ClaimedBy("c1", "222", kNow));
+    Age(reg, "c1", 10 * kMinute - 2000);
+    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2)), ClaimedBy("c1", "222", ClaimTime(reg, "c1")));
+    EXPECT_EQ(store_->Claim(Ask("c2", "222", 2)), ClaimedBy("c1", "222", ClaimTime(reg, "c1")));
     // The claimant itself claims again, which renews its claim.
-    EXPECT_EQ(store_->Claim(Ask("c1", "222", 2, kNow + 5 * kMinute)), Claimed());
-    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2, kNow + 14 * kMinute)),
-              ClaimedBy("c1", "222", kNow + 5 * kMinute));
+    EXPECT_EQ(store_->Claim(Ask("c1", "222", 2)), Claimed());
+    EXPECT_GE(ClaimTime(reg, "c1"), made);
+    Age(reg, "c1", 9 * kMinute);
+    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2)), ClaimedBy("c1", "222", ClaimTime(reg, "c1")));
     // Expired with no record of its run: no longer being sent, but its radio may hold the
     // ident, until the operator says to program anyway; the old claimant's radio may have it.
-    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2, kNow + 16 * kMinute)),
-              (ClaimAnswer{false,
-                           Holder{"222", kNow + 5 * kMinute, Holder::Outcome::kUnknown, "bench-c1"},
-                           std::nullopt}));
-    EXPECT_TRUE(store_->Claim(Ask("c2", "333", 2, kNow + 16 * kMinute, true)).claimed);
-    EXPECT_EQ(store_->Claim(Ask("c1", "222", 2, kNow + 16 * kMinute)),
-              ClaimedBy("c2", "333", kNow + 16 * kMinute));
+    Age(reg, "c1", 2 * kMinute);
+    const int64_t expired = ClaimTime(reg, "c1");
+    const Holder mayHold{"222", expired, Holder::Outcome::kUnknown, "bench-c1"};
+    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2)), (ClaimAnswer{false, mayHold, std::nullopt}));
+    EXPECT_TRUE(store_->Claim(Ask("c2", "333", 2, kNow, true)).claimed);
+    EXPECT_EQ(store_->Claim(Ask("c1", "222", 2)), ClaimedBy("c2", "333", ClaimTime(reg, "c2")));
     // Other idents, networks and prefixes are other keys.
-    EXPECT_EQ(store_->Claim(Ask("c3", "444", 3, kNow + 16 * kMinute)), Claimed());
-    EXPECT_TRUE(store_->Claim({"c4", "NETB", 100, 2, "444", "b", kNow + 16 * kMinute}).claimed);
-    EXPECT_TRUE(store_->Claim({"c5", "NETA", 101, 2, "444", "b", kNow + 16 * kMinute}).claimed);
+    EXPECT_EQ(store_->Claim(Ask("c3", "444", 3)), Claimed());
+    EXPECT_TRUE(store_->Claim({"c4", "NETB", 100, 2, "444", "b", kNow}).claimed);
+    EXPECT_TRUE(store_->Claim({"c5", "NETA", 101, 2, "444", "b", kNow}).claimed);
     // A claim that is both in another radio's hands and claimed names both.
     ASSERT_EQ(store_->Claim(Ask("c6", "111", 1)), Claimed());
     EXPECT_EQ(store_->Claim(Ask("c7", "222", 1)),
-              (ClaimAnswer{false, Held("111", 5), Claimant{"c6", "111", "bench-c6", kNow}}));
+              (ClaimAnswer{false, Held("111", 5),
+                           Claimant{"c6", "111", "bench-c6", ClaimTime(reg, "c6")}}));
     // A second connection sees the same claims, and the hold the expired one left.
-    EXPECT_EQ(reg_->Open()->Claim(Ask("c8", "333", 2, kNow + 17 * kMinute)),
-              (ClaimAnswer{false,
-                           Holder{"222", kNow + 5 * kMinute, Holder::Outcome::kUnknown, "bench-c1"},
-                           Claimant{"c2", "333", "bench-c2", kNow + 16 * kMinute}}));
+    EXPECT_EQ(
+        reg_->Open()->Claim(Ask("c8", "333", 2)),
+        (ClaimAnswer{false, mayHold, Claimant{"c2", "333", "bench-c2", ClaimTime(reg, "c2")}}));
 }
 
 TEST_P(StoreContract, ForceClaimsAnywayAndSaysWhomItOverruled) {
     store_->Write(Rec(5, "111", "NETA", 100, 1, "ok"));
     ASSERT_EQ(store_->Claim(Ask("c1", "111")), Claimed());
-    EXPECT_EQ(store_->Claim(Ask("c2", "222", 1, kNow + kMinute, true)),
-              (ClaimAnswer{true, Held("111", 5), Claimant{"c1", "111", "bench-c1", kNow}}));
+    const int64_t first = ClaimTime(*reg_, "c1");
+    EXPECT_EQ(store_->Claim(Ask("c2", "222", 1, kNow, true)),
+              (ClaimAnswer{true, Held("111", 5), Claimant{"c1", "111", "bench-c1", first}}));
     // The claim is c2's now.
-    EXPECT_EQ(store_->Claim(Ask("c1", "111", 1, kNow + 2 * kMinute)),
-              ClaimedBy("c2", "222", kNow + kMinute));
+    EXPECT_EQ(store_->Claim(Ask("c1", "111", 1)), ClaimedBy("c2", "222", ClaimTime(*reg_, "c2")));
     // On a free ident, force is an ordinary claim.
     EXPECT_EQ(store_->Claim(Ask("c3", "333", 9, kNow, true)), Claimed());
 }
@@ -378,7 +393,7 @@ TEST_P(StoreContract, ReleaseFreesTheIdentAndConfirmLeavesItToTheRecord) {
     // Ending one claim leaves the others.
     ASSERT_EQ(store_->Claim(Ask("c6", "444", 5)), Claimed());
     store_->Release("c5");
-    EXPECT_EQ(store_->Claim(Ask("c7", "555", 5)), ClaimedBy("c6", "444", kNow));
+    EXPECT_EQ(store_->Claim(Ask("c7", "555", 5)), ClaimedBy("c6", "444", ClaimTime(*reg_, "c6")));
 }
 
 TEST_P(StoreContract, NextFreeIdentPassesOverHeldAndClaimedOnes) {
@@ -389,7 +404,8 @@ TEST_P(StoreContract, NextFreeIdentPassesOverHeldAndClaimedOnes) {
           Rec(7, "888", "NETA", 100, 7, "no-reply")})
         store_->Write(r);
     ASSERT_TRUE(store_->Claim(Ask("other", "999", 4)).claimed);
-    ASSERT_TRUE(store_->Claim(Ask("old", "999", 5, kNow - 11 * kMinute)).claimed);
+    ASSERT_TRUE(store_->Claim(Ask("old", "999", 5)).claimed);
+    Age(*reg_, "old", 11 * kMinute);
     ASSERT_TRUE(store_->Claim(Ask("me", "444", 6)).claimed);
     struct Case {
         const char* what;
@@ -470,8 +486,9 @@ TEST_P(StoreContract, TwoBenchesRacingForOneIdentOneGetsIt) {
         ASSERT_TRUE(
             store_
                 ->Claim(Ask("old-" + std::to_string(round), std::to_string(round % 2 + 1) + "11",
-                            round, kNow - 11 * kMinute))
+                            round))
                 .claimed);
+    Age(*reg_, "old-", 11 * kMinute);
     auto other = reg_->Open();
     std::vector<ClaimAnswer> answers[2];
     std::string errors[2];
@@ -563,7 +580,8 @@ TEST_P(StoreContract, AFilledVersion2RegisterIsBroughtToVersion3OnOpening) {
     EXPECT_EQ(reg->Query("SELECT payloads FROM records WHERE ident = 1"), HexOfBytes("B 0123"));
     EXPECT_EQ(store->Claim(Ask("c1", "222")), HeldBy("111", 5));
     EXPECT_EQ(store->Claim(Ask("c1", "222", 2)), Claimed());
-    EXPECT_EQ(reg->Open()->Claim(Ask("c2", "333", 2)), ClaimedBy("c1", "222", kNow));
+    EXPECT_EQ(reg->Open()->Claim(Ask("c2", "333", 2)),
+              ClaimedBy("c1", "222", ClaimTime(*reg, "c1")));
 }
 
 TEST_P(StoreContract, AnUpgradeThatFailsHalfWayLeavesVersion2AsItWas) {

@@ -70,7 +70,7 @@ struct ClaimRequest {
     int ident = 0;
     std::string serial;  // the radio's serial, empty when it gave none
     std::string bench;   // site.cfg `bench`, else the host name
-    int64_t nowMs = 0;   // UTC, milliseconds since 1970
+    int64_t nowMs = 0;   // UTC, milliseconds since 1970 (a server's store takes its own clock)
     bool force = false;  // the operator chose to program anyway: claim whoever is in the way
 };
 
@@ -139,6 +139,9 @@ class Store {
     virtual FreeIdent NextFreeIdent(const std::string& networkName, int prefix, int fromIdent,
                                     const std::string& serial, const std::string& claimId,
                                     int64_t nowMs) = 0;
+    // The clock that decides for claims when it is the store's own (a server's: the benches'
+    // clocks may be anywhere), UTC milliseconds since 1970; nothing when the caller's decides.
+    virtual std::optional<int64_t> ClockMs() { return std::nullopt; }
     // Where it is, for messages: the file name, or the server without its password.
     virtual std::string Where() const = 0;
 };

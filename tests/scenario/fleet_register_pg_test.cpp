@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,14 @@ frame::RegisterSetting Postgres(const std::string& url) {
     return {frame::RegisterSetting::Kind::kPostgres, url};
 }
 
+// The bench's virtual clock set to the test server's (it runs on this machine): a bench whose
+// clock is off the server's is told so at start-up.
+void AtServerTime(FleetFixture& b) {
+    using namespace std::chrono;
+    const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    b.s.clock.Advance(static_cast<double>(now - b.s.clock.UtcMillis()) / 1000);
+}
+
 TEST(FleetRegisterPostgres, ARunIsRecordedOnTheServer) {
     const std::string base = FixtureUrl();
     ASSERT_FALSE(base.empty()) << "no PostgreSQL test server: $VTR_PG_URL_FILE unset or empty";
@@ -101,6 +110,7 @@ TEST(FleetRegisterPostgres, ARunIsRecordedOnTheServer) {
         FleetFixture b(mobile);
         b.WriteFleet(SampleFleet());
         b.s.site.registerAt = Postgres(base + "&options=-csearch_path%3D" + schema);
+        AtServerTime(b);
         b.s.Run(kToBoxes + "PY");
         EXPECT_EQ(b.Letters(), mobile ? "ABDA" : "RABDA");
         EXPECT_FALSE(b.s.Seen(24, 1, "MISTAKE")) << b.s.Dump();
@@ -124,12 +134,42 @@ TEST(FleetRegisterPostgres, ARunIsRecordedOnTheServer) {
     }
 }
 
+// The server's clock decides for claims: a bench whose clock is more than 5 seconds off it is
+// told at start-up, with both times.
+TEST(FleetRegisterPostgres, ABenchClockOffTheServersIsToldAtStartUp) {
+    const std::string base = FixtureUrl();
+    ASSERT_FALSE(base.empty()) << "no PostgreSQL test server: $VTR_PG_URL_FILE unset or empty";
+    const std::string schema = "scenario_clock" + std::to_string(::getpid());
+    ASSERT_TRUE(Exec(base, "DROP SCHEMA IF EXISTS " + schema + " CASCADE"));
+    ASSERT_TRUE(Exec(base, "CREATE SCHEMA " + schema));
+    struct Case {
+        const char* what;
+        bool atServerTime;
+        double ahead;  // seconds past the server's time
+        bool told;
+    };
+    for (const Case& c :
+         {Case{"at the server's time", true, 0, false}, Case{"3 s ahead", true, 3, false},
+          Case{"11 minutes ahead", true, 11 * 60, true},
+          Case{"days behind (the rig's own start)", false, 0, true}}) {
+        SCOPED_TRACE(c.what);
+        FleetFixture b(false);
+        b.s.site.registerAt = Postgres(base + "&options=-csearch_path%3D" + schema);
+        if (c.atServerTime) AtServerTime(b);
+        b.s.clock.Advance(c.ahead);
+        b.s.Run("");
+        EXPECT_EQ(b.s.Seen(24, 1, "MISTAKE -  Clock off: bench "), c.told) << b.s.Dump();
+    }
+    EXPECT_TRUE(Exec(base, "DROP SCHEMA " + schema + " CASCADE"));
+}
+
 TEST(FleetRegisterPostgres, AServerThatStopsMidSeriesGetsTheSpoolWhenBack) {
     OwnServer server;
     ASSERT_TRUE(server.Started());
     FleetFixture b(false);
     b.WriteFleet(SampleFleet());
     b.s.site.registerAt = Postgres(server.Url());
+    AtServerTime(b);
     // Three radios, the next ident each time; the server stops while the second takes B.
     int changes = 0;
     bool stopped = false;

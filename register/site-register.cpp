@@ -128,7 +128,7 @@ frame::IdentClaimAnswer SiteRegister::Claim(const frame::IdentKey& key, const st
     Store* store = register_.Current();
     frame::IdentClaimAnswer out;
     if (!store) {
-        out.unchecked = "not reachable";
+        out.unchecked = register_.Busy() ? "busy" : "not reachable";
         return out;
     }
     ClaimRequest request{NewUuid(), key.networkName, key.prefix, key.ident,

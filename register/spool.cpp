@@ -471,7 +471,9 @@ bool Register::StoreOpen() {
     }
     try {
         store_ = open_();
+        busy_ = false;
     } catch (const StoreError& e) {
+        busy_ = e.kind() == StoreError::Kind::kBusy;
         SetProblem(e.what(), e.reason());
     } catch (const Terminated& t) {
         Stopped(t.signal());

@@ -118,6 +118,8 @@ class Register {
     // The last attempt's failure, empty when the store took everything: for the message at
     // start-up and after an operation.
     const std::string& Problem() const { return problem_; }
+    // The store could not be opened last because another program held it locked.
+    bool Busy() const { return busy_; }
     // The same in a few words ("server does not answer", "file damaged"), for the screens.
     const std::string& Reason() const { return reason_; }
     // Each problem's whole text as it comes up (at once with the one there is now), for the
@@ -157,7 +159,8 @@ class Register {
     std::string reason_;
     std::function<void(const std::string&)> tell_;
     std::string told_;   // the last problem told, so that one that stays is told once
-    int stoppedBy_ = 0;  // the stop signal that ended a statement of the store's
+    int stoppedBy_ = 0;
+    bool busy_ = false;  // the stop signal that ended a statement of the store's
 };
 
 }  // namespace vtr::reg

@@ -218,6 +218,26 @@ TEST_P(StoreContract, HolderOfAnIdent) {
     }
 }
 
+// A record replayed from a spool lands after a later run of the same radio: their order is not
+// certain, so both idents count as held by that radio, the replayed one as may-be, until a
+// newer read of the radio says what it holds.
+TEST_P(StoreContract, ARecordReplayedLateAndALaterRunBothHoldUntilARead) {
+    store_->Write(Rec(9, "111", "NETA", 100, 2, "ok"));  // stored at once
+    Record spooled = Rec(5, "111", "NETA", 100, 1, "ok");
+    spooled.late = true;  // made before, replayed after
+    store_->Write(spooled);
+    EXPECT_EQ(store_->HolderOf("NETA", 100, 1),
+              (Holder{"111", 5, Holder::Outcome::kUnknown, "bench1"}));
+    EXPECT_EQ(store_->HolderOf("NETA", 100, 2), Held("111", 9));
+    Record read = Rec(10, "111", "NETA", 100, 2, "ok", "read");
+    read.readNetworkName = "NETA";
+    read.readPrefix = 100;
+    read.readIdent = 2;
+    store_->Write(read);
+    EXPECT_EQ(store_->HolderOf("NETA", 100, 1), std::nullopt);
+    EXPECT_EQ(store_->HolderOf("NETA", 100, 2), Held("111", 9));
+}
+
 TEST_P(StoreContract, SchemaMadeOnceAndRecordsStayAcrossConnections) {
     store_->Write(Rec(1, "111", "NETA", 100, 1, "ok"));
     store_.reset();
@@ -483,11 +503,10 @@ TEST_P(StoreContract, TwoBenchesRacingForOneIdentOneGetsIt) {
     // ident a claim of one of the two radios ran out before, for that radio to take over.
     constexpr int kRounds = 150;
     for (int round = 3; round <= kRounds; round += 3)
-        ASSERT_TRUE(
-            store_
-                ->Claim(Ask("old-" + std::to_string(round), std::to_string(round % 2 + 1) + "11",
-                            round))
-                .claimed);
+        ASSERT_TRUE(store_
+                        ->Claim(Ask("old-" + std::to_string(round),
+                                    std::to_string(round % 2 + 1) + "11", round))
+                        .claimed);
     Age(*reg_, "old-", 11 * kMinute);
     auto other = reg_->Open();
     std::vector<ClaimAnswer> answers[2];

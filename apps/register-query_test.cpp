@@ -293,23 +293,26 @@ TEST_F(RegisterQuery, CsvNeverReplacesTheRegisterOrWritesHalfAFile) {
     Write("register.spool", spooled);
     Write(aside, spooled);
     std::filesystem::create_directory("sub");
-    std::filesystem::create_symlink("../register.db", "sub/link.csv");
-    std::filesystem::create_symlink("../register.spool", "sub/spool.csv");
-    const std::pair<std::string, std::string> cases[] = {
+    std::vector<std::pair<std::string, std::string>> cases = {
         {"register.db", "the register itself"},
         {"./register.db", "the register itself"},
         {"REGISTER.DB", "the register itself"},  // Files::Save finds register.db
         {"sub/../Register.db", "the register itself"},
-        {"sub/link.csv", "the register itself"},
         {"register.db-wal", "the register's -wal file"},  // not there yet
         {"REGISTER.DB-SHM", "the register's -shm file"},
         {"register.db-journal", "the register's -journal file"},
         {"register.spool", "the register's spool"},
         {"Register.Spool", "the register's spool"},
-        {"sub/spool.csv", "the register's spool"},
         {aside, "a file of the register's spool"},
         {"REGISTER.SPOOL-1.REPLAY", "a file of the register's spool"},
     };
+#if !defined(_WIN32)
+    // Links to the register and to the spool (wine makes no symbolic links).
+    std::filesystem::create_symlink("../register.db", "sub/link.csv");
+    std::filesystem::create_symlink("../register.spool", "sub/spool.csv");
+    cases.push_back({"sub/link.csv", "the register itself"});
+    cases.push_back({"sub/spool.csv", "the register's spool"});
+#endif
     for (const auto& [target, what] : cases)
         for (bool force : {false, true}) {
             std::vector<std::string> args = {"--register-csv", target};

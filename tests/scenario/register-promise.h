@@ -174,6 +174,12 @@ inline std::string QuestionLead(Answer a, const std::string& serial) {
 inline std::vector<Row> Rows() {
     using A = Answer;
     auto fault = [](auto set) { return std::function<void(Bench&)>(set); };
+    auto signalWhileB = [](int signal) {
+        return std::function<void(Bench&)>([signal](Bench& b) {
+            b.peer = std::make_unique<SignalAt>(b.radio, 'B', signal);
+            b.s.serial.SetPeer(b.peer.get());
+        });
+    };
     return {
         {"all through", fault([](Bench&) {}), {}, "ok", A::kHeld, A::kHeld},
         {"B refused by its status",
@@ -208,24 +214,8 @@ inline std::vector<Row> Rows() {
          "port error 57",
          A::kMayBe,
          A::kHeld},
-        {"Ctrl-C while B is sent",
-         fault([](Bench& b) {
-             b.peer = std::make_unique<SignalAt>(b.radio, 'B', SIGINT);
-             b.s.serial.SetPeer(b.peer.get());
-         }),
-         {},
-         "interrupted",
-         A::kMayBe,
-         A::kFree},
-        {"SIGTERM while B is sent",
-         fault([](Bench& b) {
-             b.peer = std::make_unique<SignalAt>(b.radio, 'B', SIGTERM);
-             b.s.serial.SetPeer(b.peer.get());
-         }),
-         {},
-         "interrupted",
-         A::kMayBe,
-         A::kFree},
+        {"Ctrl-C while B is sent", signalWhileB(SIGINT), {}, "interrupted", A::kMayBe, A::kFree},
+        {"SIGTERM while B is sent", signalWhileB(SIGTERM), {}, "interrupted", A::kMayBe, A::kFree},
         {"D refused",
          fault([](Bench& b) { b.radio.faults.status['D'] = '5'; }),
          {},

@@ -24,6 +24,7 @@
 #include "register/record.h"
 #include "register/schema.h"
 #include "register/store.h"
+#include "register/stored-form.h"
 
 namespace vtr::bench {
 
@@ -330,7 +331,7 @@ inline void FillSqlite(const std::string& file, RecordMaker& maker, int count) {
     if (sqlite3_prepare_v2(db, reg::sql::kInsert, -1, &insert, nullptr) != SQLITE_OK)
         fail("prepare");
     for (int i = 0; i < count; ++i) {
-        const reg::Record r = maker.Next();
+        const reg::Record r = reg::ToStored(maker.Next());
         int c = 1;
         auto text = [&](const std::string& s) {
             sqlite3_bind_text(insert, c++, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -353,6 +354,11 @@ inline void FillSqlite(const std::string& file, RecordMaker& maker, int count) {
              {&r.networkName, &r.fleetFile, &r.fleetSha256, &r.networkFile, &r.networkSha256,
               &r.payloads, &r.backup, &r.verify, &r.result, &r.shown})
             text(*f);
+        sqlite3_bind_int64(insert, c++, r.bSent ? 1 : 0);
+        text(r.readNetworkName);
+        number(r.readPrefix);
+        number(r.readIdent);
+        sqlite3_bind_int64(insert, c++, r.late ? 1 : 0);
         if (sqlite3_step(insert) != SQLITE_DONE) fail("insert");
         sqlite3_reset(insert);
     }

@@ -280,7 +280,7 @@ void FillPostgres(PGconn* c, RecordMaker& maker, int count) {
     }
     std::string chunk;
     for (int i = 0; i < count; ++i) {
-        CopyRecord(chunk, maker.Next());
+        CopyRecord(chunk, reg::ToStored(maker.Next()));
         if (chunk.size() > (1 << 20) || i + 1 == count) {
             if (PQputCopyData(c, chunk.data(), static_cast<int>(chunk.size())) != 1)
                 throw std::runtime_error(std::string("COPY: ") + PQerrorMessage(c));

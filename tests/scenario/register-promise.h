@@ -372,6 +372,27 @@ inline void RunRestore(const Backend& backend) {
     EXPECT_EQ(old.heldBy->serial, "654321");
 }
 
+// --reprogram sends a record's payloads again: to the radio of the record it holds the ident as
+// before; forced to another radio, that radio holds it and the first one no more.
+inline void RunReprogram(const Backend& backend) {
+    Bench b(backend);
+    b.Program();
+    const std::string uuid = b.s.RegisterRecords().at(0).uuid;
+    auto reprogram = [&b, &uuid](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--reprogram", uuid});
+        return RunModeOnRig(b.s, b.s.profile.name, &b.s.profile, cli::ProgrammerModes(), args, "");
+    };
+    EXPECT_EQ(reprogram({}).status, 0);
+    std::string question;
+    EXPECT_EQ(b.AnotherRadioAsks(question), Answer::kHeld);
+    EXPECT_EQ(question.rfind(QuestionLead(Answer::kHeld, "654321"), 0), 0u) << question;
+    b.radio.State().serial = "777001";
+    const ModeRun forced = reprogram({"--force"});
+    EXPECT_EQ(forced.status, 0) << forced.out << forced.err;
+    EXPECT_EQ(b.AnotherRadioAsks(question), Answer::kHeld);
+    EXPECT_EQ(question.rfind(QuestionLead(Answer::kHeld, "777001"), 0), 0u) << question;
+}
+
 // Benches whose clocks are off: one 11 minutes ahead of the bench sending the ident, one an
 // hour behind. A server decides by its own clock, so the claim is still "being sent"; on a file
 // the benches' clocks decide, and a claim that looks run out to one of them still holds the

@@ -89,6 +89,9 @@ TEST(RegisterPromisePg, ARadioWithNoSerial) {
 TEST(RegisterPromisePg, ARestore) {
     RunRestore(Postgres());
 }
+TEST(RegisterPromisePg, AReprogram) {
+    RunReprogram(Postgres());
+}
 TEST(RegisterPromisePg, BenchClocksOff) {
     RunClocksOff(Postgres());
 }

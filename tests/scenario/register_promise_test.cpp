@@ -56,6 +56,9 @@ TEST(RegisterPromise, ARadioWithNoSerial) {
 TEST(RegisterPromise, ARestore) {
     RunRestore(Sqlite());
 }
+TEST(RegisterPromise, AReprogram) {
+    RunReprogram(Sqlite());
+}
 TEST(RegisterPromise, BenchClocksOff) {
     RunClocksOff(Sqlite());
 }

@@ -7,6 +7,7 @@
 #include "fleet/fleet-variant.h"
 #include "fleet/payloads.h"
 #include "fleet/programming-run.h"
+#include "link/reply-fields.h"
 #include "platform/errors.h"
 
 namespace vtr::cli {
@@ -104,7 +105,7 @@ std::optional<fleet::RunPlan> PlanOf(CliContext& c, const reg::Record& r, Kind k
         plan.block = *block;
         plan.operation = "restore";
     }
-    plan.ident = *fleet::BlockIdent(plan.block);
+    plan.ident = *link::BlockIdent(plan.block);
     return plan;
 }
 

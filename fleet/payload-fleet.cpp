@@ -1,7 +1,6 @@
 // The fleet personality block ("B").
 #include "fleet/payloads.h"
 #include "frame/format.h"
-#include "link/reply-fields.h"
 
 namespace vtr::fleet {
 
@@ -32,10 +31,6 @@ int FeatureByte(const FleetRecord& f, const network::NetworkRecord& net) {
 bool IsPayload(std::string_view payload) {
     return payload.size() == kPayloadDigits &&
            payload.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
-}
-
-std::optional<frame::IdentKey> BlockIdent(std::string_view block) {
-    return link::BlockIdent(block);
 }
 
 std::string FleetBlock(const FleetRecord& f, const network::NetworkRecord& net,

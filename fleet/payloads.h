@@ -29,10 +29,6 @@ std::string FleetBlock(const FleetRecord& fleet, const network::NetworkRecord& n
 // A payload as the write messages carry it: kPayloadDigits upper-case hex digits.
 bool IsPayload(std::string_view payload);
 
-// The ident a "B" payload carries: its prefix, its individual ident and the network name (8
-// characters, as B carries them); nothing for text that is no payload.
-std::optional<frame::IdentKey> BlockIdent(std::string_view block);
-
 // What the "D" message of each program does differently.
 struct NetworkRules {
     bool ponPofCarryDataFeatures;      // mobprog: PON/POF bytes hold fleet value 76's bits

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "link/link.h"
+#include "link/reply-fields.h"
 
 namespace vtr::fleet {
 namespace {
@@ -282,7 +283,7 @@ TEST(FleetBlock, ItsIdentReadBack) {
         f.Value(2) = ident;
         const std::string b = FleetBlock(f, FullNetwork(), name, SerialTail{0xEB, "654321"});
         EXPECT_TRUE(IsPayload(b));
-        const std::optional<frame::IdentKey> key = BlockIdent(b);
+        const std::optional<frame::IdentKey> key = link::BlockIdent(b);
         ASSERT_TRUE(key.has_value()) << name;
         EXPECT_EQ(key->networkName, name);
         EXPECT_EQ(key->prefix, prefix);
@@ -295,7 +296,7 @@ TEST(FleetBlock, ItsIdentReadBack) {
     for (const std::string& bad :
          {std::string(), b.substr(1), b + "0", lower, b.substr(0, 253) + "G"}) {
         EXPECT_FALSE(IsPayload(bad)) << bad;
-        EXPECT_EQ(BlockIdent(bad), std::nullopt) << bad;
+        EXPECT_EQ(link::BlockIdent(bad), std::nullopt) << bad;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "register/holder-rule.h"
 
 #include <algorithm>
-#include <map>
+#include <set>
 
 namespace vtr::reg {
 
@@ -124,7 +124,7 @@ bool BOutcomeUnknown(const Record& r) {
 
 std::optional<Holder> HolderOf(HolderEvidence& evidence, const Key& key,
                                const std::string& asking) {
-    std::map<std::string, bool> looked;  // radios already looked at
+    std::set<std::string> looked;  // radios already looked at
     int64_t before = 0;
     for (;;) {
         const std::vector<Row> page = evidence.OfIdent(key, before, kPage);
@@ -141,7 +141,7 @@ std::optional<Holder> HolderOf(HolderEvidence& evidence, const Key& key,
                               certainRun ? Holder::Outcome::kHeld : Holder::Outcome::kUnknown,
                               r.bench};
             }
-            if (!looked.emplace(r.serial, true).second) {
+            if (!looked.insert(r.serial).second) {
                 if (certainRun) return std::nullopt;
                 continue;
             }
@@ -157,25 +157,6 @@ std::optional<Holder> HolderOf(HolderEvidence& evidence, const Key& key,
         if (page.size() < static_cast<size_t>(kPage)) return std::nullopt;
         before = page.back().id;
     }
-}
-
-std::vector<Holding> HoldingsOf(HolderEvidence& evidence, const std::string& serial) {
-    std::vector<Holding> out;
-    auto add = [&out](const Key& k, Holder::Outcome o) {
-        for (const Holding& h : out)
-            if (h.key == k) return;
-        out.push_back({k, o});
-    };
-    RadioWalk walk(evidence, serial);
-    while (const Row* row = walk.Next()) {
-        const Told t = TellOf(row->record);
-        for (const Key& k : t.maybe) add(k, Holder::Outcome::kUnknown);
-        if (t.settles) {
-            if (t.settled) add(*t.settled, Holder::Outcome::kHeld);
-            break;
-        }
-    }
-    return out;
 }
 
 }  // namespace vtr::reg

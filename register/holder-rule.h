@@ -81,12 +81,4 @@ class HolderEvidence {
 // a radio of unknown serial every holder is another radio.
 std::optional<Holder> HolderOf(HolderEvidence& evidence, const Key& key, const std::string& asking);
 
-// What one radio may hold now, from its records (newest first): for the look-up modes and the
-// tests.
-struct Holding {
-    Key key;
-    Holder::Outcome outcome = Holder::Outcome::kHeld;
-};
-std::vector<Holding> HoldingsOf(HolderEvidence& evidence, const std::string& serial);
-
 }  // namespace vtr::reg

@@ -267,7 +267,6 @@ class PgStore : public Store, private RuleTables {
         const std::string what = "writing a record";
         Begin(what, "BEGIN", kWriteBoundMs);
         try {
-            TurnExpiredClaimsIntoHolds(what, ServerNow(what));
             Exec(what, sql::kInsert,
                  {Text(r.uuid),         Int8(r.timeMs),        Text(r.bench),
                   Text(r.program),      Text(r.version),       Text(r.port),

@@ -24,6 +24,9 @@ SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform
 
 namespace {
 
+// The result of a record that stands in for a run whose own record is not in the register.
+constexpr const char* kStandInResult = "unfinished";
+
 // What a record the store refused says of its ident, for the register to keep in its place:
 // the run, its radio and the idents it sent and read, outcome unknown.
 Record StandInOf(const Record& r) {
@@ -44,7 +47,7 @@ Record StandInOf(const Record& r) {
     s.readPrefix = r.readPrefix;
     s.readIdent = r.readIdent;
     s.bSent = true;
-    s.result = "unfinished";
+    s.result = kStandInResult;
     s.shown = std::string("the run's record is set aside in ") + kRejectedFile;
     return s;
 }
@@ -56,7 +59,8 @@ std::string SiteRegister::Write(const Record& record) {
     std::string told = outcome.kept == Register::Kept::kStored ? ""
                        : outcome.brief.empty()                 ? outcome.reason
                                                                : outcome.brief;
-    if (outcome.kept == Register::Kept::kRejected && record.bSent) {
+    if (outcome.kept == Register::Kept::kRejected && record.bSent &&
+        record.result != kStandInResult) {
         // The record itself is set aside, but its B was sent: a stand-in of what it says of
         // the ident takes its place, and ends its claim as the record would have.
         const std::string standIn = Write(StandInOf(record));

@@ -82,37 +82,45 @@ TEST(SiteRegisterClaim, TwoBenchesOnOneFile) {
 // ended as for a stored one: not "being sent" for 10 minutes, but a stand-in record says that
 // its radio may hold the ident.
 TEST(SiteRegisterClaim, ARefusedRecordEndsItsClaimAndLeavesAHold) {
-    test::TempDir work;
-    platform::Files files(work.Path());
-    const frame::RegisterSetting file{frame::RegisterSetting::Kind::kSqlite, "register.db"};
-    SiteRegister one(file, files), two(file, files);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((work.Path() + "/register.db").c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "CREATE TRIGGER refuse BEFORE INSERT ON records"
-                           " WHEN NEW.result = 'ok'"
-                           " BEGIN SELECT RAISE(ABORT, 'serial refused'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-    const frame::IdentKey key{"TEST    ", 5, 1234};
+    struct Case {
+        const char* refused;  // the records the store refuses
+        frame::IdentHolder::Kind answer;
+    };
+    // When the stand-in is refused too (every record of that serial), no other stands in for
+    // it: the claim stays and holds the ident, as for a record that did not reach the store.
+    for (const Case& c : {Case{"NEW.result = 'ok'", frame::IdentHolder::Kind::kUnknown},
+                          Case{"NEW.serial = '777001'", frame::IdentHolder::Kind::kBeingSent}}) {
+        SCOPED_TRACE(c.refused);
+        test::TempDir work;
+        platform::Files files(work.Path());
+        const frame::RegisterSetting file{frame::RegisterSetting::Kind::kSqlite, "register.db"};
+        SiteRegister one(file, files), two(file, files);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((work.Path() + "/register.db").c_str(), &db), SQLITE_OK);
+        const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE INSERT ON records") +
+                                    " WHEN " + c.refused +
+                                    " BEGIN SELECT RAISE(ABORT, 'serial refused'); END";
+        EXPECT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const frame::IdentKey key{"TEST    ", 5, 1234};
 
-    const frame::IdentClaimAnswer claim = one.Claim(key, "777001", "bench 1", 1'000, false);
-    ASSERT_NE(claim.claimId, "");
-    Record run = ProgramRun("777001", 1234, 1'000);
-    run.uuid = claim.claimId;
-    run.bSent = true;
-    EXPECT_EQ(one.Write(run), "record refused, set aside in register.rejected");
-    one.EndClaim(claim.claimId, true);
-    const frame::IdentClaimAnswer other = two.Claim(key, "777002", "bench 2", 2'000, false);
-    EXPECT_EQ(other.claimId, "");
-    EXPECT_EQ(other.heldBy,
-              (frame::IdentHolder{"777001", 1'000, "", frame::IdentHolder::Kind::kUnknown}));
-    EXPECT_TRUE(std::filesystem::exists(work.Path() + "/" + kRejectedFile));
-    EXPECT_FALSE(std::filesystem::exists(work.Path() + "/" + kSpoolFile));
+        const frame::IdentClaimAnswer claim = one.Claim(key, "777001", "bench 1", 1'000, false);
+        ASSERT_NE(claim.claimId, "");
+        Record run = ProgramRun("777001", 1234, 1'000);
+        run.uuid = claim.claimId;
+        run.bSent = true;
+        EXPECT_EQ(one.Write(run).rfind("record refused, set aside in register.rejected", 0), 0u);
+        one.EndClaim(claim.claimId, true);
+        const frame::IdentClaimAnswer other = two.Claim(key, "777002", "bench 2", 2'000, false);
+        EXPECT_EQ(other.claimId, "");
+        ASSERT_TRUE(other.heldBy);
+        EXPECT_EQ(other.heldBy->serial, "777001");
+        EXPECT_EQ(other.heldBy->kind, c.answer);
+        EXPECT_TRUE(std::filesystem::exists(work.Path() + "/" + kRejectedFile));
+        EXPECT_FALSE(std::filesystem::exists(work.Path() + "/" + kSpoolFile));
+    }
 }
 
-// Without a store the register cannot say: nothing is claimed and nothing stands in the way.
 // Without a store the register cannot say: nothing is claimed, and the answer says the ident
 // was not checked.
 TEST(SiteRegisterClaim, NothingWhileTheStoreIsDown) {

@@ -158,7 +158,7 @@ class Register {
     std::string setAside_;  // set aside since the last Write told of it
     std::string reason_;
     std::function<void(const std::string&)> tell_;
-    std::string told_;   // the last problem told, so that one that stays is told once
+    std::string told_;  // the last problem told, so that one that stays is told once
     int stoppedBy_ = 0;
     bool busy_ = false;  // the stop signal that ended a statement of the store's
 };

@@ -161,7 +161,6 @@ class SqliteStore : public Store, private RuleTables {
         platform::FileSizeSignalIgnored fileSizeLimitIsAnError;
         const Record r = ToStored(record);
         Transaction t(*this);
-        TurnExpiredClaimsIntoHolds(r.timeMs);
         Statement s(db_, sql::kInsert, file_);
         int c = 1;
         s.Bind(c++, r.uuid);

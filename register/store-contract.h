@@ -26,6 +26,12 @@ class TestRegister {
     virtual std::string Query(const std::string& sql) = 0;
 };
 
+// A holder as a run of `bench1` makes it in the tests and as the look-ups show it: kHeld.
+inline Holder Held(const std::string& serial, int64_t sinceMs,
+                   const std::string& bench = "bench1") {
+    return Holder{serial, sinceMs, Holder::Outcome::kHeld, bench};
+}
+
 struct StoreBackend {
     std::string name;
     std::function<std::unique_ptr<TestRegister>()> make;

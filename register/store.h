@@ -49,12 +49,6 @@ class StoreError : public std::runtime_error {
     std::string reason_;
 };
 
-// A holder as a run of `bench1` makes it in the tests and as the look-ups show it: kHeld.
-inline Holder Held(const std::string& serial, int64_t sinceMs,
-                   const std::string& bench = "bench1") {
-    return Holder{serial, sinceMs, Holder::Outcome::kHeld, bench};
-}
-
 // Claims: before a bench sends a radio its B block it claims the radio's (network name, prefix,
 // ident), so that two benches (two programs on one SQLite file, or the benches on one
 // PostgreSQL server) never give one ident to two radios. A claim not confirmed or released

@@ -87,11 +87,10 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     }
     // Never two radios with one ident: another radio holding it is asked about first, and
     // No sends nothing. The claim is taken while the pause after the interrogation runs.
-    const int64_t pauseFrom = prog.Platform().clock.UtcMillis();
+    const double pauseFrom = prog.Platform().clock.Elapsed();
     if (!claim.Take(record.serial)) return {kRunRefused, "", claim.Asked(), std::nullopt, ""};
     if (!claim.Id().empty()) record.uuid = claim.Id();
-    const double claimed =
-        static_cast<double>(prog.Platform().clock.UtcMillis() - pauseFrom) / 1000;
+    const double claimed = prog.Platform().clock.Elapsed() - pauseFrom;
     if (claimed < 0.1) kit.Pause(0.1 - claimed);
     observer.Programming(version, radio.serial);
     // portprog's block before it is overwritten, for the register only: without one the

@@ -80,8 +80,8 @@ frame::IdentHolder HolderShown(const Holder& h) {
 }
 
 // Why a check could not be made, as the question says it.
-std::string UncheckedWhy(const StoreError& e) {
-    return e.kind() == StoreError::Kind::kBusy ? "busy" : "not reachable";
+std::string UncheckedWhy(bool busy) {
+    return busy ? "busy" : "not reachable";
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ frame::IdentClaimAnswer SiteRegister::Claim(const frame::IdentKey& key, const st
     Store* store = register_.Current();
     frame::IdentClaimAnswer out;
     if (!store) {
-        out.unchecked = register_.Busy() ? "busy" : "not reachable";
+        out.unchecked = UncheckedWhy(register_.Busy());
         return out;
     }
     ClaimRequest request{NewUuid(), key.networkName, key.prefix, key.ident,
@@ -147,7 +147,7 @@ frame::IdentClaimAnswer SiteRegister::Claim(const frame::IdentKey& key, const st
                 frame::IdentHolder{answer.rival->serial, answer.rival->timeMs, answer.rival->bench,
                                    frame::IdentHolder::Kind::kBeingSent};
     } catch (const StoreError& e) {
-        out.unchecked = UncheckedWhy(e);
+        out.unchecked = UncheckedWhy(e.kind() == StoreError::Kind::kBusy);
     }
     return out;
 }

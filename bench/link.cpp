@@ -76,7 +76,7 @@ int main() {
         link::Link link(program);
         for (int i = 0; i < kExchanges; ++i) {
             link.SendFrame('A', "");
-            std::string r = link.ReadReply();
+            std::string r = link.ReadReply().bytes;
             Steady::time_point back = Steady::now();
             if (r.size() != 3) {
                 std::fprintf(stderr, "exchange %d: reply of %zu bytes\n", i, r.size());
@@ -102,7 +102,7 @@ int main() {
     link.SendFrame('A', "");
     double cpu0 = CpuSeconds();
     Steady::time_point t0 = Steady::now();
-    std::string r = link.ReadReply();
+    std::string r = link.ReadReply().bytes;
     double wall = std::chrono::duration<double>(Steady::now() - t0).count();
     double cpu = CpuSeconds() - cpu0;
     std::printf(

@@ -9,6 +9,7 @@
 #include "cli/run-error-line.h"
 #include "engterm/dl-frames.h"
 #include "engterm/eng-download.h"
+#include "frame/reply-form.h"
 #include "platform/plain-console.h"
 
 namespace vtr::cli {
@@ -144,8 +145,8 @@ std::string Failure(const engterm::DownloadResult& r) {
         case engterm::Verdict::kRefused:
             break;
     }
-    return std::string("the unit refused the download (status ") +
-           engterm::ReplyStatus(r.endReply) + ")";
+    return std::string("the unit refused the download (status ") + frame::ReplyStatus(r.endReply) +
+           ")";
 }
 
 std::string BlocksSent(int n) {

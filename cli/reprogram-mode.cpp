@@ -7,6 +7,7 @@
 #include "fleet/fleet-variant.h"
 #include "fleet/payloads.h"
 #include "fleet/programming-run.h"
+#include "frame/reply-form.h"
 #include "link/reply-fields.h"
 #include "platform/errors.h"
 
@@ -57,10 +58,13 @@ std::optional<std::string> PayloadOf(const reg::Record& r, char letter) {
     return found;
 }
 
-// The block the radio kept before the record's run: positions 6-259 of its A reply.
+// The block the radio kept before the record's run: positions 6-259 of its A reply, when that
+// reply was a well-formed image.
 std::optional<std::string> BackupOf(const reg::Record& r) {
     constexpr size_t kFirst = 5;  // position 6; position 1 is the start character
-    if (r.backup.size() < kFirst + fleet::kPayloadDigits) return std::nullopt;
+    if (frame::FormOf('A', r.backup) != frame::ReplyForm::kWellFormed ||
+        r.backup.size() < kFirst + fleet::kPayloadDigits)
+        return std::nullopt;
     std::string block = r.backup.substr(kFirst, fleet::kPayloadDigits);
     if (!fleet::IsPayload(block)) return std::nullopt;
     return block;

@@ -2,6 +2,7 @@
 
 #include "engterm/dl-frames.h"
 #include "frame/link-port.h"
+#include "frame/reply-form.h"
 #include "frame/reply-wait.h"
 
 namespace vtr::engterm {
@@ -35,9 +36,9 @@ std::string WaitUnitReply(Session& t, platform::SerialPort& port) {
         Trap(t, e);
     }
     if (reply.size() < 3) reply.clear();
-    const char* text = ReplyStatus(reply) == '7' ? "Error Code 7 Received"
-                       : reply.empty()           ? "Unit did not reply"
-                                                 : nullptr;
+    const char* text = frame::ReplyStatus(reply) == '7' ? "Error Code 7 Received"
+                       : reply.empty()                  ? "Unit did not reply"
+                                                        : nullptr;
     if (text) {
         t.view->Mistake(text);
         if (t.download) t.download->shown = text;
@@ -74,7 +75,7 @@ DownloadResult DownloadBlocks(Session& t, int startAddress, int lastBlock, bool 
         ++result.blocksSent;
         note();
         std::string reply = WaitUnitReply(t, *port);
-        if (reply.empty() || ReplyStatus(reply) != '0') {
+        if (reply.empty() || frame::ReplyStatus(reply) != '0') {
             result.stoppedAt = k;
             break;
         }
@@ -102,7 +103,7 @@ std::string DownloadRecordResult(const DownloadResult& result) {
         case Verdict::kUnknownReply:
             break;
     }
-    return std::string("status ") + ReplyStatus(result.endReply);
+    return std::string("status ") + frame::ReplyStatus(result.endReply);
 }
 
 void FinalCheck(Session& t, const DownloadResult& result) {

@@ -4,6 +4,7 @@
 
 #include "engterm/round.h"
 #include "frame/format.h"
+#include "frame/reply-form.h"
 #include "frame/reply-wait.h"
 
 namespace vtr::engterm {
@@ -39,10 +40,6 @@ bool AllBlank(BlockBytes data) {
     return std::all_of(data.begin(), data.end(), [](uint8_t b) { return b == kBlank; });
 }
 
-char ReplyStatus(const std::string& reply) {
-    return reply.size() >= 2 ? reply[1] : 0;
-}
-
 std::string BlockLabel(int block) {
     return "Block - " + std::to_string(block) + " ";
 }
@@ -60,7 +57,7 @@ int ProgressCells(int k, int c) {
 Verdict FinalVerdict(const std::string& endReply) {
     if (endReply.empty()) return Verdict::kNoReply;
     if (endReply.size() != 3) return Verdict::kUnknownReply;
-    return ReplyStatus(endReply) == '0' ? Verdict::kSentOk : Verdict::kRefused;
+    return frame::ReplyStatus(endReply) == '0' ? Verdict::kSentOk : Verdict::kRefused;
 }
 
 }  // namespace vtr::engterm

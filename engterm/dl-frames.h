@@ -24,9 +24,6 @@ uint8_t BlockChecksum(int address, BlockBytes data);
 std::vector<uint8_t> BlockFrame(int address, BlockBytes data);
 bool AllBlank(BlockBytes data);
 
-// The status character of a reply (position 2), 0 when there is none.
-char ReplyStatus(const std::string& reply);
-
 // "Block -" and the block number with its sign place and a trailing blank: "Block - 5 ".
 std::string BlockLabel(int block);
 // The diagnostic line: address high and low, then "-" and each byte at offsets 1 to 15.

@@ -5,6 +5,8 @@
 
 #include <numeric>
 
+#include "frame/reply-form.h"
+
 namespace vtr::engterm {
 namespace {
 
@@ -69,10 +71,10 @@ TEST(DownloadVerdict, EndReply) {
     EXPECT_EQ(FinalVerdict("\x02"
                            "00\x03"),
               Verdict::kUnknownReply);
-    EXPECT_EQ(ReplyStatus("\x02"
-                          "7\x03"),
+    EXPECT_EQ(frame::ReplyStatus("\x02"
+                                 "7\x03"),
               '7');
-    EXPECT_EQ(ReplyStatus(""), 0);
+    EXPECT_EQ(frame::ReplyStatus(""), 0);
 }
 
 }  // namespace

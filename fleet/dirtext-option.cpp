@@ -127,13 +127,14 @@ class DirectoryTextOption {
             const std::string payload = DirectoryTextPayload(text_);
             rec.record.payloads = "X " + payload;
             link::Link link(prog_);
-            std::string reply = link.Exchange('X', payload);
+            const frame::Reply reply = link.Exchange('X', payload);
             link.Close();
-            std::string status = link::ReplyStatus(reply);
+            const std::string status = reply.Status();
             if (status.empty()) {
-                const std::string text = Msg(msg::kNoReply) + "  ";
+                const std::string text =
+                    link::FailedReplyText(prog_, reply, Msg(msg::kNoReply) + "  ");
                 kit_.ShowMistake(text);
-                rec.Finish("no-reply", text);
+                rec.Finish(reply.FailedResult("no-reply"), text);
                 return;
             }
             if (status != "7") {

@@ -51,15 +51,17 @@ std::string FleetBlock(const FleetRecord& f, const network::NetworkRecord& net,
     name.resize(8, ' ');
     for (char c : name) p += Hex2(static_cast<unsigned char>(c));
     p += Hex2(CategoryByte(f));
-    p += serial ? Hex2(serial->checkByte) : "00";
+    p += "00";
     p += Hex2(FeatureByte(f, net));
-    if (serial) {
-        std::string s = serial->serial.substr(0, 6);
-        p += std::string(6 - s.size(), '0') + s;  // a short reply: the missing digits as 0
-    } else {
-        p += "000000";
-    }
-    return p;
+    p += "000000";
+    return serial ? WithSerialTail(std::move(p), *serial) : p;
+}
+
+std::string WithSerialTail(std::string block, const SerialTail& tail) {
+    if (block.size() < kPayloadDigits || tail.serial.size() != kSerialTextLength) return block;
+    block.replace(244, 2, Hex2(tail.checkByte));
+    block.replace(248, kSerialTextLength, tail.serial);
+    return block;
 }
 
 }  // namespace vtr::fleet

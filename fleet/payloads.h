@@ -15,16 +15,22 @@ namespace vtr::fleet {
 constexpr size_t kPayloadDigits = 254;
 
 // mobprog ends the fleet block with the radio's serial: its check byte and its six characters.
+constexpr size_t kSerialTextLength = 6;
 struct SerialTail {
     int checkByte;
-    std::string serial;  // as received; fitted to 6 characters
+    std::string serial;  // the 6 characters as received
 };
 
 // "B": identities, directory, bounds, IBI/GBI, numbers (blanks and dots as "F"), the network file
 // name padded with blanks to 8 characters (as character codes), the category, the serial check
-// byte (or "00"), the feature byte and the serial (or "000000").
+// byte (or "00"), the feature byte and the serial (or "000000"); with a tail, as WithSerialTail.
 std::string FleetBlock(const FleetRecord& fleet, const network::NetworkRecord& net,
                        std::string_view networkName, const std::optional<SerialTail>& serial);
+
+// The block with the serial tail of the radio: its check byte at digits 245-246 and its serial,
+// the 6 characters its image gave, at 249-254. Without 6 characters (none was read) the block
+// is returned as it is: a serial the radio did not tell is never sent.
+std::string WithSerialTail(std::string block, const SerialTail& tail);
 
 // A payload as the write messages carry it: kPayloadDigits upper-case hex digits.
 bool IsPayload(std::string_view payload);

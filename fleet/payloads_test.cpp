@@ -266,10 +266,13 @@ TEST(FleetBlock, NetworkNameAndSerialAreFitted) {
     const FleetRecord f = FullFleet();
     EXPECT_EQ(FleetBlock(f, FullNetwork(), "ABC", std::nullopt).substr(226, 16),
               "4142432020202020");
-    // A short interrogation reply: the serial field still holds six characters.
-    const std::string m = FleetBlock(f, FullNetwork(), "ABC", SerialTail{0xEB, "12"});
-    EXPECT_EQ(m.size(), kPayloadDigits);
-    EXPECT_EQ(m.substr(248), "000012");
+    // A serial that is not the six characters a radio tells is never sent: no tail at all.
+    for (const char* serial : {"12", "", "1234567"}) {
+        const std::string m = FleetBlock(f, FullNetwork(), "ABC", SerialTail{0xEB, serial});
+        EXPECT_EQ(m, FleetBlock(f, FullNetwork(), "ABC", std::nullopt)) << serial;
+    }
+    EXPECT_EQ(FleetBlock(f, FullNetwork(), "ABC", SerialTail{0xEB, "FFFFFF"}).substr(244),
+              "EB" + FleetBlock(f, FullNetwork(), "ABC", std::nullopt).substr(246, 2) + "FFFFFF");
 }
 
 // The ident read back out of a block is the one it was built with; text that is no payload

@@ -13,10 +13,10 @@ namespace vtr::fleet {
 namespace {
 
 // One message on its own opening of the port; its reply.
-std::string Exchange(frame::Program& prog, char command, const std::string& payload,
-                     bool withChecksum) {
+frame::Reply Exchange(frame::Program& prog, char command, const std::string& payload,
+                      bool withChecksum) {
     link::Link port(prog);
-    std::string reply = port.Exchange(command, payload, withChecksum);
+    frame::Reply reply = port.Exchange(command, payload, withChecksum);
     port.Close();
     return reply;
 }
@@ -25,11 +25,18 @@ RunOutcome Failed(std::string result, const std::string& mistake) {
     return {std::move(result), mistake, mistake, std::nullopt, ""};
 }
 
-// A write message's failure: no reply, or a status other than "7". D's results begin "d-" (the
-// radio keeps the B block it accepted).
+// No reply, or one that is not well formed: the run ends as the Parts end it for no reply, with
+// the mistake of what came ("did not reply", "gave an unreadable reply - B").
+RunOutcome NotAnswered(frame::Program& prog, const frame::Reply& reply,
+                       const std::string& noReplyResult) {
+    return Failed(reply.FailedResult(noReplyResult),
+                  link::FailedReplyText(prog, reply, prog.kit.Msg(msg::kNoReply)));
+}
+
+// A write message refused with a status other than "7". D's results begin "d-" (the radio keeps
+// the B block it accepted).
 RunOutcome WriteRefused(frame::Program& prog, const std::string& status,
                         const std::string& resultLead) {
-    if (status.empty()) return Failed(resultLead + "no-reply", prog.kit.Msg(msg::kNoReply));
     return Failed(resultLead + "status " + status,
                   link::StatusText(prog, status, link::StatusTexts::kProgramming));
 }
@@ -69,17 +76,21 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     reg::Record& record = recording.record;
     if (recording.On()) RecordPlan(prog, plan, record);
     observer.Interrogating();
-    std::string reply = Exchange(prog, variant.interrogation, "", false);
-    if (reply.empty()) return Failed("no-reply", kit.Msg(msg::kNoReply));
+    // mobprog interrogates with A: its reply is the block as the radio keeps it.
+    const bool interrogationIsImage = variant.interrogation == 'A';
+    const frame::Reply answer = Exchange(prog, variant.interrogation, "", false);
+    if (interrogationIsImage) record.backup = answer.bytes;
+    // Nothing is taken from a reply that is not well formed: no serial, no block to build on.
+    if (!answer.WellFormed()) return NotAnswered(prog, answer, "no-reply");
+    const std::string& reply = answer.bytes;
+    if (interrogationIsImage && reply.size() == kUnformattedReply)
+        return Failed(kRunUnformatted, kit.Msg(msg::kReadUnformatted));
     radio = variant.readIdentity(reply, radio);
     const std::string& version = variant.radioTellsVersion ? radio.version : prog.profile.version;
     // What this reply told: portprog shows the last serial again for a radio that has none
     // set, but the record names no radio it was not told.
     record.serial = variant.readIdentity(reply, RadioIdentity{}).serial;
     record.radioVersion = version;
-    // mobprog interrogates with A: its reply is the block as the radio keeps it.
-    const bool interrogationIsImage = variant.interrogation == 'A';
-    if (interrogationIsImage) record.backup = reply;
     observer.RadioFound(radio.serial);
     if (plan.refuseRadio) {
         const std::string why = plan.refuseRadio(record.serial);
@@ -96,8 +107,9 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     // portprog's block before it is overwritten, for the register only: without one the
     // exchange stays as it always was.
     if (recording.On() && !interrogationIsImage) {
-        record.backup = Exchange(prog, 'A', "", false);
-        if (record.backup.empty()) return Failed("backup-no-reply", kit.Msg(msg::kNoReply));
+        const frame::Reply backup = Exchange(prog, 'A', "", false);
+        record.backup = backup.bytes;
+        if (!backup.WellFormed()) return NotAnswered(prog, backup, "backup-no-reply");
         kit.Pause(0.1);
     }
     link::NoteBlockRead(record, record.backup);
@@ -112,23 +124,24 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
         record.prefix = sent->prefix;
         record.ident = sent->ident;
     }
-    std::string status;
+    frame::Reply written;
     {
         link::Link port(prog);
         record.payloads = "B " + block;
         // From here on the radio may hold the block, whatever happens next.
         record.bSent = true;
         claim.BSent();
-        status = link::ReplyStatus(port.Exchange('B', block, true));
+        written = port.Exchange('B', block, true);
         port.Close();
     }
-    if (status.empty()) return Failed("b-no-reply", kit.Msg(msg::kNoReply));
-    if (status != "7") return WriteRefused(prog, status, "");
+    if (written.Status().empty()) return NotAnswered(prog, written, "b-no-reply");
+    if (written.Status() != "7") return WriteRefused(prog, written.Status(), "");
     if (!plan.network.empty()) {
         kit.Pause(0.1);
         record.payloads += "\nD " + plan.network;
-        status = link::ReplyStatus(Exchange(prog, 'D', plan.network, true));
-        if (status != "7") return WriteRefused(prog, status, "d-");
+        written = Exchange(prog, 'D', plan.network, true);
+        if (written.Status().empty()) return NotAnswered(prog, written, "d-no-reply");
+        if (written.Status() != "7") return WriteRefused(prog, written.Status(), "d-");
     }
     if (!prog.site.verify) return {kRunOk, "", kit.Msg(msg::kProgramAnother), std::nullopt, ""};
     kit.Pause(0.1);
@@ -143,6 +156,10 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
             o.result = "verify-no-reply";
             o.mistake = o.shown = kit.Msg(msg::kNoReply);
             break;
+        case VerifyOutcome::kUnreadable:
+            o.result = "unreadable A";
+            o.mistake = o.shown = link::UnreadableText(prog, 'A');
+            break;
         case VerifyOutcome::kDiffers:
             // The screen names the field only, to fit row 24; the record keeps both values.
             o.result = "verify-differs";
@@ -155,14 +172,6 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
 }
 
 }  // namespace
-
-std::string WithSerialTail(std::string block, const SerialTail& tail) {
-    if (block.size() < kPayloadDigits) return block;
-    block.replace(244, 2, frame::Hex2(tail.checkByte));
-    std::string s = tail.serial.substr(0, 6);
-    block.replace(248, 6, std::string(6 - s.size(), '0') + s);
-    return block;
-}
 
 RunOutcome RecordedProgrammingRun(frame::Program& prog, const FleetVariant& variant,
                                   const RunPlan& plan, RadioIdentity& radio, RunObserver& observer,

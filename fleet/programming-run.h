@@ -66,10 +66,10 @@ struct RunOutcome {
 
 constexpr const char* kRunOk = "ok";
 constexpr const char* kRunRefused = "refused";
-
-// The block with the serial tail of the radio: its check byte at digits 245-246 and its serial
-// (fitted to 6 characters, a short one padded with 0 in front) at 249-254.
-std::string WithSerialTail(std::string block, const SerialTail& tail);
+// mobprog's interrogation found a radio whose EEROM holds no personality: nothing was sent.
+constexpr const char* kRunUnformatted = "unformatted";
+// The length of that reply.
+constexpr size_t kUnformattedReply = 5;
 
 // One run with its record, written after the mistake (the observer's) and before anything
 // further is asked; the claim on the ident ends after that. `radio` is the identity of the last

@@ -185,15 +185,16 @@ class QuickdialOption {
                          Msg(msg::kReadingQuickdial) + " " + frame::NumText(n) + " " + "     ");
             const std::string payload = QuickdialReadPayload(n);
             AddPayload(rec, 'V', payload);
-            std::string reply = link.Exchange('V', payload);
-            if (link::ReplyStatus(reply).empty()) {
+            const frame::Reply reply = link.Exchange('V', payload);
+            if (!reply.WellFormed()) {
                 link.Close();
-                kit_.ShowMistake(Msg(msg::kNoReply));
-                rec.Finish("no-reply", Msg(msg::kNoReply));
+                const std::string text = link::FailedReplyText(prog_, reply, Msg(msg::kNoReply));
+                kit_.ShowMistake(text);
+                rec.Finish(reply.FailedResult("no-reply"), text);
                 DrawPage();  // what was read so far
                 return;
             }
-            list_.Entry(n) = QuickdialReplyText(reply);
+            list_.Entry(n) = QuickdialReplyText(reply.bytes);
         }
         link.Close();
         rec.Finish("ok", "");
@@ -221,19 +222,19 @@ class QuickdialOption {
                          Msg(msg::kDownloadingQuickdial) + " " + frame::ZeroPad(n, 2) + "   ");
             const std::string payload = QuickdialWritePayload(n, list_.Entry(n));
             AddPayload(rec, 'U', payload);
-            std::string reply = link.Exchange('U', payload);
-            std::string status = link::ReplyStatus(reply);
+            const frame::Reply reply = link.Exchange('U', payload);
+            const std::string status = reply.Status();
             if (status == "7") continue;
             link.Close();
             std::string text;
             if (status.empty())
-                text = Msg(msg::kNoReply) + "  ";
+                text = link::FailedReplyText(prog_, reply, Msg(msg::kNoReply) + "  ");
             else if (status == "4")
                 text = Msg(msg::kProgrammingError) + " ";
             else
                 text = link::StatusText(prog_, status, link::StatusTexts::kDirectoryText);
             kit_.ShowMistake(text);
-            rec.Finish(status.empty() ? "no-reply" : "status " + status, text);
+            rec.Finish(status.empty() ? reply.FailedResult("no-reply") : "status " + status, text);
             return false;
         }
         link.Close();

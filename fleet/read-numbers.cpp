@@ -62,7 +62,7 @@ Next ReadNumbers(FleetSession& s) {
     frame::Kit& kit = s.kit;
     frame::Recording rec(s.prog.records, s.prog.Platform().clock, "read-numbers",
                          s.prog.comOptions);
-    std::string reply;
+    frame::Reply answer;
     {
         link::Link port(s.prog);
         port.SendFrame('A', "");
@@ -70,16 +70,18 @@ Next ReadNumbers(FleetSession& s) {
         kit.Locate(23, 1);
         kit.Print(s.Msg(msg::kInterrogating));
         kit.Colour(7, 0);
-        reply = port.ReadReply();
+        answer = port.ReadReply();
         port.Close();
     }
-    if (reply.empty()) {
-        const std::string& text = s.Msg(s.variant.readNumbersNoReply);
+    const std::string& reply = answer.bytes;
+    rec.record.backup = reply;
+    if (!answer.WellFormed()) {
+        const std::string text =
+            link::FailedReplyText(s.prog, answer, s.Msg(s.variant.readNumbersNoReply));
         kit.ShowMistake(text);
-        rec.Finish("no-reply", text);
+        rec.Finish(answer.FailedResult("no-reply"), text);
         return Next::kBoxScreenFromHelp;
     }
-    rec.record.backup = reply;
     if (reply.size() == kUnformattedLength) {
         const std::string& text = s.Msg(msg::kNumbersUnformatted);
         kit.ShowMistake(text);

@@ -118,9 +118,15 @@ VerifyResult CompareReadBack(const std::string& payload, const std::string& repl
 
 VerifyResult ReadBack(frame::Program& prog, const std::string& payload, bool wholeBlock) {
     link::Link port(prog);
-    std::string reply = port.Exchange('A', "", false);
+    const frame::Reply reply = port.Exchange('A', "", false);
     port.Close();
-    return CompareReadBack(payload, reply, wholeBlock);
+    if (reply.Unreadable()) {
+        VerifyResult r;
+        r.outcome = VerifyOutcome::kUnreadable;
+        r.image = reply.bytes;
+        return r;
+    }
+    return CompareReadBack(payload, reply.bytes, wholeBlock);
 }
 
 std::string ReadBackDiffersText(const VerifyResult& result) {

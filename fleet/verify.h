@@ -8,7 +8,8 @@
 
 namespace vtr::fleet {
 
-enum class VerifyOutcome { kEqual, kDiffers, kNoReply };
+// kUnreadable: a reply came that is not an image (noise, cut short): nothing is compared.
+enum class VerifyOutcome { kEqual, kDiffers, kNoReply, kUnreadable };
 
 struct VerifyResult {
     VerifyOutcome outcome = VerifyOutcome::kNoReply;

@@ -1,4 +1,4 @@
-// The pure parts of the link: the frame checksum, the frame bytes and the status position.
+// The pure parts of the link: the frame checksum, the frame bytes.
 #include "frame/format.h"
 #include "frame/reply-wait.h"
 #include "link/link.h"
@@ -28,10 +28,6 @@ std::vector<uint8_t> BuildFrame(char command, std::string_view payload, int chec
     }
     frame.push_back(frame::kEtx);
     return frame;
-}
-
-std::string ReplyStatus(const std::string& reply) {
-    return reply.size() >= 2 ? reply.substr(1, 1) : std::string();
 }
 
 }  // namespace vtr::link

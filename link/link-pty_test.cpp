@@ -78,7 +78,7 @@ struct PtyProgram {
 // ReadReply on the pty: the reply and the seconds it took.
 std::pair<std::string, double> Timed(PtyProgram& p, Link& link) {
     double start = p.clock.Elapsed();
-    std::string reply = link.ReadReply();
+    std::string reply = link.ReadReply().bytes;
     return {reply, p.clock.Elapsed() - start};
 }
 

@@ -18,6 +18,7 @@ Link::~Link() {
 }
 
 void Link::SendFrame(char command, std::string_view payload, bool withChecksum) {
+    sent_ = command;
     SendRaw(
         BuildFrame(command, payload, program_.profile.checksumStart(program_.site), withChecksum));
 }
@@ -27,7 +28,7 @@ void Link::SendRaw(const std::vector<uint8_t>& bytes) {
     port_->Write(bytes);
 }
 
-std::string Link::ReadReply() {
+frame::Reply Link::ReadReply() {
     if (!port_) throw RunError(kIllegalFunctionCall, "link closed");
     frame::Kit& kit = program_.kit;
     std::string reply;
@@ -43,10 +44,10 @@ std::string Link::ReadReply() {
         e.MarkDuringReply();
         throw;
     }
-    return reply;
+    return frame::JudgeReply(sent_, std::move(reply));
 }
 
-std::string Link::Exchange(char command, std::string_view payload, bool withChecksum) {
+frame::Reply Link::Exchange(char command, std::string_view payload, bool withChecksum) {
     SendFrame(command, payload, withChecksum);
     return ReadReply();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/program.h"
+#include "frame/reply-form.h"
 #include "platform/serial.h"
 
 namespace vtr::link {
@@ -23,13 +24,15 @@ int FrameChecksum(int start, std::string_view hexPayload);
 // STX, command, payload, [checksum as two hex digits], ETX.
 std::vector<uint8_t> BuildFrame(char command, std::string_view payload, int checksumStart,
                                 bool withChecksum);
-// Position 2 of a reply: the status character of a write command; empty when absent.
-std::string ReplyStatus(const std::string& reply);
-
 // Which operation's texts a status character is shown with.
 enum class StatusTexts { kProgramming, kDirectoryText };
 // The text shown in the mistake box for a status other than "7" (empty status: no reply).
 std::string StatusText(const frame::Program& program, const std::string& status, StatusTexts which);
+// The mistake of a reply that is not well formed: "Portable gave an unreadable reply - A".
+std::string UnreadableText(const frame::Program& program, char command);
+// The mistake of a reply that is not well formed, or `noReply` when nothing came.
+std::string FailedReplyText(const frame::Program& program, const frame::Reply& reply,
+                            const std::string& noReply);
 
 class Link {
   public:
@@ -43,16 +46,17 @@ class Link {
     void SendFrame(char command, std::string_view payload, bool withChecksum = false);
     // Raw bytes after a frame (the CR LF after the L frame).
     void SendRaw(const std::vector<uint8_t>& bytes);
-    // ReadReply: the reply text, possibly empty or incomplete.
-    std::string ReadReply();
+    // ReadReply: the reply to the frame last sent, possibly empty or not well formed.
+    frame::Reply ReadReply();
     // SendFrame then ReadReply.
-    std::string Exchange(char command, std::string_view payload, bool withChecksum = false);
+    frame::Reply Exchange(char command, std::string_view payload, bool withChecksum = false);
     // CloseLink.
     void Close();
 
   private:
     frame::Program& program_;
     std::unique_ptr<platform::SerialPort> port_;
+    char sent_ = 0;  // the command of the frame last sent
 };
 
 }  // namespace vtr::link

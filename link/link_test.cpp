@@ -38,17 +38,6 @@ TEST(BuildFrame, Bytes) {
     EXPECT_EQ(Text(BuildFrame('W', "5AA5", 0x55, false)), "\x02W5AA5\x03");
 }
 
-TEST(ReplyStatus, PositionTwo) {
-    EXPECT_EQ(ReplyStatus(""), "");
-    EXPECT_EQ(ReplyStatus("\x02"), "");
-    EXPECT_EQ(ReplyStatus("\x02"
-                          "7\x03"),
-              "7");
-    EXPECT_EQ(ReplyStatus("\x02"
-                          "3"),
-              "3");
-}
-
 // A started program of the profile, for the texts and the link.
 struct Started {
     explicit Started(const frame::Profile& profile) : s(profile) {
@@ -163,7 +152,7 @@ TEST(ReadReply, EndsOnEtxAtTheEndOfAChunkOrAfterThreeSeconds) {
         Link link(*st.s.program);
         link.SendFrame('A', "");
         double start = st.s.clock.Elapsed();
-        EXPECT_EQ(link.ReadReply(), c.reply);
+        EXPECT_EQ(link.ReadReply().bytes, c.reply);
         EXPECT_NEAR(st.s.clock.Elapsed() - start, c.seconds, 0.01) << c.reply;
     }
 }
@@ -175,7 +164,7 @@ TEST(ReadReply, AFloodIsReadButNotKept) {
     st.s.serial.SetPeer(&peer);
     Link link(*st.s.program);
     link.SendFrame('A', "");
-    std::string reply = link.ReadReply();
+    std::string reply = link.ReadReply().bytes;
     EXPECT_LE(reply.size(), 4096u);
     EXPECT_EQ(reply.substr(0, 3), "xxx");
     EXPECT_EQ(st.s.serial.Received().size(), 1u << 16);  // all taken from the port

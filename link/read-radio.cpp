@@ -179,29 +179,25 @@ RadioReading InterrogateRadio(frame::Program& program, frame::Recording& rec,
     link.SendFrame(layout.interrogation, "");
     if (steps.asked) steps.asked();
 
-    std::string image;
-    bool replied = true;
+    frame::Reply reply;
     if (layout.readsIdentity) {
-        std::string identity = link.ReadReply();
-        replied = !identity.empty();
-        if (replied) {
-            reading.identity = ValuesOf(kit, layout, layout.identityValues, identity);
+        reply = link.ReadReply();
+        if (reply.WellFormed()) {
+            reading.identity = ValuesOf(kit, layout, layout.identityValues, reply.bytes);
             if (steps.identified) steps.identified(reading.identity);
             KeepShownValues(reading.identity, rec.record);
             link.SendFrame('A', "");
         }
     }
-    if (replied) {
-        image = link.ReadReply();
-        replied = !image.empty();
-    }
+    if (!layout.readsIdentity || reply.WellFormed()) reply = link.ReadReply();
     link.Close();
-    if (!replied) {
-        reading.result = "no-reply";
-        reading.mistake = kit.Msg(layout.noReplyMessage);
+    if (reply.command == 'A') rec.record.backup = reply.bytes;
+    if (!reply.WellFormed()) {
+        reading.result = reply.FailedResult("no-reply");
+        reading.mistake = FailedReplyText(program, reply, kit.Msg(layout.noReplyMessage));
         return reading;
     }
-    rec.record.backup = image;
+    const std::string& image = reply.bytes;
     NoteBlockRead(rec.record, image);
     if (rec.record.readPrefix) rec.record.networkName = rec.record.readNetworkName;
     reading.result = "ok";

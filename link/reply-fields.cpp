@@ -1,5 +1,7 @@
 #include "link/reply-fields.h"
 
+#include "frame/reply-form.h"
+
 namespace vtr::link {
 
 std::string ReplyText(const std::string& reply, size_t pos, size_t length) {
@@ -44,9 +46,16 @@ std::optional<frame::IdentKey> BlockIdent(std::string_view block) {
 }
 
 std::optional<frame::IdentKey> ImageIdent(const std::string& reply) {
-    constexpr size_t kFirst = 5;  // position 6; position 1 is the start character
-    if (reply.size() < kFirst + 254) return std::nullopt;
-    return BlockIdent(std::string_view(reply).substr(kFirst, 254));
+    // A well-formed image has hex digits wherever these are read; the unformatted reply of 5
+    // characters holds no block.
+    constexpr size_t kImageLength = 260;
+    if (reply.size() != kImageLength || frame::FormOf('A', reply) != frame::ReplyForm::kWellFormed)
+        return std::nullopt;
+    constexpr size_t kNamePos = 232;
+    std::string name;
+    for (size_t i = 0; i < 8; ++i) name += static_cast<char>(ReplyHex(reply, kNamePos + 2 * i, 2));
+    return frame::IdentKey{name, static_cast<int>(ReplyHex(reply, 6, 2)),
+                           static_cast<int>(ReplyHex(reply, 8, 4))};
 }
 
 void NoteBlockRead(reg::Record& record, const std::string& reply) {

@@ -19,7 +19,7 @@ long ReplyHex(const std::string& reply, size_t pos, size_t length);
 // network name as B carries it (digits 227-242, 8 characters), the prefix (digits 1-2) and the
 // ident (3-6); nothing when it is not 254 upper-case hex digits.
 std::optional<frame::IdentKey> BlockIdent(std::string_view block);
-// The same of the block in an A reply; nothing for a reply that holds none.
+// The same of the block in an A reply; nothing for a reply that holds none or is not well formed.
 std::optional<frame::IdentKey> ImageIdent(const std::string& reply);
 // Notes in the record what a read of the block showed the radio to hold (nothing for a reply
 // that holds no block).

@@ -80,4 +80,14 @@ std::string StatusText(const frame::Program& program, const std::string& status,
     return t.message ? program.kit.Msg(t.message) + t.fixed : t.fixed;
 }
 
+std::string UnreadableText(const frame::Program& program, char command) {
+    static const frame::PerVariant<const char*> kRadio{.portable = "Portable", .mobile = "Mobile"};
+    return std::string(kRadio[program.profile.variant]) + " gave an unreadable reply - " + command;
+}
+
+std::string FailedReplyText(const frame::Program& program, const frame::Reply& reply,
+                            const std::string& noReply) {
+    return reply.Unreadable() ? UnreadableText(program, reply.command) : noReply;
+}
+
 }  // namespace vtr::link

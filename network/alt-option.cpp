@@ -199,13 +199,14 @@ class AltOption {
         const std::string payload = AltWritePayload(table_, prog_.site.tableMarker);
         rec.record.payloads = std::string(1, v_.writeLetter) + " " + payload;
         link::Link link(prog_);
-        std::string reply = link.Exchange(v_.writeLetter, payload);
+        const frame::Reply reply = link.Exchange(v_.writeLetter, payload);
         link.Close();
-        const std::string status = link::ReplyStatus(reply);
+        const std::string status = reply.Status();
         if (status != "7") {
-            kit_.ShowMistake(Msg(msg::kIndeterminateError));
-            rec.Finish(status.empty() ? "no-reply" : "status " + status,
-                       Msg(msg::kIndeterminateError));
+            const std::string text =
+                link::FailedReplyText(prog_, reply, Msg(msg::kIndeterminateError));
+            kit_.ShowMistake(text);
+            rec.Finish(status.empty() ? reply.FailedResult("no-reply") : "status " + status, text);
         } else {
             // The banner stays on the screen for the pause: it is what the operator is shown.
             rec.Finish("ok", banner);
@@ -218,16 +219,16 @@ class AltOption {
         link::Link link(prog_);
         link.SendFrame('L', "");
         link.SendRaw({'\r', '\n'});
-        std::string reply = link.ReadReply();
+        const frame::Reply reply = link.ReadReply();
         link.Close();
-        // A reply of no more than the start character carries nothing.
-        if (link::ReplyStatus(reply).empty()) {
-            const std::string text = v_.noReplyMessage ? Msg(v_.noReplyMessage) : v_.noReplyFixed;
+        if (!reply.WellFormed()) {
+            const std::string text = link::FailedReplyText(
+                prog_, reply, v_.noReplyMessage ? Msg(v_.noReplyMessage) : v_.noReplyFixed);
             kit_.ShowMistake(text);
-            rec.Finish("no-reply", text);
+            rec.Finish(reply.FailedResult("no-reply"), text);
             return;
         }
-        table_ = ParseAltReply(reply);
+        table_ = ParseAltReply(reply.bytes);
         DrawEntries();
         rec.Finish("ok", "");
     }

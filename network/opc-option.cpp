@@ -182,18 +182,19 @@ class OpcOption {
         frame::NameSentFile(rec, Files(), fileName_, record_, ParseOpcFile);
         rec.record.payloads = "S " + payload;
         link::Link link(prog_);
-        std::string reply = link.Exchange('S', payload);
+        const frame::Reply reply = link.Exchange('S', payload);
         link.Close();
-        std::string status = link::ReplyStatus(reply);
+        const std::string status = reply.Status();
         if (status == "7") {
             rec.Finish("ok", Msg(msg::kProgrammingOpc));  // the banner is all the operator saw
             return;
         }
-        const std::string& text = status.empty()  ? Msg(msg::kNoReply)
-                                  : status == "4" ? Msg(msg::kProgrammingError)
-                                                  : Msg(msg::kIndeterminateError);
+        const std::string text = status.empty()
+                                     ? link::FailedReplyText(prog_, reply, Msg(msg::kNoReply))
+                                 : status == "4" ? Msg(msg::kProgrammingError)
+                                                 : Msg(msg::kIndeterminateError);
         kit_.ShowMistake(text);
-        rec.Finish(status.empty() ? "no-reply" : "status " + status, text);
+        rec.Finish(status.empty() ? reply.FailedResult("no-reply") : "status " + status, text);
     }
 
     // False when the operator kept a file that another program changed.

@@ -114,8 +114,10 @@ bool SendsB(const Record& r) {
 
 bool BAccepted(const Record& r) {
     if (!r.bSent && !SendsB(r)) return false;
+    // After B's "7": D refused or unanswered, or the read-back not read.
     return r.result == "ok" || r.result == "verify-differs" || r.result == "verify-no-reply" ||
-           r.result.rfind("d-", 0) == 0;
+           r.result.rfind("d-", 0) == 0 || r.result == "unreadable D" ||
+           (r.bSent && r.result == "unreadable A");
 }
 
 bool BOutcomeUnknown(const Record& r) {

@@ -38,8 +38,8 @@ struct Key {
 // The programming operations, which send B.
 bool SendsB(const Record& r);
 // B was accepted by the radio: the whole run went through ("ok"), the read-back afterwards
-// differed or went unanswered, or D failed after B ("d-..."). Records written before the B-sent
-// mark existed count by their operation.
+// differed, went unanswered or was unreadable, or D failed after B ("d-...", "unreadable D").
+// Records written before the B-sent mark existed count by their operation.
 bool BAccepted(const Record& r);
 // B left the port and the radio said nothing that settles it: no reply, or an error, a signal
 // or a lost claim ended the run before its reply.

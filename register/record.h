@@ -37,8 +37,10 @@ struct Record {
     // reply to the block read before programming); "b-no-reply" (B sent, no reply: the radio may
     // hold it); "status X" (B refused with status character X); "d-no-reply", "d-status X" (B
     // accepted, D not); "verify-differs", "verify-no-reply" (both accepted, the read-back not
-    // equal); "refused" (the operator answered No to the held-ident question, or the radio was not
-    // the one the payloads were for); "stopped N" (an engterm
+    // equal); "unreadable X" (the reply to command X was not well formed: the run went on as
+    // after no reply); "unformatted" (mobprog found a radio whose EEROM holds no personality and
+    // sent nothing); "refused" (the operator answered No to the held-ident question, or the radio
+    // was not the one the payloads were for); "stopped N" (an engterm
     // download stopped at block N); "port error N" (a run-time error N ended it);
     // "interrupted" (the program was ended during it).
     std::string result;
@@ -58,10 +60,11 @@ struct Record {
     bool operator==(const Record&) const = default;
 };
 
-// False for a radio that told no serial: empty, or all F (a radio whose serial was never set).
-// Such a radio cannot be told apart from another: it never holds an ident as itself.
+// False for a radio that told no serial of six decimal digits: empty, all F (a radio whose serial
+// was never set, an erased EEROM), or any other text. Such a radio cannot be told apart from
+// another: it never holds an ident as itself.
 inline bool SerialKnown(const std::string& serial) {
-    return !serial.empty() && serial.find_first_not_of("Ff") != std::string::npos;
+    return serial.size() == 6 && serial.find_first_not_of("0123456789") == std::string::npos;
 }
 
 }  // namespace vtr::reg

@@ -14,6 +14,12 @@
 namespace vtr::reg {
 namespace {
 
+// A radio's serial as six decimal digits.
+std::string Serial6(int n) {
+    std::string s = std::to_string(n);
+    return std::string(6 - s.size(), '0') + s;
+}
+
 // The file opened beside the store, as another program (or a person with sqlite3) would.
 class RawDb {
   public:
@@ -158,8 +164,8 @@ TEST(SqliteStore, WaitsForAnotherProgramsWriteAndGivesUpAfterTheTimeOut) {
 
 TEST(SqliteStore, ClaimsInARegisterOf100000Records) {
     // 20,000 radios, five runs each (a read, then four programming runs, one in nine unanswered),
-    // radio Sk on ident k+1 of NETA/100, since its first programming run at time 20,000+k. How long
-    // a claim takes is printed, not judged.
+    // radio k (its serial k in six digits) on ident k+1 of NETA/100, since its first programming
+    // run at time 20,000+k. How long a claim takes is printed, not judged.
     SqliteRegister reg;
     reg.Open();
     RawDb(reg.File())
@@ -171,18 +177,19 @@ TEST(SqliteStore, ClaimsInARegisterOf100000Records) {
             " shown)"
             " SELECT printf('%08d-0000-4000-8000-000000000000', i), i, 'bench1', 'portprog',"
             " '1.0', 'COM1', '/dev/ttyUSB0', CASE WHEN i < 20000 THEN 'read' ELSE 'program' END,"
-            " 'S' || (i % 20000), '', 100, i % 20000 + 1, 'NETA', '', '', '', '', 'B0123', '',"
+            " printf('%06d', i % 20000), '', 100, i % 20000 + 1, 'NETA', '', '', '', '', 'B0123', "
+            "'',"
             " '', CASE WHEN i / 20000 = 3 AND i % 3 = 0 THEN 'no-reply' ELSE 'ok' END, '' FROM n");
     auto store = reg.Open();
     ASSERT_EQ(store->Newest(1).size(), 1u);
-    EXPECT_EQ(store->HolderOf("NETA", 100, 12346), (Held("S12345", 32345)));
+    EXPECT_EQ(store->HolderOf("NETA", 100, 12346), (Held("012345", 32345)));
 
     using Clock = std::chrono::steady_clock;
     constexpr int kTimes = 200;
     auto microseconds = [](Clock::duration d) {
         return std::chrono::duration<double, std::micro>(d).count() / kTimes;
     };
-    ClaimRequest q{"", "NETA", 100, 0, "S-new", "bench2", 1'700'000'000'000};
+    ClaimRequest q{"", "NETA", 100, 0, "999999", "bench2", 1'700'000'000'000};
     auto start = Clock::now();
     for (int i = 0; i < kTimes; ++i) {
         q.claimId = NewUuid();
@@ -190,7 +197,7 @@ TEST(SqliteStore, ClaimsInARegisterOf100000Records) {
         const ClaimAnswer a = store->Claim(q);
         ASSERT_FALSE(a.claimed);
         ASSERT_TRUE(a.holder.has_value());
-        EXPECT_EQ(a.holder->serial, "S" + std::to_string(q.ident - 1));
+        EXPECT_EQ(a.holder->serial, Serial6(q.ident - 1));
     }
     const double refused = microseconds(Clock::now() - start);
     start = Clock::now();
@@ -204,7 +211,7 @@ TEST(SqliteStore, ClaimsInARegisterOf100000Records) {
     for (int i = 0; i < kTimes; ++i) {
         q.claimId = NewUuid();
         q.ident = 1 + i * 97;
-        q.serial = "S" + std::to_string(i * 97);  // the holder itself
+        q.serial = Serial6(i * 97);  // the holder itself
         ASSERT_TRUE(store->Claim(q).claimed);
     }
     const double own = microseconds(Clock::now() - start);

@@ -89,23 +89,23 @@ TEST_P(StoreContract, NewestFirstWithinTheLimitInWritingOrderWhateverTheClocks) 
 
 TEST_P(StoreContract, HistoryOfOneRadioAndOfOneIdent) {
     std::vector<Record> w = {
-        Rec(1, "111", "NETA", 100, 1, "ok"), Rec(2, "222", "NETA", 100, 1, "no-reply"),
-        Rec(3, "111", "NETA", 100, 2, "ok"), Rec(4, "111", "NETB", 101, 1, "ok", "read"),
-        Rec(5, "1111", "NETA", 10, 1, "ok"), Rec(6, "11", "NETA", 100, 1, "status 3"),
+        Rec(1, "111111", "NETA", 100, 1, "ok"), Rec(2, "222222", "NETA", 100, 1, "no-reply"),
+        Rec(3, "111111", "NETA", 100, 2, "ok"), Rec(4, "111111", "NETB", 101, 1, "ok", "read"),
+        Rec(5, "1111", "NETA", 10, 1, "ok"),    Rec(6, "11", "NETA", 100, 1, "status 3"),
     };
     for (const auto& r : w) store_->Write(r);
-    EXPECT_EQ(Uuids(store_->BySerial("111")),
+    EXPECT_EQ(Uuids(store_->BySerial("111111")),
               (std::vector<std::string>{w[3].uuid, w[2].uuid, w[0].uuid}));
     EXPECT_EQ(Uuids(store_->ByIdent(100, 1)),
               (std::vector<std::string>{w[5].uuid, w[1].uuid, w[0].uuid}));
     EXPECT_TRUE(store_->BySerial("").empty());
-    EXPECT_TRUE(store_->BySerial("999").empty());
+    EXPECT_TRUE(store_->BySerial("999999").empty());
     EXPECT_TRUE(store_->ByIdent(1, 100).empty());
 }
 
 TEST_P(StoreContract, ARecordFoundByItsUuidOrAPrefixOfIt) {
     auto with = [](int64_t t, const std::string& uuid) {
-        Record r = Rec(t, "111", "NETA", 100, 1, "ok");
+        Record r = Rec(t, "111111", "NETA", 100, 1, "ok");
         r.uuid = uuid;
         return r;
     };
@@ -149,66 +149,69 @@ TEST_P(StoreContract, HolderOfAnIdent) {
         std::optional<Holder> holder;  // of ("NETA", 100, 1)
     };
     const std::vector<Case> cases = {
-        {"never programmed", {Rec(1, "111", "NETA", 100, 2, "ok")}, std::nullopt},
-        {"programmed", {Rec(5, "111", "NETA", 100, 1, "ok")}, Held("111", 5)},
-        {"B kept although D failed", {Rec(5, "111", "NETA", 100, 1, "d-status 3")}, Held("111", 5)},
+        {"never programmed", {Rec(1, "111111", "NETA", 100, 2, "ok")}, std::nullopt},
+        {"programmed", {Rec(5, "111111", "NETA", 100, 1, "ok")}, Held("111111", 5)},
+        {"B kept although D failed",
+         {Rec(5, "111111", "NETA", 100, 1, "d-status 3")},
+         Held("111111", 5)},
         {"B kept, read-back differed",
-         {Rec(5, "111", "NETA", 100, 1, "verify-differs")},
-         Held("111", 5)},
+         {Rec(5, "111111", "NETA", 100, 1, "verify-differs")},
+         Held("111111", 5)},
         {"B refused or unanswered, or the operator refused",
-         {Rec(5, "111", "NETA", 100, 1, "status 3"), Rec(6, "111", "NETA", 100, 1, "no-reply"),
-          Rec(7, "111", "NETA", 100, 1, "refused")},
+         {Rec(5, "111111", "NETA", 100, 1, "status 3"),
+          Rec(6, "111111", "NETA", 100, 1, "no-reply"),
+          Rec(7, "111111", "NETA", 100, 1, "refused")},
          std::nullopt},
         {"a read of the ident sets nothing",
-         {Rec(5, "111", "NETA", 100, 1, "ok", "read")},
+         {Rec(5, "111111", "NETA", 100, 1, "ok", "read")},
          std::nullopt},
         {"a radio of unknown serial holds it as a radio of no serial",
          {Rec(5, "", "NETA", 100, 1, "ok")},
          Held("", 5)},
         {"until a newer run put it into a radio for certain",
-         {Rec(5, "", "NETA", 100, 1, "ok"), Rec(6, "222", "NETA", 100, 1, "ok"),
-          Rec(7, "222", "NETA", 100, 2, "ok")},
+         {Rec(5, "", "NETA", 100, 1, "ok"), Rec(6, "222222", "NETA", 100, 1, "ok"),
+          Rec(7, "222222", "NETA", 100, 2, "ok")},
          std::nullopt},
         {"same ident on another network or prefix",
-         {Rec(5, "111", "NETB", 100, 1, "ok"), Rec(6, "222", "NETA", 101, 1, "ok")},
+         {Rec(5, "111111", "NETB", 100, 1, "ok"), Rec(6, "222222", "NETA", 101, 1, "ok")},
          std::nullopt},
         {"since the first of an unbroken series",
-         {Rec(3, "111", "NETA", 100, 1, "ok"), Rec(4, "111", "NETA", 100, 2, "ok"),
-          Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "111", "NETA", 100, 1, "status 3"),
-          Rec(7, "111", "NETA", 100, 1, "ok")},
-         Held("111", 5)},
+         {Rec(3, "111111", "NETA", 100, 1, "ok"), Rec(4, "111111", "NETA", 100, 2, "ok"),
+          Rec(5, "111111", "NETA", 100, 1, "ok"), Rec(6, "111111", "NETA", 100, 1, "status 3"),
+          Rec(7, "111111", "NETA", 100, 1, "ok")},
+         Held("111111", 5)},
         {"the radio was given another ident since",
-         {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "111", "NETA", 100, 7, "ok")},
+         {Rec(5, "111111", "NETA", 100, 1, "ok"), Rec(6, "111111", "NETA", 100, 7, "ok")},
          std::nullopt},
         {"a failed run with another ident leaves it",
-         {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "111", "NETA", 100, 7, "no-reply")},
-         Held("111", 5)},
+         {Rec(5, "111111", "NETA", 100, 1, "ok"), Rec(6, "111111", "NETA", 100, 7, "no-reply")},
+         Held("111111", 5)},
         {"a second radio took it over",
-         {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "222", "NETA", 100, 1, "ok")},
-         Held("222", 6)},
+         {Rec(5, "111111", "NETA", 100, 1, "ok"), Rec(6, "222222", "NETA", 100, 1, "ok")},
+         Held("222222", 6)},
         {"the newer holder moved on: nobody, not the older one",
-         {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "222", "NETA", 100, 1, "ok"),
-          Rec(7, "222", "NETA", 100, 2, "ok")},
+         {Rec(5, "111111", "NETA", 100, 1, "ok"), Rec(6, "222222", "NETA", 100, 1, "ok"),
+          Rec(7, "222222", "NETA", 100, 2, "ok")},
          std::nullopt},
         {"same millisecond: the later written wins",
-         {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(5, "222", "NETA", 100, 1, "ok")},
-         Held("222", 5)},
+         {Rec(5, "111111", "NETA", 100, 1, "ok"), Rec(5, "222222", "NETA", 100, 1, "ok")},
+         Held("222222", 5)},
         {"same millisecond: the series begins after the other ident written before",
-         {Rec(4, "111", "NETA", 100, 1, "ok"), Rec(5, "111", "NETA", 100, 2, "ok"),
-          Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "111", "NETA", 100, 1, "ok")},
-         Held("111", 5)},
+         {Rec(4, "111111", "NETA", 100, 1, "ok"), Rec(5, "111111", "NETA", 100, 2, "ok"),
+          Rec(5, "111111", "NETA", 100, 1, "ok"), Rec(6, "111111", "NETA", 100, 1, "ok")},
+         Held("111111", 5)},
         {"same millisecond: the other ident written after ends the series before",
-         {Rec(4, "111", "NETA", 100, 1, "ok"), Rec(5, "111", "NETA", 100, 1, "ok"),
-          Rec(5, "111", "NETA", 100, 2, "ok"), Rec(6, "111", "NETA", 100, 1, "ok")},
-         Held("111", 6)},
+         {Rec(4, "111111", "NETA", 100, 1, "ok"), Rec(5, "111111", "NETA", 100, 1, "ok"),
+          Rec(5, "111111", "NETA", 100, 2, "ok"), Rec(6, "111111", "NETA", 100, 1, "ok")},
+         Held("111111", 6)},
         {"an accepted run that set no prefix or ident breaks the series",
-         {Rec(3, "111", "NETA", 100, 1, "ok"), NoIdent(Rec(4, "111", "NETA", 100, 1, "ok")),
-          Rec(5, "111", "NETA", 100, 1, "ok")},
-         Held("111", 5)},
+         {Rec(3, "111111", "NETA", 100, 1, "ok"), NoIdent(Rec(4, "111111", "NETA", 100, 1, "ok")),
+          Rec(5, "111111", "NETA", 100, 1, "ok")},
+         Held("111111", 5)},
         {"the series on another network or prefix is another ident",
-         {Rec(3, "111", "NETA", 100, 1, "ok"), Rec(4, "111", "NETB", 100, 1, "ok"),
-          Rec(5, "111", "NETA", 101, 1, "ok"), Rec(6, "111", "NETA", 100, 1, "ok")},
-         Held("111", 6)},
+         {Rec(3, "111111", "NETA", 100, 1, "ok"), Rec(4, "111111", "NETB", 100, 1, "ok"),
+          Rec(5, "111111", "NETA", 101, 1, "ok"), Rec(6, "111111", "NETA", 100, 1, "ok")},
+         Held("111111", 6)},
     };
     for (const auto& c : cases) {
         auto reg = GetParam().make();
@@ -222,24 +225,24 @@ TEST_P(StoreContract, HolderOfAnIdent) {
 // certain, so both idents count as held by that radio, the replayed one as may-be, until a
 // newer read of the radio says what it holds.
 TEST_P(StoreContract, ARecordReplayedLateAndALaterRunBothHoldUntilARead) {
-    store_->Write(Rec(9, "111", "NETA", 100, 2, "ok"));  // stored at once
-    Record spooled = Rec(5, "111", "NETA", 100, 1, "ok");
+    store_->Write(Rec(9, "111111", "NETA", 100, 2, "ok"));  // stored at once
+    Record spooled = Rec(5, "111111", "NETA", 100, 1, "ok");
     spooled.late = true;  // made before, replayed after
     store_->Write(spooled);
     EXPECT_EQ(store_->HolderOf("NETA", 100, 1),
-              (Holder{"111", 5, Holder::Outcome::kUnknown, "bench1"}));
-    EXPECT_EQ(store_->HolderOf("NETA", 100, 2), Held("111", 9));
-    Record read = Rec(10, "111", "NETA", 100, 2, "ok", "read");
+              (Holder{"111111", 5, Holder::Outcome::kUnknown, "bench1"}));
+    EXPECT_EQ(store_->HolderOf("NETA", 100, 2), Held("111111", 9));
+    Record read = Rec(10, "111111", "NETA", 100, 2, "ok", "read");
     read.readNetworkName = "NETA";
     read.readPrefix = 100;
     read.readIdent = 2;
     store_->Write(read);
     EXPECT_EQ(store_->HolderOf("NETA", 100, 1), std::nullopt);
-    EXPECT_EQ(store_->HolderOf("NETA", 100, 2), Held("111", 9));
+    EXPECT_EQ(store_->HolderOf("NETA", 100, 2), Held("111111", 9));
 }
 
 TEST_P(StoreContract, SchemaMadeOnceAndRecordsStayAcrossConnections) {
-    store_->Write(Rec(1, "111", "NETA", 100, 1, "ok"));
+    store_->Write(Rec(1, "111111", "NETA", 100, 1, "ok"));
     store_.reset();
     auto again = reg_->Open();  // finds the schema there, makes nothing twice
     EXPECT_EQ(again->Newest(10).size(), 1u);
@@ -252,11 +255,11 @@ TEST_P(StoreContract, TwoConnectionsWritingAtOnceLoseNothing) {
     auto writer = [](Store& store, const std::string& serial) {
         for (int i = 0; i < kEach; ++i) store.Write(Rec(i, serial, "NETA", 1, i, "ok"));
     };
-    std::thread a(writer, std::ref(*store_), "111");
-    writer(*other, "222");
+    std::thread a(writer, std::ref(*store_), "111111");
+    writer(*other, "222222");
     a.join();
     EXPECT_EQ(store_->Newest(1000).size(), 2u * kEach);
-    EXPECT_EQ(other->BySerial("111").size(), static_cast<size_t>(kEach));
+    EXPECT_EQ(other->BySerial("111111").size(), static_cast<size_t>(kEach));
 }
 
 // Claims on ("NETA", 100, ident), at a time well after the records' times.
@@ -299,33 +302,36 @@ TEST_P(StoreContract, AClaimIsRefusedWhileAnotherRadioHoldsTheIdent) {
         ClaimAnswer answer;
     };
     const std::vector<Case> cases = {
-        {"a free ident", {Rec(5, "111", "NETA", 100, 2, "ok")}, "222", Claimed()},
-        {"held by another radio", {Rec(5, "111", "NETA", 100, 1, "ok")}, "222", HeldBy("111", 5)},
-        {"the holder itself again", {Rec(5, "111", "NETA", 100, 1, "ok")}, "111", Claimed()},
+        {"a free ident", {Rec(5, "111111", "NETA", 100, 2, "ok")}, "222222", Claimed()},
+        {"held by another radio",
+         {Rec(5, "111111", "NETA", 100, 1, "ok")},
+         "222222",
+         HeldBy("111111", 5)},
+        {"the holder itself again", {Rec(5, "111111", "NETA", 100, 1, "ok")}, "111111", Claimed()},
         {"a radio of unknown serial: any holder is another radio",
-         {Rec(5, "111", "NETA", 100, 1, "ok")},
+         {Rec(5, "111111", "NETA", 100, 1, "ok")},
          "",
-         HeldBy("111", 5)},
+         HeldBy("111111", 5)},
         {"a radio of unknown serial, nobody holds it",
-         {Rec(5, "111", "NETA", 100, 1, "status 3")},
+         {Rec(5, "111111", "NETA", 100, 1, "status 3")},
          "",
          Claimed()},
         {"a radio of no serial holds it for every radio",
-         {Rec(5, "111", "NETA", 100, 1, "status 3"), Rec(6, "", "NETA", 100, 1, "ok")},
+         {Rec(5, "111111", "NETA", 100, 1, "status 3"), Rec(6, "", "NETA", 100, 1, "ok")},
          "",
          HeldBy("", 6)},
         {"the holder moved on",
-         {Rec(5, "111", "NETA", 100, 1, "ok"), Rec(6, "111", "NETA", 100, 3, "ok")},
-         "222",
+         {Rec(5, "111111", "NETA", 100, 1, "ok"), Rec(6, "111111", "NETA", 100, 3, "ok")},
+         "222222",
          Claimed()},
         {"held on another network or prefix",
-         {Rec(5, "111", "NETB", 100, 1, "ok"), Rec(6, "111", "NETA", 101, 1, "ok")},
-         "222",
+         {Rec(5, "111111", "NETB", 100, 1, "ok"), Rec(6, "111111", "NETA", 101, 1, "ok")},
+         "222222",
          Claimed()},
         {"B kept although D failed",
-         {Rec(5, "111", "NETA", 100, 1, "d-no-reply")},
-         "222",
-         HeldBy("111", 5)},
+         {Rec(5, "111111", "NETA", 100, 1, "d-no-reply")},
+         "222222",
+         HeldBy("111111", 5)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,7 +346,7 @@ TEST_P(StoreContract, AClaimIsRefusedWhileAnotherRadioHoldsTheIdent) {
                 EXPECT_EQ(store->Claim(Ask("c2", c.answer.holder->serial)), Claimed());
             }
         } else {
-            const ClaimAnswer next = store->Claim(Ask("c2", "333"));
+            const ClaimAnswer next = store->Claim(Ask("c2", "333333"));
             EXPECT_FALSE(next.claimed);
             EXPECT_EQ(next.rival, (Claimant{"c1", c.serial, "bench-c1", ClaimTime(*reg, "c1")}));
         }
@@ -349,84 +355,90 @@ TEST_P(StoreContract, AClaimIsRefusedWhileAnotherRadioHoldsTheIdent) {
 
 TEST_P(StoreContract, ALiveClaimOfAnotherClaimantIsInTheWayUntilItExpires) {
     TestRegister& reg = *reg_;
-    store_->Write(Rec(5, "111", "NETA", 100, 1, "ok"));
-    ASSERT_EQ(store_->Claim(Ask("c1", "222", 2)), Claimed());
+    store_->Write(Rec(5, "111111", "NETA", 100, 1, "ok"));
+    ASSERT_EQ(store_->Claim(Ask("c1", "222222", 2)), Claimed());
     const int64_t made = ClaimTime(reg, "c1");
     // Another bench, for another radio or the same one, until ten minutes have passed.
     Age(reg, "c1", 10 * kMinute - 2000);
-    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2)), ClaimedBy("c1", "222", ClaimTime(reg, "c1")));
-    EXPECT_EQ(store_->Claim(Ask("c2", "222", 2)), ClaimedBy("c1", "222", ClaimTime(reg, "c1")));
+    EXPECT_EQ(store_->Claim(Ask("c2", "333333", 2)),
+              ClaimedBy("c1", "222222", ClaimTime(reg, "c1")));
+    EXPECT_EQ(store_->Claim(Ask("c2", "222222", 2)),
+              ClaimedBy("c1", "222222", ClaimTime(reg, "c1")));
     // The claimant itself claims again, which renews its claim.
-    EXPECT_EQ(store_->Claim(Ask("c1", "222", 2)), Claimed());
+    EXPECT_EQ(store_->Claim(Ask("c1", "222222", 2)), Claimed());
     EXPECT_GE(ClaimTime(reg, "c1"), made);
     Age(reg, "c1", 9 * kMinute);
-    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2)), ClaimedBy("c1", "222", ClaimTime(reg, "c1")));
+    EXPECT_EQ(store_->Claim(Ask("c2", "333333", 2)),
+              ClaimedBy("c1", "222222", ClaimTime(reg, "c1")));
     // Expired with no record of its run: no longer being sent, but its radio may hold the
     // ident, until the operator says to program anyway; the old claimant's radio may have it.
     Age(reg, "c1", 2 * kMinute);
     const int64_t expired = ClaimTime(reg, "c1");
-    const Holder mayHold{"222", expired, Holder::Outcome::kUnknown, "bench-c1"};
-    EXPECT_EQ(store_->Claim(Ask("c2", "333", 2)), (ClaimAnswer{false, mayHold, std::nullopt}));
-    EXPECT_TRUE(store_->Claim(Ask("c2", "333", 2, kNow, true)).claimed);
-    EXPECT_EQ(store_->Claim(Ask("c1", "222", 2)), ClaimedBy("c2", "333", ClaimTime(reg, "c2")));
+    const Holder mayHold{"222222", expired, Holder::Outcome::kUnknown, "bench-c1"};
+    EXPECT_EQ(store_->Claim(Ask("c2", "333333", 2)), (ClaimAnswer{false, mayHold, std::nullopt}));
+    EXPECT_TRUE(store_->Claim(Ask("c2", "333333", 2, kNow, true)).claimed);
+    EXPECT_EQ(store_->Claim(Ask("c1", "222222", 2)),
+              ClaimedBy("c2", "333333", ClaimTime(reg, "c2")));
     // Other idents, networks and prefixes are other keys.
-    EXPECT_EQ(store_->Claim(Ask("c3", "444", 3)), Claimed());
-    EXPECT_TRUE(store_->Claim({"c4", "NETB", 100, 2, "444", "b", kNow}).claimed);
-    EXPECT_TRUE(store_->Claim({"c5", "NETA", 101, 2, "444", "b", kNow}).claimed);
+    EXPECT_EQ(store_->Claim(Ask("c3", "444444", 3)), Claimed());
+    EXPECT_TRUE(store_->Claim({"c4", "NETB", 100, 2, "444444", "b", kNow}).claimed);
+    EXPECT_TRUE(store_->Claim({"c5", "NETA", 101, 2, "444444", "b", kNow}).claimed);
     // A claim that is both in another radio's hands and claimed names both.
-    ASSERT_EQ(store_->Claim(Ask("c6", "111", 1)), Claimed());
-    EXPECT_EQ(store_->Claim(Ask("c7", "222", 1)),
-              (ClaimAnswer{false, Held("111", 5),
-                           Claimant{"c6", "111", "bench-c6", ClaimTime(reg, "c6")}}));
+    ASSERT_EQ(store_->Claim(Ask("c6", "111111", 1)), Claimed());
+    EXPECT_EQ(store_->Claim(Ask("c7", "222222", 1)),
+              (ClaimAnswer{false, Held("111111", 5),
+                           Claimant{"c6", "111111", "bench-c6", ClaimTime(reg, "c6")}}));
     // A second connection sees the same claims, and the hold the expired one left.
     EXPECT_EQ(
-        reg_->Open()->Claim(Ask("c8", "333", 2)),
-        (ClaimAnswer{false, mayHold, Claimant{"c2", "333", "bench-c2", ClaimTime(reg, "c2")}}));
+        reg_->Open()->Claim(Ask("c8", "333333", 2)),
+        (ClaimAnswer{false, mayHold, Claimant{"c2", "333333", "bench-c2", ClaimTime(reg, "c2")}}));
 }
 
 TEST_P(StoreContract, ForceClaimsAnywayAndSaysWhomItOverruled) {
-    store_->Write(Rec(5, "111", "NETA", 100, 1, "ok"));
-    ASSERT_EQ(store_->Claim(Ask("c1", "111")), Claimed());
+    store_->Write(Rec(5, "111111", "NETA", 100, 1, "ok"));
+    ASSERT_EQ(store_->Claim(Ask("c1", "111111")), Claimed());
     const int64_t first = ClaimTime(*reg_, "c1");
-    EXPECT_EQ(store_->Claim(Ask("c2", "222", 1, kNow, true)),
-              (ClaimAnswer{true, Held("111", 5), Claimant{"c1", "111", "bench-c1", first}}));
+    EXPECT_EQ(store_->Claim(Ask("c2", "222222", 1, kNow, true)),
+              (ClaimAnswer{true, Held("111111", 5), Claimant{"c1", "111111", "bench-c1", first}}));
     // The claim is c2's now.
-    EXPECT_EQ(store_->Claim(Ask("c1", "111", 1)), ClaimedBy("c2", "222", ClaimTime(*reg_, "c2")));
+    EXPECT_EQ(store_->Claim(Ask("c1", "111111", 1)),
+              ClaimedBy("c2", "222222", ClaimTime(*reg_, "c2")));
     // On a free ident, force is an ordinary claim.
-    EXPECT_EQ(store_->Claim(Ask("c3", "333", 9, kNow, true)), Claimed());
+    EXPECT_EQ(store_->Claim(Ask("c3", "333333", 9, kNow, true)), Claimed());
 }
 
 TEST_P(StoreContract, ReleaseFreesTheIdentAndConfirmLeavesItToTheRecord) {
-    ASSERT_EQ(store_->Claim(Ask("c1", "111")), Claimed());
+    ASSERT_EQ(store_->Claim(Ask("c1", "111111")), Claimed());
     store_->Release("c1");  // B failed
-    EXPECT_EQ(store_->Claim(Ask("c2", "222")), Claimed());
+    EXPECT_EQ(store_->Claim(Ask("c2", "222222")), Claimed());
     store_->Release("c2");
     store_->Release("c2");  // once more: nothing to end, no error
     store_->Release("no-such-claim");
 
-    ASSERT_EQ(store_->Claim(Ask("c3", "333", 1, kNow)), Claimed());
-    store_->Write(Rec(kNow + 1000, "333", "NETA", 100, 1, "ok"));  // B accepted
+    ASSERT_EQ(store_->Claim(Ask("c3", "333333", 1, kNow)), Claimed());
+    store_->Write(Rec(kNow + 1000, "333333", "NETA", 100, 1, "ok"));  // B accepted
     store_->Confirm("c3");
     // The radio holds it now: no claim in the way, the holder is.
-    EXPECT_EQ(store_->Claim(Ask("c4", "222", 1, kNow + 2000)), HeldBy("333", kNow + 1000));
-    EXPECT_EQ(store_->Claim(Ask("c5", "333", 1, kNow + 2000)), Claimed());
+    EXPECT_EQ(store_->Claim(Ask("c4", "222222", 1, kNow + 2000)), HeldBy("333333", kNow + 1000));
+    EXPECT_EQ(store_->Claim(Ask("c5", "333333", 1, kNow + 2000)), Claimed());
     // Ending one claim leaves the others.
-    ASSERT_EQ(store_->Claim(Ask("c6", "444", 5)), Claimed());
+    ASSERT_EQ(store_->Claim(Ask("c6", "444444", 5)), Claimed());
     store_->Release("c5");
-    EXPECT_EQ(store_->Claim(Ask("c7", "555", 5)), ClaimedBy("c6", "444", ClaimTime(*reg_, "c6")));
+    EXPECT_EQ(store_->Claim(Ask("c7", "555555", 5)),
+              ClaimedBy("c6", "444444", ClaimTime(*reg_, "c6")));
 }
 
 TEST_P(StoreContract, NextFreeIdentPassesOverHeldAndClaimedOnes) {
     for (const auto& r :
-         {Rec(1, "111", "NETA", 100, 1, "ok"), Rec(2, "222", "NETA", 100, 2, "ok"),
-          Rec(3, "333", "NETA", 100, 3, "ok"), Rec(4, "333", "NETA", 100, 10, "ok"),
-          Rec(5, "666", "NETA", 100, 32766, "ok"), Rec(6, "777", "NETA", 100, 32767, "ok"),
-          Rec(7, "888", "NETA", 100, 7, "no-reply")})
+         {Rec(1, "111111", "NETA", 100, 1, "ok"), Rec(2, "222222", "NETA", 100, 2, "ok"),
+          Rec(3, "333333", "NETA", 100, 3, "ok"), Rec(4, "333333", "NETA", 100, 10, "ok"),
+          Rec(5, "666666", "NETA", 100, 32766, "ok"), Rec(6, "777777", "NETA", 100, 32767, "ok"),
+          Rec(7, "888888", "NETA", 100, 7, "no-reply")})
         store_->Write(r);
-    ASSERT_TRUE(store_->Claim(Ask("other", "999", 4)).claimed);
-    ASSERT_TRUE(store_->Claim(Ask("old", "999", 5)).claimed);
+    ASSERT_TRUE(store_->Claim(Ask("other", "999999", 4)).claimed);
+    ASSERT_TRUE(store_->Claim(Ask("old", "999999", 5)).claimed);
     Age(*reg_, "old", 11 * kMinute);
-    ASSERT_TRUE(store_->Claim(Ask("me", "444", 6)).claimed);
+    ASSERT_TRUE(store_->Claim(Ask("me", "444444", 6)).claimed);
     struct Case {
         const char* what;
         int from;
@@ -434,16 +446,16 @@ TEST_P(StoreContract, NextFreeIdentPassesOverHeldAndClaimedOnes) {
         FreeIdent free;
     };
     const std::vector<Case> cases = {
-        {"two held, the third moved on", 1, "444", {3, 2}},
-        {"a live claim, then an expired one whose radio may hold it", 4, "444", {6, 2}},
-        {"the caller's own claim", 6, "444", {6, 0}},
-        {"a run that set nothing", 7, "444", {7, 0}},
-        {"the radio's own ident", 2, "222", {2, 0}},
+        {"two held, the third moved on", 1, "444444", {3, 2}},
+        {"a live claim, then an expired one whose radio may hold it", 4, "444444", {6, 2}},
+        {"the caller's own claim", 6, "444444", {6, 0}},
+        {"a run that set nothing", 7, "444444", {7, 0}},
+        {"the radio's own ident", 2, "222222", {2, 0}},
         {"a radio of unknown serial", 2, "", {3, 1}},
-        {"the radio's own, after it moved", 10, "333", {10, 0}},
-        {"another radio's", 10, "444", {11, 1}},
-        {"nothing left at the top", 32766, "444", {std::nullopt, 2}},
-        {"above the top", 32768, "444", {std::nullopt, 0}},
+        {"the radio's own, after it moved", 10, "333333", {10, 0}},
+        {"another radio's", 10, "444444", {11, 1}},
+        {"nothing left at the top", 32766, "444444", {std::nullopt, 2}},
+        {"above the top", 32768, "444444", {std::nullopt, 0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(store_->NextFreeIdent("NETA", 100, c.from, c.serial, "me", kNow), c.free)
@@ -454,7 +466,7 @@ TEST_P(StoreContract, NextFreeIdentPassesOverHeldAndClaimedOnes) {
             EXPECT_TRUE(store_->Claim(Ask("me", c.serial, *c.free.ident)).claimed) << c.what;
         }
     }
-    EXPECT_EQ(store_->NextFreeIdent("NETB", 100, 1, "444", "me", kNow), (FreeIdent{1, 0}));
+    EXPECT_EQ(store_->NextFreeIdent("NETB", 100, 1, "444444", "me", kNow), (FreeIdent{1, 0}));
 }
 
 // A workshop's test radio, programmed hundreds of times and given ident 1 and ident 2 by turns
@@ -476,24 +488,24 @@ TEST_P(StoreContract, ARadioWithALongHistoryHoldsTheIdentOfItsLatestSeries) {
         ident = 1 + series % 2;
         since = t;
         for (int i = 0; i <= series % 7; ++i, ++runs) {
-            store_->Write(Rec(t, "111", "NETA", 100, ident, kKeptB[runs % 5]));
+            store_->Write(Rec(t, "111111", "NETA", 100, ident, kKeptB[runs % 5]));
             if (runs % 3 == 0)
-                store_->Write(Rec(t, "111", "NETA", 100, 3 - ident, kSetNothing[runs % 4]));
+                store_->Write(Rec(t, "111111", "NETA", 100, 3 - ident, kSetNothing[runs % 4]));
             if (runs % 4 == 0)
-                store_->Write(Rec(t + 1, "111", "NETA", 100, 3 - ident, "ok", "read"));
-            if (runs % 5 == 0) store_->Write(Rec(t + 1, "222", "NETA", 100, 5, "ok"));
+                store_->Write(Rec(t + 1, "111111", "NETA", 100, 3 - ident, "ok", "read"));
+            if (runs % 5 == 0) store_->Write(Rec(t + 1, "222222", "NETA", 100, 5, "ok"));
             t += runs % 3;  // now and then the next run in the same millisecond
         }
-        ASSERT_EQ(store_->HolderOf("NETA", 100, ident), (Held("111", since)))
+        ASSERT_EQ(store_->HolderOf("NETA", 100, ident), (Held("111111", since)))
             << "series " << series << ", " << runs << " runs";
         ASSERT_EQ(store_->HolderOf("NETA", 100, 3 - ident), std::nullopt)
             << "series " << series << ", " << runs << " runs";
     }
-    EXPECT_EQ(store_->HolderOf("NETA", 100, 5), (Held("222", 1001)));
+    EXPECT_EQ(store_->HolderOf("NETA", 100, 5), (Held("222222", 1001)));
     // The claim and the search of a free ident see the same holder.
-    EXPECT_EQ(store_->Claim(Ask("c1", "333", ident)), HeldBy("111", since));
-    EXPECT_EQ(store_->Claim(Ask("c2", "111", ident)), Claimed());
-    EXPECT_EQ(store_->NextFreeIdent("NETA", 100, 1, "333", "c3", kNow),
+    EXPECT_EQ(store_->Claim(Ask("c1", "333333", ident)), HeldBy("111111", since));
+    EXPECT_EQ(store_->Claim(Ask("c2", "111111", ident)), Claimed());
+    EXPECT_EQ(store_->NextFreeIdent("NETA", 100, 1, "333333", "c3", kNow),
               ident == 1 ? (FreeIdent{2, 1}) : (FreeIdent{1, 0}));
 }
 
@@ -505,7 +517,7 @@ TEST_P(StoreContract, TwoBenchesRacingForOneIdentOneGetsIt) {
     for (int round = 3; round <= kRounds; round += 3)
         ASSERT_TRUE(store_
                         ->Claim(Ask("old-" + std::to_string(round),
-                                    std::to_string(round % 2 + 1) + "11", round))
+                                    std::to_string(round % 2 + 1) + "11111", round))
                         .claimed);
     Age(*reg_, "old-", 11 * kMinute);
     auto other = reg_->Open();
@@ -518,7 +530,7 @@ TEST_P(StoreContract, TwoBenchesRacingForOneIdentOneGetsIt) {
             try {
                 answers[which].push_back(
                     store.Claim(Ask(std::to_string(which) + "-" + std::to_string(round),
-                                    std::to_string(which + 1) + "11", round)));
+                                    std::to_string(which + 1) + "11111", round)));
             } catch (const StoreError& e) {
                 if (errors[which].empty()) errors[which] = e.what();  // the first is enough
                 answers[which].push_back({});
@@ -562,13 +574,14 @@ void MakeVersion2(TestRegister& reg, const std::string& rowKey) {
     for (const char* statement : sql::kUpgradeTo2) reg.Execute(statement);
     reg.Execute("INSERT INTO schema_version (version) VALUES (2)");
     const char* rows[] = {
-        // Radio 111 was given ident 1, then a restore of it failed; radio 222 was read.
+        // Radio 111111 was given ident 1, then a restore of it failed; radio 222222 was read.
         "('00000000-0000-4000-8000-000000000001', 5, 'bench1', 'portprog', '1.0', 'COM1', '', "
-        "'program', '111', '', 100, 1, 'NETA', '', '', '', '', 'B 0123', '', '', 'ok', 'Done')",
+        "'program', '111111', '', 100, 1, 'NETA', '', '', '', '', 'B 0123', '', '', 'ok', 'Done')",
         "('00000000-0000-4000-8000-000000000002', 9, 'bench1', 'portprog', '1.0', 'COM1', '', "
-        "'restore', '111', '', 100, 2, 'NETA', '', '', '', '', 'B 4567', '', '', 'no-reply', '')",
+        "'restore', '111111', '', 100, 2, 'NETA', '', '', '', '', 'B 4567', '', '', 'no-reply', "
+        "'')",
         "('00000000-0000-4000-8000-000000000003', 7, 'bench1', 'portprog', '1.0', 'COM1', '', "
-        "'read', '222', '', 100, 3, '', '', '', '', '', '', 'xy', '', 'ok', '')",
+        "'read', '222222', '', 100, 3, '', '', '', '', '', '', 'xy', '', 'ok', '')",
     };
     for (const char* row : rows)
         reg.Execute(std::string("INSERT INTO records (uuid, time_ms, bench, program, version, "
@@ -597,10 +610,10 @@ TEST_P(StoreContract, AFilledVersion2RegisterIsBroughtToVersion3OnOpening) {
     EXPECT_TRUE(all[2].bSent);   // its result says the radio took B
     EXPECT_FALSE(all[1].bSent);  // before the mark existed, a failed run counts as B not sent
     EXPECT_EQ(reg->Query("SELECT payloads FROM records WHERE ident = 1"), HexOfBytes("B 0123"));
-    EXPECT_EQ(store->Claim(Ask("c1", "222")), HeldBy("111", 5));
-    EXPECT_EQ(store->Claim(Ask("c1", "222", 2)), Claimed());
-    EXPECT_EQ(reg->Open()->Claim(Ask("c2", "333", 2)),
-              ClaimedBy("c1", "222", ClaimTime(*reg, "c1")));
+    EXPECT_EQ(store->Claim(Ask("c1", "222222")), HeldBy("111111", 5));
+    EXPECT_EQ(store->Claim(Ask("c1", "222222", 2)), Claimed());
+    EXPECT_EQ(reg->Open()->Claim(Ask("c2", "333333", 2)),
+              ClaimedBy("c1", "222222", ClaimTime(*reg, "c1")));
 }
 
 TEST_P(StoreContract, AnUpgradeThatFailsHalfWayLeavesVersion2AsItWas) {
@@ -620,7 +633,7 @@ TEST_P(StoreContract, AnUpgradeThatFailsHalfWayLeavesVersion2AsItWas) {
     reg->Execute("DROP INDEX records_read_id");
     auto store = reg->Open();
     EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "3");
-    EXPECT_EQ(store->Claim(Ask("c1", "222")), HeldBy("111", 5));
+    EXPECT_EQ(store->Claim(Ask("c1", "222222")), HeldBy("111111", 5));
 }
 
 TEST_P(StoreContract, AVersionBelowOneIsRefused) {

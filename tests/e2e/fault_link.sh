@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A bad line under one running programmer: radiosim on the pseudo-terminal of COM1 is restarted
 # with one fault after another while portprog (then mobprog) stays up. Each time the R option
-# shows its message (or the screen it can make of the reply), the operator gets back to the
+# shows its message (a reply that is not one is told as unreadable), the operator gets back to the
 # main menu, and the program goes on; X at the end ends it as always, the terminal as it was.
 #   cable pulled in the middle of a reply (radiosim's hang-up fault, and radiosim killed),
 #   a flood of noise, a reply cut short, a radio that answers only every other frame; the same
@@ -63,28 +63,23 @@ kill -KILL "$E2E_SIM"
 e2e_wait_radiosim
 mistake_to_menu "A Framing Error Occurred"
 
-# A flood of noise at line speed in place of every reply: the screen is drawn from what came
-# (3 seconds of noise each), its labels in place, and R leads back.
+# A flood of noise at line speed in place of every reply (3 seconds of it): no reply, and
+# nothing of it is shown as the radio's.
 e2e_radiosim "$bin" "$work" --kind portable --pace 9600 --garbage '*=100000'
 key R
-e2e_wait_for "[R]eturn to main menu" 15
-expect_row 3 "READ PORTABLE DETAILS"
-expect_row 18 "IBI -"
-e2e_expect_not "MISTAKE"
-key R
-main_menu
+e2e_wait_for "unreadable reply - R" 15
+expect_row 4 "Serial Number -"
+e2e_expect_not "Serial Number - 0"
+mistake_to_menu "Portable gave an unreadable reply - R"
 e2e_stop_radiosim
 
-# The image cut short after 60 characters: what came is shown, the rest blank or zero.
+# The image cut short after 60 characters: the identity is shown, the image is not taken.
 e2e_radiosim "$bin" "$work" --kind portable --cut A=60
 key R
-e2e_wait_for "[R]eturn to main menu" 10
+e2e_wait_for "unreadable reply - A" 10
 expect_row 4 "Serial Number - 123456"
-expect_row 6 "Indiv Pfix - 100"
-expect_row 18 "IBI - 0000"
-e2e_expect_not "MISTAKE"
-key R
-main_menu
+e2e_expect_not "Indiv Pfix - 100"
+mistake_to_menu "Portable gave an unreadable reply - A"
 e2e_stop_radiosim
 
 # Only every other frame answered: R is, A is not.

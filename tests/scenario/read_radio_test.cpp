@@ -284,7 +284,9 @@ class Canned : public platform::SerialPeer {
     size_t next_ = 0;
 };
 
-TEST(ReadRadio, RepliesOfAnyLengthAndContent) {
+// What came is shown only when it is a reply of its command's form; anything else is an
+// unreadable reply, told as such, and the R option ends as it does for no reply.
+TEST(ReadRadio, RepliesAreShownOnlyWhenWellFormed) {
     std::string noise;
     for (size_t i = 0; i < (1u << 20); ++i) noise += static_cast<char>((i * 7919) % 256);
     noise.back() = 'x';
@@ -294,17 +296,31 @@ TEST(ReadRadio, RepliesOfAnyLengthAndContent) {
         std::string row24;  // the mistake text, or empty: the read screen stays
     };
     const std::string identity = kStx + "10001E240MPT1327 CH 1-200DEMO NET" + kEtx;
+    const std::string image = kStx + "0112" + std::string(170, '0') + std::string(56, 'F') +
+                              std::string(18, '0') + "xy00" + "FFFFFF" + kEtx;
+    const std::string unreadableR = MistakeBox("Portable gave an unreadable reply - R");
+    const std::string unreadableA = MistakeBox("Portable gave an unreadable reply - A");
     for (const Case& c : std::initializer_list<Case>{
              {false, {kStx}, MistakeBox("Portable did not reply")},  // no ETX, then nothing
-             {false, {identity, kStx}, ""},                          // only the start character
-             {false, {identity, kEtx}, ""},                          // ETX alone as the image
-             {false, {identity, kStx + "01"}, ""},                   // an image that stops early
-             {false, {identity, kStx + "0207C8\x03xx"}, ""},         // ETX inside a chunk
-             {false, {"\xFF\x80\xFE\xC8", "\x81\xFF"}, ""},          // bytes above 127
-             {false, {noise, noise}, ""},                            // a megabyte of noise each
-             {true, {kStx + "0112C804D" + std::string(300, '\xEE')}, ""},
+             {false, {identity, kStx}, MistakeBox("Portable did not reply")},
+             {false, {identity, image}, ""},
+             {false, {kStx + "10001E240MPT1327 CH 1-200DEMO NET and more" + kEtx, image}, ""},
+             {false, {kStx + "100F" + std::string(30, '?') + kEtx, image}, ""},  // no serial
+             {false, {identity, kEtx}, unreadableA},                             // ETX alone
+             {false, {identity, kStx + "01"}, unreadableA},                      // stops early
+             {false, {identity, kStx + "0207C8\x03xx"}, unreadableA},  // ETX inside a chunk
+             {false, {identity, image.substr(0, 259) + "0" + kEtx}, unreadableA},  // too long
+             {false, {identity, "x" + image.substr(1)}, unreadableA},  // not the start character
+             {false, {kStx + "1000001G" + std::string(26, ' ') + kEtx}, unreadableR},  // not hex
+             {false, {kStx + "10001E240MPT1327" + kEtx}, unreadableR},                 // too short
+             {false, {"\xFF\x80\xFE\xC8", "\x81\xFF"}, unreadableR},  // bytes above 127
+             {false, {noise, noise}, unreadableR},                    // a megabyte of noise
+             {true, {image}, ""},  // an erased serial "FFFFFF" is shown as it stands
+             {true,
+              {kStx + "0112C804D" + std::string(300, '\xEE')},
+              MistakeBox("Mobile gave an unreadable reply - A")},
              {true, {kStx + "FFF" + kEtx}, MistakeBox("UNFORMATTED EEROM")},
-             {true, {kStx + "FF" + kEtx}, ""},
+             {true, {kStx + "FF" + kEtx}, MistakeBox("Mobile gave an unreadable reply - A")},
              {true, {""}, MistakeBox("Mobile did not reply")},
          }) {
         Scenario s(c.mobile ? apps::MobprogProfile() : apps::PortprogProfile());
@@ -315,30 +331,16 @@ TEST(ReadRadio, RepliesOfAnyLengthAndContent) {
         SCOPED_TRACE(s.Dump());
         if (c.row24.empty()) {
             EXPECT_EQ(s.Text(23, 2, 21), "[R]eturn to main menu");
-            EXPECT_EQ(s.Text(6, 18, 3).find_first_not_of("0123456789"), std::string::npos);
+            EXPECT_EQ(s.Text(4, 16, 4), "0112");
+            EXPECT_EQ(s.Text(6, 18, 3), "000");
+            if (c.mobile) {
+                EXPECT_EQ(s.Text(4, 66, 6), "FFFFFF");
+            }
         } else {
             EXPECT_EQ(s.Row(24), c.row24);
         }
         EXPECT_FALSE(s.serial.IsOpen());
     }
-}
-
-TEST(ReadRadio, TruncatedImageShowsZerosAndBlanks) {
-    Scenario s(apps::MobprogProfile());
-    s.WriteConfig();
-    Canned peer({kStx + "0112C804D2"});  // stops after the ident, no ETX
-    s.serial.SetPeer(&peer);
-    s.Run("R");
-    EXPECT_EQ(s.Text(4, 16, 4), "0112");
-    EXPECT_EQ(s.Text(6, 18, 3), "200");
-    EXPECT_EQ(s.Text(6, 41, 4), "1234");
-    EXPECT_EQ(s.Text(6, 62, 4), "    ");
-    EXPECT_EQ(s.Text(9, 27, 4), "0000");
-    EXPECT_EQ(s.Text(12, 24, 8), "000/0000");
-    EXPECT_EQ(s.Text(4, 42, 1), " ");
-    EXPECT_EQ(s.Text(4, 66, 6), "      ");
-    EXPECT_EQ(s.Text(20, 28, 5), "PABX/");
-    EXPECT_EQ(s.Text(15, 13, 1), "N");
 }
 
 TEST(ReadRadio, PortFailuresGoToTheGeneralErrorHandler) {

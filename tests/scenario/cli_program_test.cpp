@@ -4,6 +4,7 @@
 // by other radios, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <streambuf>
@@ -253,6 +254,53 @@ TEST(ProgramMode, AHangUpEndsTheBatchWithItsResultLineAndTheSummary) {
         EXPECT_EQ(r.payloads.find("\nD "), std::string::npos);
         EXPECT_FALSE(r.backup.empty());
         EXPECT_FALSE(r.serial.empty());
+    }
+}
+
+TEST(ProgramMode, TheRadiosTextsAreShownWithTheirControlCharactersEscaped) {
+    struct Case {
+        const char* what;
+        bool mobile;
+        std::function<void(ProgramBench&)> set;
+        std::string serial, result;  // the line's fields, as shown
+        std::string progress;        // in the progress line
+        std::string recorded;        // the record's serial, as the radio told it
+    };
+    const Case cases[] = {
+        {"a status that is a TAB", false,
+         [](ProgramBench& b) { b.radio.faults.status['B'] = '\t'; }, "123456", "status \\x09 - ",
+         "Ver - 0.0G  Serial No 123456 ", "123456"},
+        {"an interrogation cut short at its ETX", true,
+         [](ProgramBench& b) { b.radio.faults.status['A'] = '5'; }, "-", "",
+         "Ver - 5\\x03  Serial No  ", ""},
+        {"a serial with a TAB and an ESC", true,
+         [](ProgramBench& b) { b.radio.State().serial = "6\t\x1b[2J"; }, "6\\x09\\x1B[2J", "",
+         "Serial No 6\\x09\\x1B[2J ", "6\t\x1b[2J"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramBench b(c.mobile);
+        c.set(b);
+        const ModeRun run = b.Run({"--yes"});
+        const std::vector<std::string> out = Lines(run.out);
+        ASSERT_EQ(out.size(), 2u) << run.out;
+        const std::vector<std::string> fields = Columns(out[0]);
+        ASSERT_EQ(fields.size(), 4u) << out[0];
+        EXPECT_EQ(fields[1], c.serial);
+        EXPECT_EQ(fields[2].substr(0, c.result.size()), c.result) << fields[2];
+        EXPECT_NE(run.err.find(c.progress), std::string::npos) << run.err;
+        for (const std::string& stream : {run.out, run.err})
+            EXPECT_EQ(std::count_if(stream.begin(), stream.end(),
+                                    [](char ch) {
+                                        return static_cast<unsigned char>(ch) < 32 && ch != '\t' &&
+                                               ch != '\n';
+                                    }),
+                      0)
+                << stream;
+        // The register keeps what the radio told, as it came.
+        const std::vector<reg::Record> records = b.s.RegisterRecords();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].serial, c.recorded);
     }
 }
 

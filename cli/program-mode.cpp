@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "cli/run-error-line.h"
 #include "fleet/box-layout.h"
 #include "fleet/box-values.h"
 #include "fleet/fleet-file.h"
@@ -15,6 +16,7 @@
 #include "frame/csv-text.h"
 #include "frame/menu-letters.h"
 #include "frame/message-ids.h"
+#include "frame/printable-text.h"
 #include "network/net-file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -184,15 +186,17 @@ void Apply(fleet::FleetSession& s, const Target& t) {
     s.fleet.Value(fleet::fv::kAux) = t.aux;
 }
 
-// What a run shows, as progress on standard error.
+// What a run shows, as progress on standard error; the radio's texts as frame::Printable shows
+// them.
 class ProgressLines : public fleet::RunObserver {
   public:
     ProgressLines(CliContext& c, frame::Kit& kit) : c_(c), kit_(kit) {}
     void Interrogating() override { Line(Trimmed(kit_.Msg(msg::kInterrogating))); }
     void RadioFound(const std::string& serial) override { serial_ = serial; }
     void Programming(const std::string& version, const std::string& serial) override {
-        Line(Trimmed(kit_.Msg(msg::kProgrammingLead) + version + kit_.Msg(msg::kProgrammingSerial) +
-                     serial + kit_.Msg(msg::kPleaseWait)));
+        Line(Trimmed(kit_.Msg(msg::kProgrammingLead) + frame::Printable(version) +
+                     kit_.Msg(msg::kProgrammingSerial) + frame::Printable(serial) +
+                     kit_.Msg(msg::kPleaseWait)));
     }
     void Mistake(const std::string&) override {}  // the result line tells it
     const std::string& Serial() const { return serial_; }
@@ -227,6 +231,8 @@ class ProgramMode {
     bool AskedYes(const std::string& question);
     std::optional<int> NextFree(const Target& from);
     fleet::RunOutcome Program(const Target& t);
+    void ResultLine(const Target& t, const std::string& serial, const std::string& result,
+                    double start);
     void Summary(const std::string& end);
     void Put(const std::string& line);
 
@@ -239,6 +245,7 @@ class ProgramMode {
     std::string identFile_;
     int total_ = 0, programmed_ = 0, failed_ = 0, skipped_ = 0;
     bool outClosed_ = false;  // standard output no longer takes lines: the batch ends
+    std::string portFailed_;  // the port failed during a run ("port error 57"): the batch ends
 };
 
 void ProgramMode::Load() {
@@ -376,32 +383,47 @@ fleet::RunOutcome ProgramMode::Program(const Target& t) {
         o = fleet::RecordedProgrammingRun(prog_, s_.variant, fleet::PlanOf(s_), s_.Memory().radio,
                                           progress_, answer);
     } catch (const Terminated&) {
-        const std::string serial = progress_.Serial().empty() ? "-" : progress_.Serial();
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.2f", prog_.Platform().clock.Elapsed() - start);
-        Put(IdentText(t) + "\t" + serial + "\tinterrupted - state unknown\t" + seconds + "\n");
+        const std::string serial = progress_.Serial();
+        ResultLine(t, serial, "interrupted - state unknown", start);
         ++failed_;
         Summary("interrupted");
         c_.err << c_.program << ": stopped while the radio with ident " << IdentText(t)
-               << " (serial " << serial << ") was being written: its state is unknown\n";
+               << " (serial " << (serial.empty() ? "-" : frame::Printable(serial))
+               << ") was being written: its state is unknown\n";
         throw;
+    } catch (const RunError& e) {
+        // The port failed (the cable pulled out, the adapter gone): told as the screens' error
+        // handler tells it, and the run's record finished with the error and the stage it
+        // reached. The radio's line says how it ended; the batch goes no further.
+        const std::string text = frame::RunErrorText(prog_, e);
+        c_.err << c_.program << ": " << RunErrorLine(PortText(prog_), text, e) << "\n";
+        frame::FinishInterrupted(prog_.records, e, text);
+        o = {frame::PortErrorResult(e), text, text, std::nullopt, progress_.Serial()};
+        portFailed_ = o.result;
     }
-    std::string result = o.result;
-    if (o.result != fleet::kRunOk) result += " - " + Trimmed(o.shown);
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.2f", prog_.Platform().clock.Elapsed() - start);
-    Put(IdentText(t) + "\t" + (o.serial.empty() ? "-" : o.serial) + "\t" + result + "\t" + seconds +
-        "\n");
+    ResultLine(t, o.serial,
+               o.result == fleet::kRunOk ? o.result : o.result + " - " + Trimmed(o.shown), start);
     // A stop signal that came during the run's last wait: the run is over and its line says
     // how it ended.
     if (platform::PendingStopSignal() != 0) {
         ++(o.result == fleet::kRunOk ? programmed_ : failed_);
         Summary("interrupted");
         c_.err << c_.program << ": stopped after the radio with ident " << IdentText(t) << " ("
-               << o.result << ")\n";
+               << frame::Printable(o.result) << ")\n";
         platform::ThrowIfStopped();
     }
     return o;
+}
+
+// The radio's line of standard output: ident, serial, result, seconds, tab-separated. What came
+// from the radio or the register (the serial, a status character, a value read back) is shown
+// as frame::Printable shows it, so that a TAB or a line break in it cannot add a field or a line.
+void ProgramMode::ResultLine(const Target& t, const std::string& serial, const std::string& result,
+                             double start) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", prog_.Platform().clock.Elapsed() - start);
+    Put(IdentText(t) + "\t" + (serial.empty() ? "-" : frame::Printable(serial)) + "\t" +
+        frame::Printable(result) + "\t" + seconds + "\n");
 }
 
 void ProgramMode::Summary(const std::string& end) {
@@ -454,8 +476,8 @@ int ProgramMode::Run() {
                 c_.registry->HoldingRun(fleet::FleetIdentKey(s_));
             if (run && run->result == fleet::kRunOk && run->fleetFile == s_.fleetFile) {
                 c_.err << c_.program << ": " << identFile_ << " line " << t.line << ": ident "
-                       << IdentText(t) << " programmed already (radio " << run->serial
-                       << "), skipped\n";
+                       << IdentText(t) << " programmed already (radio "
+                       << frame::Printable(run->serial) << "), skipped\n";
                 ++skipped_;
             } else {
                 left.push_back(t);
@@ -507,7 +529,7 @@ int ProgramMode::Run() {
                 }
                 break;
             }
-            if (yes_ || outClosed_) {
+            if (yes_ || outClosed_ || !portFailed_.empty()) {
                 ++failed_;
                 break;
             }
@@ -516,6 +538,13 @@ int ProgramMode::Run() {
             ++failed_;
             if (!a || Upper(*a) == "Q") end = "stopped";
             break;
+        }
+        if (!portFailed_.empty()) {
+            // The cable is gone: no radio after this one can be reached.
+            if (k < radios)
+                c_.err << c_.program << ": the port failed: radio " << k + 1 << " of " << radios
+                       << " and after not programmed\n";
+            end = portFailed_;
         }
         if (outClosed_ && end.empty() && k < radios) end = "standard output closed";
     }

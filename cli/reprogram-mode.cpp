@@ -7,6 +7,7 @@
 #include "fleet/fleet-variant.h"
 #include "fleet/payloads.h"
 #include "fleet/programming-run.h"
+#include "frame/printable-text.h"
 #include "frame/reply-form.h"
 #include "link/reply-fields.h"
 #include "platform/errors.h"
@@ -26,8 +27,8 @@ class Progress : public fleet::RunObserver {
     }
     void RadioFound(const std::string&) override { found_ = true; }
     void Programming(const std::string& version, const std::string& serial) override {
-        c_.err << c_.program << ": programming radio " << serial << " (software " << version
-               << ")\n"
+        c_.err << c_.program << ": programming radio " << frame::Printable(serial) << " (software "
+               << frame::Printable(version) << ")\n"
                << std::flush;
     }
     void Mistake(const std::string&) override {}
@@ -124,8 +125,9 @@ std::string IdentNamed(const frame::IdentKey& key) {
            (name.empty() ? "" : " of " + name);
 }
 
+// The radio by the serial it told, as it can be shown.
 std::string RadioNamed(const std::string& serial) {
-    return serial.empty() ? "a radio that tells no serial" : "radio " + serial;
+    return serial.empty() ? "a radio that tells no serial" : "radio " + frame::Printable(serial);
 }
 
 int Run(CliContext& c, frame::Program& program, Kind kind) {
@@ -155,8 +157,8 @@ int Run(CliContext& c, frame::Program& program, Kind kind) {
                 return "the record names no radio serial, so " + RadioNamed(serial) +
                        " cannot be told to be its radio: nothing sent; --force sends it anyway";
             if (serial == record.serial) return "";
-            return RadioNamed(serial) + " is not the radio of the record (" + record.serial +
-                   "): nothing sent; --force sends it anyway";
+            return RadioNamed(serial) + " is not the radio of the record (" +
+                   frame::Printable(record.serial) + "): nothing sent; --force sends it anyway";
         };
     const fleet::HeldIdentAnswer answer = [&c, force](const std::string& question) {
         c.err << c.program << ": " << question << ": "
@@ -179,16 +181,16 @@ int Run(CliContext& c, frame::Program& program, Kind kind) {
     } catch (const RunError& e) {
         frame::FinishInterrupted(program.records, e, e.what());
         c.out << what << ": " << RadioNamed(radio.serial) << ": " << frame::PortErrorResult(e)
-              << " - " << e.detail() << " - the radio's state is unknown\n";
+              << " - " << frame::Printable(e.detail()) << " - the radio's state is unknown\n";
         return kExitFailed;
     }
 
     c.out << what << ": " << (progress.Found() ? RadioNamed(radio.serial) : "no radio") << ": "
-          << outcome.result;
+          << frame::Printable(outcome.result);
     if (outcome.result == fleet::kRunRefused && outcome.mistake.empty())
         c.out << " - the ident is another radio's; --force programs anyway";
     else if (outcome.result != fleet::kRunOk)
-        c.out << " - " << outcome.shown;
+        c.out << " - " << frame::Printable(outcome.shown);
     const bool blockAccepted =
         outcome.result == fleet::kRunOk || outcome.result.rfind("verify-", 0) == 0;
     if (kind == Kind::kRestore && blockAccepted)

@@ -1,5 +1,7 @@
 #include "cli/run-error-line.h"
 
+#include "frame/printable-text.h"
+
 namespace vtr::cli {
 
 namespace {
@@ -33,8 +35,8 @@ std::string PortText(const frame::Program& program) {
 
 std::string RunErrorLine(const std::string& port, const std::string& shown, const RunError& error) {
     const std::string detail = BeyondPort(port, error.detail());
-    return (port.empty() ? "" : port + ": ") + Trimmed(shown) +
-           (detail.empty() ? "" : " (" + detail + ")");
+    return frame::Printable((port.empty() ? "" : port + ": ") + Trimmed(shown) +
+                            (detail.empty() ? "" : " (" + detail + ")"));
 }
 
 }  // namespace vtr::cli

@@ -2,7 +2,8 @@
 // How the modes without the screens tell a run-time error: once, on one line, in the words the
 // screens show (the text the register keeps as shown), with what the system said in brackets:
 // "COM1 (/dev/ttyUSB0): An error No 68/1 (No such file or directory)". The port is named once
-// although the error's own detail names it too, and the number is not told a second time.
+// although the error's own detail names it too, and the number is not told a second time; a
+// control character in the line is shown as frame::Printable shows it.
 #include <string>
 
 #include "frame/program.h"

@@ -7,6 +7,7 @@
 #include "frame/escape-answer.h"
 #include "frame/format.h"
 #include "frame/menu-letters.h"
+#include "frame/printable-text.h"
 #include "platform/errors.h"
 
 namespace vtr::fleet {
@@ -95,9 +96,13 @@ std::string UncheckedIdentQuestion(int prefix, int ident, const std::string& why
            " not checked" + kAnyway;
 }
 
-std::string QuestionFor(const frame::IdentKey& key, const frame::IdentHolder& by,
+std::string QuestionFor(const frame::IdentKey& key, const frame::IdentHolder& held,
                         const frame::MonthNames& months) {
     using Kind = frame::IdentHolder::Kind;
+    // The serial a radio told and the bench another site named, as they can be shown.
+    frame::IdentHolder by = held;
+    by.serial = frame::Printable(held.serial);
+    by.bench = frame::Printable(held.bench);
     if (by.kind == Kind::kBeingSent) return ClaimedIdentQuestion(key.prefix, key.ident, by.bench);
     if (!reg::SerialKnown(by.serial))
         return NoSerialQuestion(key.prefix, key.ident, by.bench, by.sinceMs, months);

@@ -41,7 +41,8 @@ std::string NoSerialQuestion(int prefix, int ident, const std::string& bench, in
                              const frame::MonthNames& months);
 // "Register busy - ident 20/701 not checked - program anyway (Y/N)" (or "not reachable").
 std::string UncheckedIdentQuestion(int prefix, int ident, const std::string& why);
-// The question for whoever is in the way.
+// The question for whoever is in the way; the serial and the bench as frame::Printable shows
+// them (the register keeps a serial as the radio told it).
 std::string QuestionFor(const frame::IdentKey& key, const frame::IdentHolder& by,
                         const frame::MonthNames& months);
 

@@ -11,13 +11,14 @@
 #include "fleet/programming-run.h"
 #include "frame/menu-letters.h"
 #include "frame/message-ids.h"
+#include "frame/printable-text.h"
 
 namespace vtr::fleet {
 
 namespace {
 
 // What a programming run shows on the box screen: its steps on row 23, the serial on row 20,
-// the mistake on row 24.
+// the mistake on row 24. The radio's version and serial as frame::Printable shows them.
 class ScreenRun : public RunObserver {
   public:
     explicit ScreenRun(FleetSession& s) : s_(s) {}
@@ -29,14 +30,15 @@ class ScreenRun : public RunObserver {
         kit.Colour(7, 0);
     }
     void RadioFound(const std::string& serial) override {
-        s_.kit.PrintAt(20, 48, 2, s_.Msg(msg::kSerialLead) + serial);
+        s_.kit.PrintAt(20, 48, 2, s_.Msg(msg::kSerialLead) + frame::Printable(serial));
     }
     void Programming(const std::string& version, const std::string& serial) override {
         frame::Kit& kit = s_.kit;
         kit.Colour(14, 0);
         kit.Locate(23, 1);
-        kit.Print(s_.Msg(msg::kProgrammingLead) + version + s_.Msg(msg::kProgrammingSerial) +
-                  serial + s_.Msg(msg::kPleaseWait));
+        kit.Print(s_.Msg(msg::kProgrammingLead) + frame::Printable(version) +
+                  s_.Msg(msg::kProgrammingSerial) + frame::Printable(serial) +
+                  s_.Msg(msg::kPleaseWait));
         kit.Colour(7, 0);
     }
     void Mistake(const std::string& text) override { s_.kit.ShowMistake(text); }

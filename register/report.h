@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/printable-text.h"
 #include "register/record.h"
 
 namespace vtr::reg {
@@ -17,12 +18,12 @@ std::string UtcTimeText(int64_t ms);
 // Prefix and ident as "PPP/IIII" ("012/0345"); a missing part is "?", both missing "-".
 std::string IdentText(const std::optional<int>& prefix, const std::optional<int>& ident);
 
-// A field as it can be shown on a terminal, and how many columns it takes there. Valid UTF-8
-// stays as it is, one column a character; control characters (C0, DEL, C1) and bytes that are
-// no UTF-8 are shown as \xNN, so that a field from a radio can neither move the cursor nor
-// break the alignment.
-std::string Printable(const std::string& text);
-size_t ColumnsOf(const std::string& printable);
+// A field as it can be shown on a terminal, and how many columns it takes there: the one
+// escape of control characters and broken UTF-8 that every shown text from outside goes
+// through (frame/printable-text.h), so that a field from a radio can neither move the cursor
+// nor break the alignment.
+using frame::ColumnsOf;
+using frame::Printable;
 
 // The records as a table: a heading row, a rule, one row a record in the order given. Each
 // column is as wide as its longest value (or heading), columns two blanks apart, no blanks at

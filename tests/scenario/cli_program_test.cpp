@@ -4,6 +4,7 @@
 // by other radios, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <streambuf>
@@ -56,6 +57,28 @@ class StopAt : public platform::SerialPeer {
 
   private:
     radio::Radio& radio_;
+    char letter_;
+    int nth_, seen_ = 0;
+};
+
+// Passes the frames on to the radio; once the nth frame with the letter is answered, the cable
+// is pulled out: every read of the port from then on fails with error 57.
+class HangUpAt : public platform::SerialPeer {
+  public:
+    HangUpAt(radio::Radio& radio, platform::MemorySerial& serial, char letter, int nth)
+        : radio_(radio), serial_(serial), letter_(letter), nth_(nth) {}
+    void OnOpen() override { radio_.OnOpen(); }
+    void OnBytes(const std::vector<uint8_t>& bytes, platform::PeerLine& line) override {
+        radio_.OnBytes(bytes, line);
+        for (size_t i = 0; i + 1 < bytes.size(); ++i)
+            if (bytes[i] == radio::kStx && bytes[i + 1] == static_cast<uint8_t>(letter_) &&
+                ++seen_ == nth_)
+                serial_.FailRead(57);
+    }
+
+  private:
+    radio::Radio& radio_;
+    platform::MemorySerial& serial_;
     char letter_;
     int nth_, seen_ = 0;
 };
@@ -194,6 +217,91 @@ TEST(ProgramMode, AnIdentFileInterruptedAndRunAgainProgramsOnlyTheRest) {
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[4].ident, 1304);
     EXPECT_EQ(records[4].result, "ok");
+}
+
+TEST(ProgramMode, AHangUpEndsTheBatchWithItsResultLineAndTheSummary) {
+    for (bool mobile : {false, true}) {
+        SCOPED_TRACE(mobile ? "mobprog" : "portprog");
+        ProgramBench b(mobile);
+        HangUpAt hangUp(b.radio, b.s.serial, 'B', 2);  // radio 2's cable goes as it answers B
+        b.s.serial.SetPeer(&hangUp);
+        const ModeRun run = b.Run({"--count", "3", "--yes"});
+        EXPECT_EQ(run.status, cli::kExitFailed) << run.err;
+        const std::vector<std::string> out = Lines(run.out);
+        ASSERT_EQ(out.size(), 3u) << run.out << run.err;
+        EXPECT_EQ(Columns(out[0])[2], "ok");
+        const std::vector<std::string> second = Columns(out[1]);
+        ASSERT_EQ(second.size(), 4u) << out[1];
+        EXPECT_EQ(second[0], "5/1235");
+        EXPECT_EQ(second[2], "port error 57 - A Framing Error Occurred");
+        EXPECT_EQ(out[2], "Summary: 2 radios, 1 programmed, 1 failed, 0 skipped, port error 57");
+        EXPECT_NE(run.err.find(": A Framing Error Occurred (serial read)\n"), std::string::npos)
+            << run.err;
+        EXPECT_TRUE(run.err.ends_with(": the port failed: radio 3 of 3 and after not programmed\n"))
+            << run.err;
+        // Nothing was sent after the B that went unanswered: radio 3 was never tried.
+        EXPECT_EQ(b.Count('B'), 2);
+        EXPECT_EQ(b.radio.frames.back().letter, 'B');
+        // The record of the run that hung up: the port error, with the run as far as it got.
+        const std::vector<reg::Record> records = b.s.RegisterRecords();
+        ASSERT_EQ(records.size(), 2u);
+        const reg::Record& r = records[1];
+        EXPECT_EQ(r.result, "port error 57");
+        EXPECT_EQ(r.shown, "A Framing Error Occurred ");  // the screens' text
+        EXPECT_EQ(r.ident, 1235);
+        EXPECT_TRUE(r.bSent);
+        EXPECT_EQ(r.payloads.substr(0, 2), "B ");
+        EXPECT_EQ(r.payloads.find("\nD "), std::string::npos);
+        EXPECT_FALSE(r.backup.empty());
+        EXPECT_FALSE(r.serial.empty());
+    }
+}
+
+TEST(ProgramMode, TheRadiosTextsAreShownWithTheirControlCharactersEscaped) {
+    struct Case {
+        const char* what;
+        bool mobile;
+        std::function<void(ProgramBench&)> set;
+        std::string serial, result;  // the line's fields, as shown
+        std::string progress;        // in the progress line
+        std::string recorded;        // the record's serial, as the radio told it
+    };
+    const Case cases[] = {
+        {"a status that is a TAB", false,
+         [](ProgramBench& b) { b.radio.faults.status['B'] = '\t'; }, "123456", "status \\x09 - ",
+         "Ver - 0.0G  Serial No 123456 ", "123456"},
+        {"an interrogation cut short at its ETX", true,
+         [](ProgramBench& b) { b.radio.faults.status['A'] = '5'; }, "-", "",
+         "Ver - 5\\x03  Serial No  ", ""},
+        {"a serial with a TAB and an ESC", true,
+         [](ProgramBench& b) { b.radio.State().serial = "6\t\x1b[2J"; }, "6\\x09\\x1B[2J", "",
+         "Serial No 6\\x09\\x1B[2J ", "6\t\x1b[2J"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramBench b(c.mobile);
+        c.set(b);
+        const ModeRun run = b.Run({"--yes"});
+        const std::vector<std::string> out = Lines(run.out);
+        ASSERT_EQ(out.size(), 2u) << run.out;
+        const std::vector<std::string> fields = Columns(out[0]);
+        ASSERT_EQ(fields.size(), 4u) << out[0];
+        EXPECT_EQ(fields[1], c.serial);
+        EXPECT_EQ(fields[2].substr(0, c.result.size()), c.result) << fields[2];
+        EXPECT_NE(run.err.find(c.progress), std::string::npos) << run.err;
+        for (const std::string& stream : {run.out, run.err})
+            EXPECT_EQ(std::count_if(stream.begin(), stream.end(),
+                                    [](char ch) {
+                                        return static_cast<unsigned char>(ch) < 32 && ch != '\t' &&
+                                               ch != '\n';
+                                    }),
+                      0)
+                << stream;
+        // The register keeps what the radio told, as it came.
+        const std::vector<reg::Record> records = b.s.RegisterRecords();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].serial, c.recorded);
+    }
 }
 
 TEST(ProgramMode, AnIdentFileRunAgainSendsWhatDidNotGoThroughFromThisFleet) {

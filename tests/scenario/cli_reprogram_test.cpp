@@ -170,6 +170,19 @@ TEST(CliReprogram, ARadioOfAnotherSerialIsRefusedUnlessForced) {
     }
 }
 
+TEST(CliReprogram, ARadiosSerialIsShownWithItsControlCharactersEscaped) {
+    ReprogramFixture b(true);
+    const reg::Record first = b.ProgramOnScreen(1234);
+    b.radio.State().serial = "6\t\x1b[2J";
+    const ModeRun run = b.Mode({"--reprogram", first.uuid});
+    EXPECT_EQ(run.status, cli::kExitFailed) << run.out << run.err;
+    EXPECT_EQ(run.out,
+              "reprogram " + first.uuid + ": ident 5/1234 of TEST: radio 6\\x09\\x1B[2J: " +
+                  "refused - radio 6\\x09\\x1B[2J is not the radio of the record (654321): " +
+                  "nothing sent; --force sends it anyway\n");
+    EXPECT_EQ(b.s.RegisterRecords().back().serial, "6\t\x1b[2J");
+}
+
 // A record that names no radio (its run had no serial from it) is sent to none unless forced,
 // though the radio on the cable tells no serial either.
 TEST(CliReprogram, ARecordWithoutASerialMatchesNoRadio) {

@@ -82,6 +82,31 @@ TEST(FleetProgram, MobprogSendsSerialAndCheckBits) {
     EXPECT_EQ(b.radio.State().network[kNetFeature41], 0x81);
 }
 
+TEST(FleetProgram, TheRadiosVersionAndSerialAreShownWithTheirControlCharactersEscaped) {
+    struct Case {
+        const char* what;
+        std::function<void(radio::Radio&)> set;
+        std::string serialRow, programmingRow;  // rows 20 (from column 48) and 23
+    };
+    const Case cases[] = {
+        {"a serial with a TAB and an ESC", [](radio::Radio& r) { r.State().serial = "6\t\x1b[2J"; },
+         "Ser No - 6\\x09\\x1B[2J",
+         "  ********** PROGRAMMING - Ver - 0112  Serial No 6\\x09\\x1B[2J please wait"},
+        {"an interrogation cut short at its ETX",
+         [](radio::Radio& r) { r.faults.status['A'] = '5'; }, "Ser No - ",
+         "  ********** PROGRAMMING - Ver - 5\\x03  Serial No  please wait"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FleetFixture b(true);
+        b.WriteFleet(SampleFleet());
+        c.set(b.radio);
+        b.s.Run(kToBoxes + "PY" + "{ESC}N" + "N");
+        EXPECT_TRUE(b.s.Seen(20, 48, c.serialRow)) << b.s.Dump();
+        EXPECT_TRUE(b.s.Seen(23, 1, c.programmingRow)) << b.s.Dump();
+    }
+}
+
 TEST(FleetProgram, FailuresLeadToTryAgain) {
     struct Case {
         bool mobile;

@@ -208,6 +208,7 @@ TEST(FleetRegister, APortErrorMidRunRecordsTheRunSoFar) {
     EXPECT_EQ(r.fleetSha256, frame::Sha256Hex(b.s.ReadFile("CUST1.FLE")));
     EXPECT_EQ(r.backup, b.Replies().at(1));
     EXPECT_EQ(r.payloads, "B " + b.Payload(2));
+    EXPECT_TRUE(r.bSent);
     EXPECT_EQ(r.verify, "");
 }
 

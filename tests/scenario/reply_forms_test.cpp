@@ -179,3 +179,63 @@ TEST(ReplyForms, ARunBelievesOnlyWellFormedReplies) {
 
 }  // namespace
 }  // namespace vtr::test
+
+namespace vtr::test {
+namespace {
+
+// The open channel option with the master channel file of the rig's config.vtr.
+const std::string kOpenChannels = "ODEMO12\rCH1\r";
+
+struct ListRow {
+    const char* what;
+    std::string keys;  // from the main menu to the exchange
+    char letter;
+    int nth;
+    Twist twist;
+    std::string result;  // recorded
+    std::string told;    // in the mistake box (empty: none)
+};
+
+// The list transfers of portprog: an unreadable reply ends each as no reply does, with its own
+// mistake; replies the programs always took (a status with more after it, a table with more
+// after it) are taken as before.
+TEST(ReplyForms, ListTransfersBelieveOnlyWellFormedReplies) {
+    const std::string told = "Portable gave an unreadable reply - ";
+    const ListRow rows[] = {
+        {"quickdial read: noise", "QQD\rU", 'V', 3, Twist::kNoise, "unreadable V", told + "V"},
+        {"quickdial read: too long", "QQD\rU", 'V', 3, Twist::kTooLong, "unreadable V", told + "V"},
+        {"quickdial read: split", "QQD\rU", 'V', 3, Twist::kSplit, "ok", ""},
+        {"quickdial download: cut", "QQD\rD", 'U', 2, Twist::kCut, "unreadable U", told + "U"},
+        {"quickdial download: more after the status", "QQD\rD", 'U', 2, Twist::kTooLong, "ok", ""},
+        {"alternative networks read: noise", "ANET9\rU", 'L', 1, Twist::kNoise, "unreadable L",
+         told + "L"},
+        {"alternative networks read: more after the table", "ANET9\rU", 'L', 1, Twist::kTooLong,
+         "ok", ""},
+        {"alternative networks write: noise", "ANET9\rD", 'W', 1, Twist::kNoise, "unreadable W",
+         told + "W"},
+        {"open channels: noise before the status", kOpenChannels + "D", 'S', 1, Twist::kNoiseBefore,
+         "unreadable S", told + "S"},
+        {"directory text: noise", "EDT1\rD", 'X', 1, Twist::kNoise, "unreadable X", told + "X"},
+        {"directory text: split", "EDT1\rD", 'X', 1, Twist::kSplit, "ok", ""},
+    };
+    for (const ListRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        RadioFixture b;
+        b.s.site.registerAt = {};
+        TwistedLine line(b.radio, row.letter, row.nth, row.twist);
+        b.s.serial.SetPeer(&line);
+        b.s.Run(row.keys + (row.told.empty() ? "" : "{ESC}"));
+        if (row.told.empty()) {
+            EXPECT_FALSE(b.s.Seen(24, 1, "MISTAKE")) << b.s.Dump();
+        } else {
+            EXPECT_TRUE(b.s.Seen(24, 1, "MISTAKE -  " + row.told + " - press <ESC> "))
+                << b.s.Dump();
+        }
+        const std::vector<reg::Record> records = b.s.RegisterRecords();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].result, row.result);
+    }
+}
+
+}  // namespace
+}  // namespace vtr::test

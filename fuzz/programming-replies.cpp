@@ -3,6 +3,7 @@
 // status replies of B and D; and mobprog's read-back of the fleet numbers from the image
 // ([R] on the box screen). Replies of any length and content: short, long, cut off, noise.
 #include "fuzz/support/fuzz-run.h"
+#include "frame/reply-form.h"
 #include "fuzz/support/reply-peer.h"
 #include "tests/scenario/fleet_fixture.h"
 
@@ -19,6 +20,17 @@ void RunWith(const vtr::frame::Profile& profile, const std::vector<std::string>&
     s.WriteFile("CUST1.FLE", fleet::FormatFleetFile(test::SampleFleet()));
     fuzz::Run(s, keys);
     fuzz::Require(!s.serial.IsOpen(), "the port is closed after the option");
+    // mobprog builds B only on a well-formed image, and sends the serial that image gave.
+    const std::string sent(s.serial.Sent().begin(), s.serial.Sent().end());
+    const size_t b = sent.find("\x02"
+                               "B");
+    if (profile.name == "mobprog" && b != std::string::npos && !replies.empty()) {
+        fuzz::Require(frame::FormOf('A', replies[0]) == frame::ReplyForm::kWellFormed &&
+                          replies[0].size() == 260,
+                      "B is built on an image");
+        fuzz::Require(sent.substr(b + 2 + 248, 6) == replies[0].substr(253, 6),
+                      "B carries the serial the image gave");
+    }
 }
 
 }  // namespace

@@ -32,14 +32,14 @@ struct PortOptions {
 // Parses "COMn:speed,parity,data,stop[,option...]"; error 5 for a text that does not parse.
 PortOptions ParsePortOptions(std::string_view text);
 
-// What a Discard threw away: all of it is counted, its first kDiscardKept bytes are kept.
+// What a Discard threw away: all of it is counted, its first kKept bytes are kept.
 struct Discarded {
-    static constexpr size_t kDiscardKept = 4096;
+    static constexpr size_t kKept = 4096;
     std::vector<uint8_t> bytes;
     size_t count = 0;
 
     void Take(const uint8_t* data, size_t n) {
-        const size_t keep = std::min(n, kDiscardKept - std::min(kDiscardKept, bytes.size()));
+        const size_t keep = std::min(n, kKept - std::min(kKept, bytes.size()));
         bytes.insert(bytes.end(), data, data + keep);
         count += n;
     }

@@ -47,7 +47,7 @@ TEST(MemorySerialDiscard, KeepsTheFirstBytesOfAFloodAndCountsAll) {
     Discarded thrown = port->Discard();
     EXPECT_EQ(thrown.count, 5000u);
     EXPECT_EQ(thrown.bytes,
-              std::vector<uint8_t>(flood.begin(), flood.begin() + Discarded::kDiscardKept));
+              std::vector<uint8_t>(flood.begin(), flood.begin() + Discarded::kKept));
     EXPECT_FALSE(port->WaitReadable(0.5)) << "all of it was thrown away";
 }
 

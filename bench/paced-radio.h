@@ -45,6 +45,11 @@ class CountingSerial : public platform::SerialOpener {
             n_ += b.size();
             return b;
         }
+        platform::Discarded Discard() override {
+            auto d = p_->Discard();
+            n_ += d.count;
+            return d;
+        }
         void Close() override { p_->Close(); }
 
       private:

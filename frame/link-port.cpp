@@ -6,7 +6,11 @@ namespace vtr::frame {
 
 std::unique_ptr<platform::SerialPort> OpenPort(platform::Platform& p,
                                                const std::string& optionText) {
-    return p.serial.Open(platform::ParsePortOptions(optionText));
+    auto port = p.serial.Open(platform::ParsePortOptions(optionText));
+    // What waits at the open (noise, a radio's late answer to the last session) is no part of
+    // any reply; it is thrown away here, where the serial trace shows it.
+    port->Discard();
+    return port;
 }
 
 std::unique_ptr<platform::SerialPort> OpenPort(Program& prog, const std::string& optionText) {

@@ -1,6 +1,7 @@
 #pragma once
 // Opening the COM port from an option text ("COM1:9600,n,8,1,rs,cs,ds,dt") through the
-// platform's serial opener.
+// platform's serial opener; what was waiting on the line at the open is discarded (and so shown
+// in the serial trace).
 #include <memory>
 #include <string>
 

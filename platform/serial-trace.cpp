@@ -31,6 +31,19 @@ class TracingPort : public SerialPort {
             throw;
         }
     }
+    Discarded Discard() override {
+        try {
+            Discarded thrown = inner_->Discard();
+            if (thrown.count > 0) {
+                trace_.Note(DiscardNote(thrown));
+                trace_.Log('<', thrown.bytes);
+            }
+            return thrown;
+        } catch (const RunError& e) {
+            trace_.Note("discard failed: " + std::string(e.what()));
+            throw;
+        }
+    }
     void Close() override {
         if (closed_) return;
         closed_ = true;
@@ -45,6 +58,14 @@ class TracingPort : public SerialPort {
 };
 
 }  // namespace
+
+std::string DiscardNote(const Discarded& thrown) {
+    std::string note = "discarded " + std::to_string(thrown.count) +
+                       (thrown.count == 1 ? " byte" : " bytes") + " waiting unread";
+    if (thrown.bytes.size() < thrown.count)
+        note += ", the first " + std::to_string(thrown.bytes.size()) + " shown";
+    return note;
+}
 
 std::string TraceLines(char direction, const std::vector<uint8_t>& bytes) {
     static const char kHex[] = "0123456789ABCDEF";

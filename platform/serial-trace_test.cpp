@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -51,6 +52,62 @@ TEST(SerialTrace, EveryByteBothWaysWithTime) {
     EXPECT_NE(t.find("10:30:00 +0.250 <  02 37 03"), std::string::npos) << t;
     EXPECT_NE(t.find(".7."), std::string::npos) << t;
     EXPECT_NE(t.find("# close"), std::string::npos) << t;
+}
+
+std::string TraceOf(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(SerialTrace, DiscardedBytesAreReceivedBytesUnderANote) {
+    struct Case {
+        std::vector<uint8_t> waiting;
+        std::string note;  // none when empty
+        size_t lines;      // of received bytes
+    };
+    const Case cases[] = {
+        {{0x02, '7', 0x03}, "# discarded 3 bytes waiting unread\n", 1},
+        {{'x'}, "# discarded 1 byte waiting unread\n", 1},
+        {std::vector<uint8_t>(5000, 'z'),
+         "# discarded 5000 bytes waiting unread, the first 4096 shown\n", 256},
+        {{}, "", 0},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const std::string path = dir.Path() + "/trace.txt";
+        VirtualClock clock;
+        MemorySerial memory(clock);
+        TracingSerial trace(memory, clock, path);
+        auto port = trace.Open(ParsePortOptions("COM1:9600,n,8,1,rs,cs,ds,dt"));
+        if (!c.waiting.empty()) memory.Inject(c.waiting);
+        EXPECT_EQ(port->Discard().count, c.waiting.size());
+        const std::string t = TraceOf(path);
+        const size_t received = static_cast<size_t>(std::count(t.begin(), t.end(), '<'));
+        EXPECT_EQ(received, c.lines) << t;
+        if (c.note.empty()) {
+            EXPECT_EQ(t.find("discarded"), std::string::npos) << t;
+            continue;
+        }
+        const size_t note = t.find("10:30:00 +0.000 " + c.note);
+        ASSERT_NE(note, std::string::npos) << t;
+        EXPECT_EQ(t.find("10:30:00 +0.000 < ", note), note + c.note.size() + 16) << t;
+        if (c.waiting.size() == 3) {
+            EXPECT_NE(t.find("<  02 37 03"), std::string::npos) << t;
+        }
+    }
+
+    // A discard that fails is noted, as a failed read is.
+    test::TempDir dir;
+    VirtualClock clock;
+    MemorySerial memory(clock);
+    TracingSerial trace(memory, clock, dir.Path() + "/trace.txt");
+    auto port = trace.Open(ParsePortOptions("COM1:9600,n,8,1,rs,cs,ds,dt"));
+    memory.FailDiscard(kDeviceIoError);
+    EXPECT_THROW(port->Discard(), RunError);
+    EXPECT_NE(TraceOf(dir.Path() + "/trace.txt").find("# discard failed: error 57: serial discard"),
+              std::string::npos);
 }
 
 TEST(SerialTrace, OffWithoutAFileAndRefusedWhenItCannotBeWritten) {

@@ -138,9 +138,25 @@ class MemoryPort : public SerialPort {
         return out;
     }
 
+    // What is due by now, as a read takes it, and received like any other byte.
+    Discarded Discard() override {
+        if (pair_.failDiscard_) throw RunError(pair_.failDiscard_, "serial discard");
+        auto& pending = pair_.pending_;
+        Discarded out;
+        while (!pending.empty() && pending.front().due <= pair_.clock_.Elapsed() + 1e-9) {
+            const auto& bytes = pending.front().bytes;
+            out.Take(bytes.data(), bytes.size());
+            pair_.received_.insert(pair_.received_.end(), bytes.begin(), bytes.end());
+            pending.pop_front();
+        }
+        return out;
+    }
+
     void Close() override {
         if (closed_) return;
         closed_ = true;
+        // What was not read goes with the port, and what is still on its way finds it closed.
+        pair_.pending_.clear();
         pair_.open_ = false;
         pair_.rts_ = false;
         if (!options_.dt) pair_.dtr_ = false;
@@ -167,7 +183,6 @@ std::unique_ptr<SerialPort> MemorySerial::Open(const PortOptions& options) {
     open_ = true;
     dtr_ = true;
     rts_ = !options.rs;
-    pending_.clear();  // nothing received before the open is kept
     auto port = std::make_unique<MemoryPort>(*this, options);
     port->CheckDsr();
     if (peer_) peer_->OnOpen();

@@ -116,11 +116,14 @@ class MemorySerial : public SerialOpener, private PeerLine {
     }
 
     // Faults: the far end holds DSR low; the device cannot be opened (error number); reading
-    // fails with an error number (a pulled cable is 57).
+    // the far end's bytes fails with an error number (a pulled cable is 57); discarding what
+    // waits fails with one (a cable pulled before the open's discard or a frame's).
     void SetDsr(bool present) { dsr_ = present; }
     void FailOpen(int errorNumber) { failOpen_ = errorNumber; }
     void FailRead(int errorNumber) { failRead_ = errorNumber; }
-    // Queues bytes for the program as if the far end had sent them unasked.
+    void FailDiscard(int errorNumber) { failDiscard_ = errorNumber; }
+    // Queues bytes for the program as if the far end had sent them unasked. Queued before an
+    // open, they wait there for it; a port's close drops what it had not read.
     void Inject(std::vector<uint8_t> bytes, double delaySeconds = 0) {
         Send(std::move(bytes), delaySeconds);
     }
@@ -145,6 +148,7 @@ class MemorySerial : public SerialOpener, private PeerLine {
     int openCount_ = 0;
     int failOpen_ = 0;
     int failRead_ = 0;
+    int failDiscard_ = 0;
 };
 
 }  // namespace vtr::platform

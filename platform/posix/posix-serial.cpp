@@ -20,6 +20,7 @@ namespace {
 
 constexpr double kDsrWait = 1.0;        // DSR must come within this after the open and each write
 constexpr double kWriteStallLimit = 5;  // a device that takes no byte for this long has stopped
+constexpr size_t kDiscardReadLimit = 65536;  // what a discard reads at most before it flushes
 
 double Now() {
     struct timespec ts {};
@@ -165,23 +166,26 @@ class PosixPort : public SerialPort {
 
     std::vector<uint8_t> ReadAvailable(size_t maxBytes) override {
         CheckOpen();
-        struct pollfd p {
-            fd_, POLLIN, 0
-        };
-        ::poll(&p, 1, 0);
         std::vector<uint8_t> out(maxBytes);
-        ssize_t n = ::read(fd_, out.data(), maxBytes);
-        if (n > 0) {
-            out.resize(static_cast<size_t>(n));
-            return out;
+        out.resize(ReadSome(out.data(), maxBytes));
+        return out;
+    }
+
+    // Reads what the line discipline holds, then flushes what is still on its way in; a far
+    // end that does not stop sending is cut off after kDiscardReadLimit, the rest counted.
+    Discarded Discard() override {
+        CheckOpen();
+        Discarded out;
+        uint8_t chunk[4096];
+        while (out.count < kDiscardReadLimit) {
+            const size_t n = ReadSome(chunk, sizeof chunk);
+            if (n == 0) break;
+            out.Take(chunk, n);
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            throw RunError(kDeviceIoError, Why(name_ + ": read"));
-        // A raw port reads 0 when nothing waits; when poll said there was something, the
-        // device has gone (end of file), as after a hang-up.
-        if ((n == 0 && (p.revents & POLLIN)) || (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-            throw RunError(kDeviceIoError, name_ + ": device gone");
-        return {};
+        int rest = 0;
+        if (::ioctl(fd_, FIONREAD, &rest) == 0 && rest > 0) out.count += static_cast<size_t>(rest);
+        if (::tcflush(fd_, TCIFLUSH) != 0) throw RunError(kDeviceIoError, Why(name_ + ": discard"));
+        return out;
     }
 
     // Set once the port is ours alone; before that, closing leaves the lines to their owner.
@@ -202,6 +206,23 @@ class PosixPort : public SerialPort {
   private:
     void CheckOpen() const {
         if (fd_ < 0) throw RunError(kIllegalFunctionCall, name_ + ": port is closed");
+    }
+
+    // One read without blocking of at most maxBytes into `into`; 0 when nothing waits.
+    size_t ReadSome(uint8_t* into, size_t maxBytes) {
+        struct pollfd p {
+            fd_, POLLIN, 0
+        };
+        ::poll(&p, 1, 0);
+        ssize_t n = ::read(fd_, into, maxBytes);
+        if (n > 0) return static_cast<size_t>(n);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            throw RunError(kDeviceIoError, Why(name_ + ": read"));
+        // A raw port reads 0 when nothing waits; when poll said there was something, the
+        // device has gone (end of file), as after a hang-up.
+        if ((n == 0 && (p.revents & POLLIN)) || (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            throw RunError(kDeviceIoError, name_ + ": device gone");
+        return 0;
     }
 
     int fd_;
@@ -233,7 +254,9 @@ std::unique_ptr<SerialPort> PosixSerial::Open(const PortOptions& options) {
     port->TakeOwnership();
     ApplyFormat(t, options);
     if (::tcsetattr(fd, TCSANOW, &t) != 0) throw RunError(kDeviceIoError, Why(name + ": settings"));
-    ::tcflush(fd, TCIOFLUSH);  // nothing received before the open is kept
+    // Output left from before is dropped; what was received is for the caller to discard, so
+    // that it can be shown.
+    ::tcflush(fd, TCOFLUSH);
     SetLines(fd, TIOCM_DTR, true, name);
     // Linux raises RTS with DTR on every open; "rs" wants it low.
     SetLines(fd, TIOCM_RTS, !options.rs, name);

@@ -69,6 +69,15 @@ class PtySerial : public ::testing::Test {
         return out;
     }
 
+    void WriteFar(const std::string& bytes) {
+        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // What the far end wrote, once it has come through: its first byte seen, then a moment.
+    void LetArrive(SerialPort& port) {
+        ASSERT_TRUE(port.WaitReadable(1.0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
     int master = -1;
     std::string device;
     std::unique_ptr<PosixSerial> serial;
@@ -144,6 +153,46 @@ TEST_F(PtySerial, WaitReadableReturnsWhenDataArrivesAndOnTimeOut) {
     EXPECT_EQ(port->ReadAvailable(16), std::vector<uint8_t>{0x03});
 }
 
+TEST_F(PtySerial, DiscardThrowsAwayWhatWaitsAndNothingThatComesAfter) {
+    // Written before the open, while another holds the device (a device nobody holds loses
+    // its input): the open keeps it for the discard.
+    int holder = ::open(device.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    struct termios raw {};
+    ::tcgetattr(holder, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(holder, TCSANOW, &raw);
+    const std::string early =
+        "\x02"
+        "7\x03";
+    WriteFar(early);
+    auto port = Open("COM1:9600,n,8,1,rs,cs,ds,dt");
+    ::close(holder);
+    LetArrive(*port);
+    Discarded thrown = port->Discard();
+    EXPECT_EQ(std::string(thrown.bytes.begin(), thrown.bytes.end()), early);
+    EXPECT_EQ(thrown.count, early.size());
+    EXPECT_FALSE(port->WaitReadable(0.2)) << "nothing of it is left to read";
+
+    // A late answer while the port is open, then the answer to the next frame.
+    const std::string late(300, 'L'), reply =
+                                          "\x02"
+                                          "0\x03";
+    WriteFar(late);
+    LetArrive(*port);
+    thrown = port->Discard();
+    EXPECT_EQ(std::string(thrown.bytes.begin(), thrown.bytes.end()), late);
+    EXPECT_EQ(thrown.count, late.size());
+    WriteFar(reply);
+    std::string got;
+    while (got.size() < reply.size() && port->WaitReadable(1.0)) {
+        auto chunk = port->ReadAvailable(64);
+        got.append(chunk.begin(), chunk.end());
+    }
+    EXPECT_EQ(got, reply);
+    EXPECT_EQ(port->Discard().count, 0u) << "nothing waits";
+}
+
 TEST_F(PtySerial, MissingOrBusyDeviceIsUnavailable) {
     EXPECT_EQ(ErrorOf([&] { Open("COM2:9600,n,8,1,ds"); }), kDeviceUnavailable);
     auto first = Open("COM1:9600,n,8,1,ds");
@@ -169,6 +218,7 @@ TEST_F(PtySerial, FarSideGoneIsDeviceErrorNotAHang) {
     auto port = Open("COM1:9600,n,8,1,rs,cs,ds,dt");
     ::close(master);
     master = -1;
+    EXPECT_EQ(ErrorOf([&] { port->Discard(); }), kDeviceIoError);
     auto start = Clock::now();
     int error = ErrorOf([&] {
         for (int i = 0; i < 100; ++i)

@@ -15,7 +15,8 @@ constexpr double kDsrWait = 1.0;  // DSR must come within this after the open an
 constexpr DWORD kWriteStallMillis = 5000;  // a device that takes no byte for this long has stopped
 constexpr size_t kReadChunk = 4096;        // what one read takes at most
 constexpr DWORD kWriteChunk = 65536;
-constexpr double kWaitSlice = 0.25;  // a wait for input asks after the device this often
+constexpr size_t kDiscardReadLimit = 65536;  // what a discard reads at most before it purges
+constexpr double kWaitSlice = 0.25;          // a wait for input asks after the device this often
 
 double Now() {
     return static_cast<double>(::GetTickCount64()) / 1000.0;
@@ -178,6 +179,32 @@ class WinPort : public SerialPort {
         return out;
     }
 
+    // Reads what the port holds (the byte a wait kept first), then purges what is still
+    // queued; a far end that does not stop sending is cut off after kDiscardReadLimit, the
+    // rest counted from what ClearCommError says is queued.
+    Discarded Discard() override {
+        CheckOpen();
+        Discarded out;
+        out.Take(pending_.data(), pending_.size());
+        pending_.clear();
+        SetReadWait(0);
+        std::vector<uint8_t> chunk;
+        while (out.count < kDiscardReadLimit) {
+            chunk.clear();
+            ReadInto(chunk, kReadChunk);
+            if (chunk.empty()) break;
+            out.Take(chunk.data(), chunk.size());
+        }
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!::ClearCommError(handle_, &errors, &status))
+            throw RunError(kDeviceIoError, Why(name_ + ": device gone", ::GetLastError()));
+        out.count += status.cbInQue;
+        if (!::PurgeComm(handle_, PURGE_RXCLEAR))
+            throw RunError(kDeviceIoError, Why(name_ + ": discard", ::GetLastError()));
+        return out;
+    }
+
     // Set once the port is configured as ours; before that, closing leaves the lines alone.
     void TakeOwnership() { owned_ = true; }
 
@@ -277,8 +304,9 @@ std::unique_ptr<SerialPort> WinSerial::Open(const PortOptions& options) {
     if (!::SetCommState(handle, &dcb))
         throw RunError(kDeviceIoError, Why(name + ": settings", ::GetLastError()));
     port->SetStartTimeouts();
-    // Nothing received before the open is kept.
-    ::PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
+    // Output left from before is dropped; what was received is for the caller to discard, so
+    // that it can be shown.
+    ::PurgeComm(handle, PURGE_TXABORT | PURGE_TXCLEAR);
     port->SetLine(SETDTR);
     port->SetLine(options.rs ? CLRRTS : SETRTS);
     port->CheckDsr();

@@ -343,6 +343,41 @@ TEST(ReadRadio, RepliesAreShownOnlyWhenWellFormed) {
     }
 }
 
+// The radio, but each opening of the line finds `noise` waiting on it, as from a radio that
+// answered late in the last session.
+class NoiseAtTheOpen : public platform::SerialPeer {
+  public:
+    NoiseAtTheOpen(Rig& rig, platform::SerialPeer& inner, std::string noise)
+        : rig_(rig), inner_(inner), noise_(std::move(noise)) {
+        rig.serial.SetPeer(this);
+    }
+    void OnOpen() override {
+        inner_.OnOpen();
+        rig_.serial.Inject(std::vector<uint8_t>(noise_.begin(), noise_.end()));
+    }
+    void OnBytes(const std::vector<uint8_t>& bytes, platform::PeerLine& line) override {
+        inner_.OnBytes(bytes, line);
+    }
+
+  private:
+    Rig& rig_;
+    platform::SerialPeer& inner_;
+    std::string noise_;
+};
+
+TEST(ReadRadio, WhatWaitsAtTheOpenIsNoPartOfTheReply) {
+    // A refusal waiting at the open would be taken for the answer to R.
+    const std::string refusal = kStx + "7" + kEtx;
+    ReadRadioFixture b(false);
+    NoiseAtTheOpen noise(b.s, b.radio, refusal);
+    b.s.Run("R");
+    SCOPED_TRACE(b.s.Dump());
+    EXPECT_EQ(b.s.Text(4, 66, 6), "123456");
+    EXPECT_EQ(b.s.Row(24).find("MISTAKE"), std::string::npos);
+    const std::string received(b.s.serial.Received().begin(), b.s.serial.Received().end());
+    EXPECT_EQ(received.substr(0, refusal.size()), refusal) << "it was read, and thrown away";
+}
+
 TEST(ReadRadio, PortFailuresGoToTheGeneralErrorHandler) {
     struct Case {
         bool mobile;
@@ -356,6 +391,9 @@ TEST(ReadRadio, PortFailuresGoToTheGeneralErrorHandler) {
               "A Framing Error Occurred "},
              {true, [](platform::MemorySerial& m) { m.FailRead(kDeviceIoError); },
               "A Framing Error Occurred "},
+             // The line fails already at the open's discard: not in a reply.
+             {true, [](platform::MemorySerial& m) { m.FailDiscard(kDeviceIoError); },
+              "An error No 57/1"},
              {true, [](platform::MemorySerial& m) { m.FailOpen(kDeviceUnavailable); },
               "An error No 68/1"},
              {true, [](platform::MemorySerial& m) { m.FailOpen(kPathAccessError); },

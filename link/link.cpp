@@ -18,6 +18,10 @@ Link::~Link() {
 }
 
 void Link::SendFrame(char command, std::string_view payload, bool withChecksum) {
+    if (!port_) throw RunError(kIllegalFunctionCall, "link closed");
+    // What waits on the line came before this frame (a late reply, noise): it is no part of the
+    // frame's reply. The trace shows it. (SendRaw does not: the CR LF after L follows at once.)
+    port_->Discard();
     sent_ = command;
     SendRaw(
         BuildFrame(command, payload, program_.profile.checksumStart(program_.site), withChecksum));

@@ -42,7 +42,8 @@ class Link {
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
 
-    // SendFrame: the frame is written and drained before the reply is awaited.
+    // SendFrame: what waits unread on the line is thrown away (the trace shows it), then the
+    // frame is written and drained before the reply is awaited.
     void SendFrame(char command, std::string_view payload, bool withChecksum = false);
     // Raw bytes after a frame (the CR LF after the L frame).
     void SendRaw(const std::vector<uint8_t>& bytes);

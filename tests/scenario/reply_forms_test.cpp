@@ -239,3 +239,33 @@ TEST(ReplyForms, ListTransfersBelieveOnlyWellFormedReplies) {
 
 }  // namespace
 }  // namespace vtr::test
+
+namespace vtr::test {
+namespace {
+
+// A reply that came after the program stopped waiting is thrown away before the next frame: it
+// once answered the next command (B "answered" by the last A's image, the radio holding the
+// block while the record said B failed).
+TEST(ReplyForms, ALateReplyNeverAnswersTheNextFrame) {
+    for (bool mobile : {false, true}) {
+        SCOPED_TRACE(mobile ? "mobprog" : "portprog");
+        FleetFixture b(mobile);
+        b.WriteFleet(SampleFleet());
+        b.s.site.registerAt = {};
+        // The interrogation of the first radio is answered 3.5 s late; the second radio's
+        // interrogation follows after the first run's end.
+        TwistedLine line(b.radio, mobile ? 'A' : 'R', 1, Twist::kLate);
+        b.s.serial.SetPeer(&line);
+        const ModeRun run = RunModeOnRig(
+            b.s, b.s.profile.name, &b.s.profile, cli::ProgrammerModes(),
+            {"--program", "--network", "TEST", "--fleet", "CUST1", "--yes", "--count", "2"});
+        const std::vector<reg::Record> records = b.s.RegisterRecords();
+        ASSERT_EQ(records.size(), 2u) << run.out << run.err;
+        EXPECT_EQ(records[0].result, "no-reply");
+        EXPECT_EQ(records[1].result, "ok") << records[1].shown;
+        EXPECT_EQ(b.Letters(), mobile ? "AABDA" : "RRABDA");
+    }
+}
+
+}  // namespace
+}  // namespace vtr::test

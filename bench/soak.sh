@@ -93,8 +93,10 @@ run_bench() {
     cd "$dir" || return
     printf 'com1 = %s\nregister = %s\nbench = soak%d\n' "$dir/COM1" "$work/register.db" "$b" \
         > site.cfg
-    "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null && "$bin/vtrsamples" > /dev/null ||
-        { echo "soak: bench $b could not be set up" >&2; return; }
+    if ! "$bin/vtrconfig" --password DEMO12 --port 1 > /dev/null || ! "$bin/vtrsamples" > /dev/null; then
+        echo "soak: bench $b could not be set up" >&2
+        return
+    fi
     RANDOM=$((seed * 64 + b))
     for ((i = b; i < radios; i += benches)); do
         if ((RANDOM % 2)); then kind=portable program=portprog; else kind=mobile program=mobprog; fi

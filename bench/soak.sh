@@ -166,7 +166,7 @@ while IFS='|' read -r ident result payloads; do
     records_of[$ident]=$((${records_of[$ident]:-0} + 1))
     [ "$result" = ok ] && recorded_ok[$ident]=1
     text=$(printf '%b' "$(sed 's/../\\x&/g' <<< "$payloads")")
-    b_line=$(grep -m1 '^B ' <<< "$text")
+    b_line=$(grep -a -m1 '^B ' <<< "$text")
     [ -n "$b_line" ] && sent_b[$ident]=${b_line#B }
 done < <(sqlite3 -separator '|' "$work/register.db" \
     "SELECT ident, result, payloads FROM records WHERE operation = 'program' ORDER BY id" 2>/dev/null)

@@ -18,7 +18,7 @@ set -uo pipefail
 usage() {
     cat <<'USAGE'
 Usage: bench/soak.sh [--bin DIR] [--radios N] [--benches N] [--seed N] [--timeout SECONDS]
-                     [--keep] [--strict]
+                     [--keep] [--strict] | --recount DIR [--strict] | --help
   --bin DIR          the programs (default build/bin of the tree)
   --radios N         simulated radios, one programming run each (default 2000, at most 6800)
   --benches N        benches running at once, each with its own port (default 8)

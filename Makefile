@@ -3,6 +3,8 @@
 #   make test    sanitizer build in build-test/ (warnings are errors), every test through ctest
 #   make fuzz    libFuzzer build in build-fuzz/ (clang), each fuzz target run FUZZ_SECONDS (30)
 #   make demo    a dry run in demo/ against the simulated radio (PROGRAM=portprog|mobprog|engterm)
+#   make bench   the benchmarks' figures
+#   make soak    the command line against radiosim with random line faults (SOAK="--radios N ...")
 #   make windows       the Windows programs, cross-built with mingw-w64, in build-win/bin/
 #   make windows-zip   build-win/vantora-suite-windows-x64.zip: the programs, README.txt, the samples
 #   make windows-test  the unit and scenario tests and a terminal test, cross-built, under wine
@@ -23,7 +25,7 @@ FUZZ_JOBS ?= $(shell n=$$(( $$(nproc 2>/dev/null || echo 2) / 2 )); [ $$n -ge 1 
 
 GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build test fuzz demo bench clean windows windows-zip windows-test install uninstall \
+.PHONY: deps build test fuzz demo bench soak clean windows windows-zip windows-test install uninstall \
 	package package-test
 
 # Installs the Debian packages that are missing (through sudo when not root).
@@ -114,6 +116,11 @@ package-test: package
 
 bench: build
 	bash scripts/bench.sh
+
+# Measures, never fails (bench/soak.sh --help for SOAK, e.g. SOAK="--radios 500 --benches 4").
+SOAK ?=
+soak: build
+	bash bench/soak.sh --bin build/bin $(SOAK)
 
 clean:
 	rm -rf build build-test build-fuzz build-pkg demo

@@ -30,7 +30,10 @@ void Radio::OnBytes(const std::vector<uint8_t>& bytes, platform::PeerLine& line)
                 frame.payload = partial_->substr(1);
             }
             partial_.reset();
-            frames.push_back(frame);
+            if (frameHistory > 0) {
+                frames.push_back(frame);
+                while (frames.size() > frameHistory) frames.pop_front();
+            }
             Reply(frame, line);
         } else if (partial_->size() >= kMaxFrame) {
             partial_.reset();
@@ -45,6 +48,11 @@ std::optional<std::string> Radio::Answer(const Frame& frame) {
     return StatusReply('0');  // a command the radio does not know
 }
 
+char Radio::NoiseByte() {
+    noiseSeed_ = noiseSeed_ * 1103515245u + 12345u;
+    return static_cast<char>(noiseSeed_ >> 16);
+}
+
 void Radio::Reply(const Frame& frame, platform::PeerLine& line) {
     const char letter = frame.letter;
     if (hungUp_ || Faults::Has(faults.silent, letter)) return;
@@ -54,29 +62,42 @@ void Radio::Reply(const Frame& frame, platform::PeerLine& line) {
         reply = StatusReply(*status);
     } else if (const size_t* count = Faults::Find(faults.garbage, letter)) {
         reply.resize(*count);
-        for (char& c : reply) {
-            noiseSeed_ = noiseSeed_ * 1103515245u + 12345u;
-            c = static_cast<char>(noiseSeed_ >> 16);
-        }
+        for (char& c : reply) c = NoiseByte();
         if (!reply.empty() && reply.back() == static_cast<char>(kEtx)) reply.back() = '\xFF';
     } else {
         std::optional<std::string> answer = Answer(frame);
         if (!answer) return;
         reply = std::move(*answer);
     }
+    if (const size_t* extra = Faults::Find(faults.tooLong, letter);
+        extra && !reply.empty() && reply.back() == static_cast<char>(kEtx)) {
+        std::string digits(*extra, '0');
+        for (char& c : digits) c = "0123456789ABCDEF"[static_cast<uint8_t>(NoiseByte()) % 16];
+        reply.insert(reply.size() - 1, digits);
+    }
+    if (const size_t* count = Faults::Find(faults.noiseBefore, letter)) {
+        std::string noise(*count, '\0');
+        for (char& c : noise) {
+            do c = NoiseByte();
+            while (c == static_cast<char>(kStx) || c == static_cast<char>(kEtx));
+        }
+        reply.insert(0, noise);
+    }
     if (const size_t* keep = Faults::Find(faults.cut, letter); keep && *keep < reply.size())
         reply.resize(*keep);
+    double delay = faults.delay;
+    if (const double* more = Faults::Find(faults.delayFor, letter)) delay += *more;
     std::vector<uint8_t> bytes(reply.begin(), reply.end());
     if (Faults::Has(faults.hangup, letter)) {
         bytes.resize(bytes.size() / 2);
         hungUp_ = true;
-        line.Send(std::move(bytes), faults.delay);
+        line.Send(std::move(bytes), delay);
     } else if (Faults::Has(faults.split, letter) && bytes.size() >= 2) {
         auto half = bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2);
-        line.Send(std::vector<uint8_t>(bytes.begin(), half), faults.delay);
-        line.Send(std::vector<uint8_t>(half, bytes.end()), faults.delay + kSplitGap);
+        line.Send(std::vector<uint8_t>(bytes.begin(), half), delay);
+        line.Send(std::vector<uint8_t>(half, bytes.end()), delay + kSplitGap);
     } else {
-        line.Send(std::move(bytes), faults.delay);
+        line.Send(std::move(bytes), delay);
     }
 }
 

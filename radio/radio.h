@@ -9,6 +9,7 @@
 // table (radio/commands.cpp), one file per command family.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -27,6 +28,9 @@ constexpr size_t kBlockBytes = 124;      // the personality block (B payload dig
 constexpr size_t kAltNetworkChars = 28;  // six networks of 4 characters and the table marker
 constexpr int kQuickdialEntries = 99;
 constexpr size_t kDirectoryEntries = 20;
+// The frames a radio keeps by default: more than the longest exchange a test looks at (a
+// programming run with its lists), so that a bench left running does not grow.
+constexpr size_t kFrameHistory = 256;
 
 // What the radio holds. The personality image it reports to A is: bytes 0-1 the software
 // version (4 characters), then the personality block (image bytes 2-125), then 6 characters:
@@ -63,14 +67,19 @@ int DefaultChecksumStart(Kind kind);
 
 // Faults for tests and training. A command letter set may hold "*" for every command.
 struct Faults {
-    std::string silent;              // never answered
-    std::map<char, char> status;     // answered with STX, this status character, ETX
-    std::string split;               // the reply comes in two chunks, 50 ms apart
-    std::map<char, size_t> garbage;  // answered with this many noise bytes (no ETX at the end)
-    std::map<char, size_t> cut;      // the reply stops after this many bytes (a reply cut short)
-    std::string alternate;           // of these, only the 1st, 3rd, 5th ... frame is answered
-    std::string hangup;              // half the reply, then the line goes (a cable pulled out)
-    double delay = 0;                // seconds before every reply
+    std::string silent;               // never answered
+    std::map<char, char> status;      // answered with STX, this status character, ETX
+    std::string split;                // the reply comes in two chunks, 50 ms apart
+    std::map<char, size_t> garbage;   // answered with this many noise bytes (no ETX at the end)
+    std::map<char, size_t> cut;       // the reply stops after this many bytes (a reply cut short)
+    std::string alternate;            // of these, only the 1st, 3rd, 5th ... frame is answered
+    std::string hangup;               // half the reply, then the line goes (a cable pulled out)
+    double delay = 0;                 // seconds before every reply
+    std::map<char, double> delayFor;  // seconds more before these replies (a late reply)
+    // This many noise bytes (never STX or ETX) just before the genuine reply, in the same chunk.
+    std::map<char, size_t> noiseBefore;
+    // This many extra hex digits just before the genuine reply's ETX (a reply too long).
+    std::map<char, size_t> tooLong;
     // B is answered "7" but stored with this payload digit (1-254) changed to the next hex digit
     // (0: stored as sent).
     size_t changeDigit = 0;
@@ -102,8 +111,9 @@ class Radio : public platform::SerialPeer {
     Faults faults;
     // Called after a command changed the state (radiosim saves the state file).
     std::function<void(const RadioState&)> onChange;
-    // Every complete frame received, in order.
-    std::vector<Frame> frames;
+    // The last `frameHistory` complete frames received, oldest first (0: none kept).
+    std::deque<Frame> frames;
+    size_t frameHistory = kFrameHistory;
 
     // The answer to one frame before faults: the reply bytes, or nothing (silence).
     std::optional<std::string> Answer(const Frame& frame);
@@ -122,6 +132,7 @@ class Radio : public platform::SerialPeer {
 
   private:
     void Reply(const Frame& frame, platform::PeerLine& line);
+    char NoiseByte();
     RadioState state_;
     int checksumStart_;
     std::optional<std::string> partial_;  // bytes after STX, before ETX

@@ -143,6 +143,85 @@ TEST(Radio, CutAlternateAndHangUpFaults) {
     EXPECT_TRUE(h.HungUp());
 }
 
+// The faults that dress up a genuine reply, each on some letters only: R is dressed, A is not.
+TEST(Radio, LateNoisyAndLongReplies) {
+    const std::string readBoth =
+        "\x02R\x03\x02"
+        "A\x03";
+    Line plain;
+    Radio p(Kind::kPortable);
+    p.OnBytes(Bytes(readBoth), plain);
+    ASSERT_EQ(plain.sent.size(), 2u);
+    const std::string& image = plain.sent[1].second;
+
+    Line late;
+    Radio d(Kind::kPortable);
+    d.faults.delay = 0.25;
+    d.faults.delayFor = {{'R', 3.25}};
+    d.OnBytes(Bytes(readBoth), late);
+    ASSERT_EQ(late.sent.size(), 2u);
+    EXPECT_EQ(late.sent[0], (std::pair<double, std::string>{3.5, kIdentity}));
+    EXPECT_EQ(late.sent[1], (std::pair<double, std::string>{0.25, image}));
+
+    // N bytes of noise, none of them a start or an end, then the reply whole, in one chunk.
+    Line noisy;
+    Radio n(Kind::kPortable);
+    n.faults.noiseBefore = {{'R', 300}};
+    n.OnBytes(Bytes(readBoth), noisy);
+    ASSERT_EQ(noisy.sent.size(), 2u);
+    const std::string& r = noisy.sent[0].second;
+    ASSERT_EQ(r.size(), 300 + kIdentity.size());
+    EXPECT_EQ(r.substr(300), kIdentity);
+    EXPECT_EQ(r.find_first_of("\x02\x03"), 300u);
+    EXPECT_EQ(noisy.sent[1].second, image);
+
+    // N extra hex digits before ETX; on a status reply as well; cut and split still apply.
+    Line longer;
+    Radio l(Kind::kPortable);
+    l.faults.tooLong = {{'*', 4}};
+    l.faults.status = {{'A', '4'}};
+    l.OnBytes(Bytes(readBoth), longer);
+    ASSERT_EQ(longer.sent.size(), 2u);
+    const std::string& lr = longer.sent[0].second;
+    ASSERT_EQ(lr.size(), kIdentity.size() + 4);
+    EXPECT_EQ(lr.substr(0, kIdentity.size() - 1), kIdentity.substr(0, kIdentity.size() - 1));
+    EXPECT_EQ(lr.substr(kIdentity.size() - 1, 4).find_first_not_of("0123456789ABCDEF"),
+              std::string::npos);
+    EXPECT_EQ(lr.back(), '\x03');
+    EXPECT_EQ(longer.sent[1].second.size(), 7u);
+    EXPECT_EQ(longer.sent[1].second.substr(0, 2),
+              "\x02"
+              "4");
+
+    Line both;
+    Radio c(Kind::kPortable);
+    c.faults.noiseBefore = {{'R', 10}};
+    c.faults.tooLong = {{'R', 2}};
+    c.faults.split = "R";
+    c.OnBytes(Bytes("\x02R\x03"), both);
+    ASSERT_EQ(both.sent.size(), 2u);
+    const std::string whole = both.sent[0].second + both.sent[1].second;
+    EXPECT_EQ(whole.size(), 10 + kIdentity.size() + 2);
+    EXPECT_EQ(whole.substr(10, 5), kIdentity.substr(0, 5));
+}
+
+// A radio answering for days keeps only its last frames; radiosim keeps none.
+TEST(Radio, FrameHistoryIsBounded) {
+    Line line;
+    Radio r(Kind::kPortable);
+    Radio none(Kind::kPortable);
+    none.frameHistory = 0;
+    std::string frames;
+    for (size_t i = 0; i < 3 * kFrameHistory; ++i) frames += "\x02Q" + std::to_string(i) + "\x03";
+    r.OnBytes(Bytes(frames), line);
+    none.OnBytes(Bytes(frames), line);
+    EXPECT_EQ(line.sent.size(), 6 * kFrameHistory);  // every frame still answered
+    ASSERT_EQ(r.frames.size(), kFrameHistory);
+    EXPECT_EQ(r.frames.front().payload, std::to_string(2 * kFrameHistory));
+    EXPECT_EQ(r.frames.back().payload, std::to_string(3 * kFrameHistory - 1));
+    EXPECT_TRUE(none.frames.empty());
+}
+
 TEST(Radio, ChecksumOfTheKind) {
     Radio portable(Kind::kPortable);
     Radio mobile(Kind::kMobile);

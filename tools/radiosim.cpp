@@ -54,8 +54,14 @@ const char kUsage[] =
     "  --hangup LETTERS      send half of the reply, then close the line and end (a cable\n"
     "                        pulled out in the middle of a reply)\n"
     "  --delay SECONDS       wait this long before every reply\n"
+    "  --delay-for LETTERS=SECONDS  wait this much longer before these replies (3.2: a\n"
+    "                        reply that comes after the programs' 3-second time-out)\n"
+    "  --noise-before LETTERS=N  send N noise bytes (never STX or ETX) just before these\n"
+    "                        replies\n"
+    "  --long LETTERS=N      insert N extra hex digits just before these replies' ETX\n"
     "  --change-digit N      accept B but keep its payload digit N (1-254) changed to the\n"
     "                        next hex digit (a block read back different from the one sent)\n"
+    "  (--delay-for, --noise-before and --long are for a portable or a mobile radio)\n"
     "  --help            this text\n"
     "  --version         the version\n"
     "The checksum starting values come from site.cfg in the current directory.\n";
@@ -69,6 +75,7 @@ struct Options {
     int speed = 0;  // 0: the kind's own speed
     int pace = 0;
     vtr::radio::Faults faults;
+    std::string radioOnly;  // the last fault option given that the unit does not take
 };
 
 [[noreturn]] void Usage(const std::string& why) {
@@ -133,6 +140,20 @@ Options Parse(int argc, char** argv) {
             o.faults.hangup += v;
         } else if (a == "--delay") {
             o.faults.delay = Number(a, v, 0, 3600);
+        } else if (a == "--delay-for") {
+            auto [letters, seconds] = Assignment(a, v);
+            for (char c : letters) o.faults.delayFor[c] = Number(a, seconds, 0, 3600);
+            o.radioOnly = a;
+        } else if (a == "--noise-before") {
+            auto [letters, count] = Assignment(a, v);
+            for (char c : letters)
+                o.faults.noiseBefore[c] = static_cast<size_t>(Number(a, count, 0, 1 << 26));
+            o.radioOnly = a;
+        } else if (a == "--long") {
+            auto [letters, count] = Assignment(a, v);
+            for (char c : letters)
+                o.faults.tooLong[c] = static_cast<size_t>(Number(a, count, 0, 1 << 26));
+            o.radioOnly = a;
         } else if (a == "--change-digit") {
             o.faults.changeDigit = static_cast<size_t>(Number(a, v, 1, 254));
         } else {
@@ -141,6 +162,7 @@ Options Parse(int argc, char** argv) {
     }
     if (!o.kind && !o.unit) Usage("--kind is needed");
     if (o.unit && !o.state.empty()) Usage("--state is for a portable or a mobile radio");
+    if (o.unit && !o.radioOnly.empty()) Usage(o.radioOnly + " is for a portable or a mobile radio");
     if (o.speed == 0) o.speed = o.unit ? 19200 : 9600;
     return o;
 }
@@ -318,6 +340,7 @@ int main(int argc, char** argv) {
         } else {
             auto radio = std::make_unique<vtr::radio::Radio>(LoadState(o), ChecksumStart(*o.kind));
             radio->faults = o.faults;
+            radio->frameHistory = 0;  // it answers for days: nothing reads the frames
             hungUp = [r = radio.get()] { return r->HungUp(); };
             if (!o.state.empty())
                 radio->onChange = [&](const vtr::radio::RadioState& s) { SaveState(o.state, s); };

@@ -291,10 +291,11 @@ _vantora_vtrconfig() {
 
 _vantora_radiosim() {
     local cword=$((${#_vantora_words[@]} - 1))
-    local prev=${_vantora_words[cword - 1]} given=() i
+    local prev=${_vantora_words[cword - 1]} given=() i unit=''
     if ((cword == 1)); then
         _vantora_reply --help --version --kind --link --state --device --speed --pace \
-            --silent --status --split --garbage --cut --alternate --hangup --delay --change-digit
+            --silent --status --split --garbage --cut --alternate --hangup --delay --change-digit \
+            --delay-for --noise-before --long
         return 0
     fi
     [[ ${_vantora_words[1]} == --help || ${_vantora_words[1]} == --version ]] && return 0
@@ -310,11 +311,14 @@ _vantora_radiosim() {
     for ((i = 1; i < cword; i += 2)); do
         given+=("${_vantora_words[i]}")
         [[ ${_vantora_words[i]} == --kind && ${_vantora_words[i + 1]} == unit ]] &&
-            given+=(--state)
+            given+=(--state) && unit=yes
     done
-    # The faults add up when given again; the rest are set once.
+    # The faults add up when given again; the rest are set once. The unit takes no state and
+    # not the faults that dress up a radio's reply.
     _vantora_options --kind --link --state --device --speed --pace --delay --change-digit
-    _vantora_reply --silent --status --split --garbage --cut --alternate --hangup
+    local faults=(--silent --status --split --garbage --cut --alternate --hangup)
+    [[ -n $unit ]] || faults+=(--delay-for --noise-before --long)
+    _vantora_reply "${faults[@]}"
 }
 
 _vantora() {

@@ -95,6 +95,8 @@ cases=(
     "radiosim --help |"
     "radiosim --c|--change-digit|--cut"
     "radiosim --kind unit --|--alternate|--change-digit|--cut|--delay|--device|--garbage|--hangup|--link|--pace|--silent|--speed|--split|--status"
+    "radiosim --kind mobile --d|--delay|--delay-for|--device"
+    "radiosim --kind mobile --hangup B --|--alternate|--change-digit|--cut|--delay|--delay-for|--device|--garbage|--hangup|--link|--long|--noise-before|--pace|--silent|--speed|--split|--state|--status"
     "radiosim --silent B --link x --s|--silent|--speed|--split|--state|--status"
     "radiosim --kind mobile --device |$tmp/dev/serial/by-id/usb-FTDI-port0|$tmp/dev/ttyS0|$tmp/dev/ttyUSB0"
     "radiosim --kind mobile --state C|CHAN1.SRF|CUST.FLE"

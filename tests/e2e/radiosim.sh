@@ -96,6 +96,22 @@ kill -TERM "$last"
 "$bin/radiosim" --kind portable --change-digit 255 >/dev/null 2>&1
 check "changed digit beyond the block refused" 2 $?
 
+# The faults that dress up a reply, on the letters given: R too long, Z late (within the
+# exchange's 1-second wait), A as it is.
+start COM6 --kind portable --long R=3 --delay-for Z=0.7
+long=$(exchange "$work/COM6" '\002R\003' 40)
+check "long reply: extra digits before ETX" "^B10001E240MPT1327 CH 1-200DEMO NET" "${long:0:35}"
+check "long reply: 3 more characters" 40 "${#long}"
+check "long reply: A untouched" "^B02076404D2" "$(exchange "$work/COM6" '\002A\003' 260 | head -c 12)"
+timed_exchange "$work/COM6" '\002Z\003' 3
+check "late reply" "^B0^C" "$reply"
+check "late reply after 0.7 s" yes "$( ((took >= 700000000)) && echo yes || echo no)"
+kill -TERM "$last"
+"$bin/radiosim" --kind unit --noise-before B=3 >/dev/null 2>&1
+check "noise before a reply refused for the unit" 2 $?
+"$bin/radiosim" --kind portable --delay-for R >/dev/null 2>&1
+check "delay for letters without seconds refused" 2 $?
+
 "$bin/radiosim" --kind pager >/dev/null 2>&1
 check "bad kind refused" 2 $?
 echo "kind = mobile" >mobile.state

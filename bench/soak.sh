@@ -189,8 +189,14 @@ while IFS='|' read -r i kind serial ident rc result faults; do
         sent=${sent_b[$ident]:-}
         if [ -n "$sent" ]; then
             holds=0
-            [ "$block" = "${sent:0:248}" ] && { [ "$kind" = portable ] || [ "$now" = "${sent:248:6}" ]; } &&
-                holds=1
+            # A portable keeps a serial check byte and serial of its own where portprog sends
+            # placeholders (digits 245-246, 249-254): the read-back leaves them out too.
+            if [ "$kind" = portable ]; then
+                [ "${block:0:244}" = "${sent:0:244}" ] && [ "${block:246:2}" = "${sent:246:2}" ] &&
+                    holds=1
+            else
+                [ "$block" = "${sent:0:248}" ] && [ "$now" = "${sent:248:6}" ] && holds=1
+            fi
         else
             # No B in the register: the prefix and ident the block carries.
             ((++ok_unchecked))

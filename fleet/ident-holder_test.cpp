@@ -55,18 +55,14 @@ TEST(HeldIdentQuestion, LongMonthNamesAreKeptWhileTheyFitAndCutWhenNot) {
     EXPECT_EQ(q, "Ident 127/32767 is in radio 654321 since 01 SSS 26 - program anyway (Y/N)");
 }
 
-TEST(QuestionFor, ShowsTheSerialAndTheBenchWithTheirControlCharactersEscaped) {
+TEST(QuestionFor, ShowsTheBenchWithItsControlCharactersEscaped) {
     using Kind = frame::IdentHolder::Kind;
     const frame::MonthNames& months = frame::BuiltInMonthNames();
     const frame::IdentKey key{"TEST    ", 5, 1234};
     const int64_t since = At(2026, 12, 12, 9);
+    // A serial of control characters is no serial the register knows a radio by: only a bench's
+    // name can carry them into the question.
     const std::pair<frame::IdentHolder, std::string> cases[] = {
-        {{"6\t\x1b"
-          "5",
-          since, "b1", Kind::kHeld},
-         "Ident 5/1234 is in radio 6\\x09\\x1B5 since 12 Dec 26 - program anyway (Y/N)"},
-        {{"6\r5", since, "b1", Kind::kUnknown},
-         "Ident 5/1234 may be in 6\\x0D5 (unfinished 12 Dec 26) - program anyway (Y/N)"},
         {{"", since, "b\n2", Kind::kBeingSent},
          "Ident 5/1234 is being sent on bench b\\x0A2 - program anyway (Y/N)"},
     };

@@ -92,9 +92,9 @@ TEST(FleetProgram, TheRadiosVersionAndSerialAreShownWithTheirControlCharactersEs
         {"a serial with a TAB and an ESC", [](radio::Radio& r) { r.State().serial = "6\t\x1b[2J"; },
          "Ser No - 6\\x09\\x1B[2J",
          "  ********** PROGRAMMING - Ver - 0112  Serial No 6\\x09\\x1B[2J please wait"},
-        {"an interrogation cut short at its ETX",
-         [](radio::Radio& r) { r.faults.status['A'] = '5'; }, "Ser No - ",
-         "  ********** PROGRAMMING - Ver - 5\\x03  Serial No  please wait"},
+        {"a version with a TAB and an ETX",
+         [](radio::Radio& r) { r.State().software = "5\t\x03Z"; }, "Ser No - 654321",
+         "  ********** PROGRAMMING - Ver - 5\\x09\\x03Z  Serial No 654321 please wait"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

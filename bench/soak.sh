@@ -171,7 +171,7 @@ while IFS='|' read -r ident result payloads; do
 done < <(sqlite3 -separator '|' "$work/register.db" \
     "SELECT ident, result, payloads FROM records WHERE operation = 'program' ORDER BY id" 2>/dev/null)
 
-tried=0 false_ok=0 ok_unchecked=0 changed=0 unrecorded=0 timed_out=0
+tried=0 false_ok=0 ok_unchecked=0 changed=0 changed_by_radio=0 unrecorded=0 timed_out=0
 declare -A results false_by changed_by
 while IFS='|' read -r i kind serial ident rc result faults; do
     ((++tried))
@@ -182,8 +182,15 @@ while IFS='|' read -r i kind serial ident rc result faults; do
     ((rc == 124 || rc == 137)) && ((++timed_out))
     [ -n "${records_of[$ident]:-}" ] || ((++unrecorded))
     if [ "$now" != "$serial" ]; then
-        ((++changed))
-        changed_by[${faults%% *}]=$((${changed_by[${faults%% *}]:-0} + 1))
+        # A radio told to keep a serial digit changed (digits 249-254 of its block) changes its
+        # own serial: the programs sent it unchanged when the read-back said so.
+        digit=${faults#--change-digit }
+        if [[ $faults == --change-digit* ]] && ((digit >= 249)) && [[ $result == verify-differs* ]]; then
+            ((++changed_by_radio))
+        else
+            ((++changed))
+            changed_by[${faults%% *}]=$((${changed_by[${faults%% *}]:-0} + 1))
+        fi
     fi
     if [ "$result" = ok ] || [ -n "${recorded_ok[$ident]:-}" ]; then
         sent=${sent_b[$ident]:-}
@@ -220,7 +227,7 @@ echo "false ok:                     $false_ok$( ((ok_unchecked)) && echo " ($ok_
 if ((false_ok)); then
     echo "  by fault:                   $(for f in "${!false_by[@]}"; do printf '%s %d, ' "$f" "${false_by[$f]}"; done | sed 's/, $//')"
 fi
-echo "serials changed:              $changed"
+echo "serials changed:              $changed$( ((changed_by_radio)) && echo " (and $changed_by_radio changed by the radio itself, told to keep a serial digit changed: each read back as verify-differs)")"
 if ((changed)); then
     echo "  by fault:                   $(for f in "${!changed_by[@]}"; do printf '%s %d, ' "$f" "${changed_by[$f]}"; done | sed 's/, $//')"
 fi

@@ -16,40 +16,12 @@ linux_bin="$(cd "$linux_dir" && pwd)"
 
 export WINEPREFIX="${WINEPREFIX:-$src/build-win/wine}"
 wine_run="$src/scripts/wine-run.sh"
-if [ ! -d "$WINEPREFIX/dosdevices" ]; then
-    timeout 120 "$wine_run" cmd /c exit > /dev/null 2>&1 || true
-    [ -d "$WINEPREFIX/dosdevices" ] || fail "the wine prefix $WINEPREFIX could not be made"
-fi
-
-# COM6 of the prefix is the radio's pseudo-terminal for the test; a link that was there before
-# is put back at the end.
-com="$WINEPREFIX/dosdevices/com6"
-old_com="$(readlink "$com" 2> /dev/null)" || old_com=""
-holder=""
-restore_com() {
-    if [ -n "$holder" ]; then kill "$holder" 2> /dev/null || true; fi
-    rm -f "$com"
-    if [ -n "$old_com" ]; then ln -s "$old_com" "$com"; fi
-    e2e_cleanup
-}
-trap restore_com EXIT
+source "$src/tests/e2e-windows/lib/wine-com.bash"
+wine_prefix_ready
 
 work="$E2E_TMP/work"
 mkdir -p "$work"
-e2e_radiosim "$linux_bin" "$work" --kind portable
-pty="$(readlink -f "$work/COM1")"
-[ -c "$pty" ] || fail "radiosim's link $work/COM1 is not a terminal device: '$pty'"
-ln -sfn "$pty" "$com"
-# As in portprog_reads_radio.sh: a session of its own holds the pseudo-terminal as its
-# terminal, so that the wine server does not take it for its own. It also keeps the device
-# open while the port is closed, as the test's answer across a close needs.
-setsid -c sleep 600 < "$pty" > /dev/null 2>&1 &
-holder=$!
-deadline=$((SECONDS + 10))
-until [ "$(ps -o tty= -p "$holder" 2> /dev/null)" = "${pty#/dev/}" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$pty did not become the terminal of a session of its own"
-    sleep 0.05
-done
+wine_com_on_radio 6 "$work" --kind portable
 
 cd "$work"
 VTR_WINE_COM=COM6 timeout 120 "$wine_run" "$win_bin/vtr_tests.exe" --gtest_brief=1 \

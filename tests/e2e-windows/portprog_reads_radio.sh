@@ -22,23 +22,8 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 wine_run="$src/scripts/wine-run.sh"
 # A program under wine, never longer than a minute (a fresh prefix takes some seconds to start).
 wine_prog() { timeout 60 "$wine_run" "$win_bin/$1" "${@:2}"; }
-if [ ! -d "$WINEPREFIX/dosdevices" ]; then
-    timeout 120 "$wine_run" cmd /c exit > /dev/null 2>&1 || true
-    [ -d "$WINEPREFIX/dosdevices" ] || fail "the wine prefix $WINEPREFIX could not be made"
-fi
-
-# COM5 of the prefix is the radio's pseudo-terminal for the test; a link that was there before
-# is put back at the end.
-com="$WINEPREFIX/dosdevices/com5"
-old_com="$(readlink "$com" 2> /dev/null)" || old_com=""
-holder=""
-restore_com() {
-    if [ -n "$holder" ]; then kill "$holder" 2> /dev/null || true; fi
-    rm -f "$com"
-    if [ -n "$old_com" ]; then ln -s "$old_com" "$com"; fi
-    e2e_cleanup
-}
-trap restore_com EXIT
+source "$src/tests/e2e-windows/lib/wine-com.bash"
+wine_prefix_ready
 
 work="$E2E_TMP/work"
 mkdir -p "$work"
@@ -48,21 +33,7 @@ wine_prog vtrconfig.exe --password DEMO12 --port 1 > vtrconfig.out 2>&1 ||
     fail "vtrconfig.exe under wine failed: $(cat vtrconfig.out)"
 [ -s config.vtr ] || fail "vtrconfig.exe under wine wrote no config.vtr: $(cat vtrconfig.out)"
 
-e2e_radiosim "$linux_bin" "$work" --kind portable
-pty="$(readlink -f "$work/COM1")"
-[ -c "$pty" ] || fail "radiosim's link $work/COM1 is not a terminal device: '$pty'"
-ln -sfn "$pty" "$com"
-# The wine server opens the port itself, and being a session leader without a terminal, would
-# take the pseudo-terminal as its controlling terminal: radiosim's end would then hang it up,
-# and the server answers that signal with a dump of all its objects. A session of its own holds
-# the pseudo-terminal as its terminal for the test instead.
-setsid -c sleep 600 < "$pty" > /dev/null 2>&1 &
-holder=$!
-deadline=$((SECONDS + 10))
-until [ "$(ps -o tty= -p "$holder" 2> /dev/null)" = "${pty#/dev/}" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$pty did not become the terminal of a session of its own"
-    sleep 0.05
-done
+wine_com_on_radio 5 "$work" --kind portable
 
 # The pane runs cmd, which runs the program and then, in the same console, shows its status and
 # reads a typed line: so the console the program gave back is seen showing output and taking a

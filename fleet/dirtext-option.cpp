@@ -130,18 +130,13 @@ class DirectoryTextOption {
             const frame::Reply reply = link.Exchange('X', payload);
             link.Close();
             const std::string status = reply.Status();
-            if (status.empty()) {
-                const std::string text =
-                    link::FailedReplyText(prog_, reply, Msg(msg::kNoReply) + "  ");
-                kit_.ShowMistake(text);
-                rec.Finish(reply.FailedResult("no-reply"), text);
-                return;
-            }
             if (status != "7") {
                 const std::string text =
-                    link::StatusText(prog_, status, link::StatusTexts::kDirectoryText);
+                    status.empty()
+                        ? link::FailedReplyText(prog_, reply, Msg(msg::kNoReply) + "  ")
+                        : link::StatusText(prog_, status, link::StatusTexts::kDirectoryText);
                 kit_.ShowMistake(text);
-                rec.Finish("status " + status, text);
+                rec.Finish(reply.RefusedResult(), text);
                 return;
             }
             // Written before the operator is asked about the next radio.

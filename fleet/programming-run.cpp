@@ -83,7 +83,7 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     // Nothing is taken from a reply that is not well formed: no serial, no block to build on.
     if (!answer.WellFormed()) return NotAnswered(prog, answer, "no-reply");
     const std::string& reply = answer.bytes;
-    if (interrogationIsImage && reply.size() == kUnformattedReply)
+    if (interrogationIsImage && answer.Unformatted())
         return Failed(kRunUnformatted, kit.Msg(msg::kReadUnformatted));
     radio = variant.readIdentity(reply, radio);
     const std::string& version = variant.radioTellsVersion ? radio.version : prog.profile.version;

@@ -68,8 +68,6 @@ constexpr const char* kRunOk = "ok";
 constexpr const char* kRunRefused = "refused";
 // mobprog's interrogation found a radio whose EEROM holds no personality: nothing was sent.
 constexpr const char* kRunUnformatted = "unformatted";
-// The length of that reply.
-constexpr size_t kUnformattedReply = 5;
 
 // One run with its record, written after the mistake (the observer's) and before anything
 // further is asked; the claim on the ident ends after that. `radio` is the identity of the last

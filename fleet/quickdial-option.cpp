@@ -234,7 +234,7 @@ class QuickdialOption {
             else
                 text = link::StatusText(prog_, status, link::StatusTexts::kDirectoryText);
             kit_.ShowMistake(text);
-            rec.Finish(status.empty() ? reply.FailedResult("no-reply") : "status " + status, text);
+            rec.Finish(reply.RefusedResult(), text);
             return false;
         }
         link.Close();

@@ -10,8 +10,6 @@
 namespace vtr::fleet {
 
 namespace {
-// A reply of this length means the radio's EEROM holds no personality.
-constexpr size_t kUnformattedLength = 5;
 // The software version and a mobile's serial number in the image.
 constexpr size_t kVersionPos = 2, kVersionLength = 4, kSerialPos = 254, kSerialLength = 6;
 
@@ -82,7 +80,7 @@ Next ReadNumbers(FleetSession& s) {
         rec.Finish(answer.FailedResult("no-reply"), text);
         return Next::kBoxScreenFromHelp;
     }
-    if (reply.size() == kUnformattedLength) {
+    if (answer.Unformatted()) {
         const std::string& text = s.Msg(msg::kNumbersUnformatted);
         kit.ShowMistake(text);
         rec.Finish("ok", text);

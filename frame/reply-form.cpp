@@ -38,7 +38,7 @@ bool Identity(std::string_view r) {
 
 bool Image(std::string_view r) {
     if (!Framed(r)) return false;
-    if (r.size() == 5) return true;
+    if (r.size() == kUnformattedImageLength) return true;
     if (r.size() != 260) return false;
     const auto phoneDigit = [](char c) { return (c >= '0' && c <= '9') || c == 'F'; };
     return All(r, 6, 175, IsHex) && All(r, 176, 231, phoneDigit) && All(r, 232, 249, IsHex) &&
@@ -63,20 +63,22 @@ bool QuickdialEntry(std::string_view r) {
 struct Rule {
     char command;
     bool (*wellFormed)(std::string_view);
+    // A reply of one character, whatever it is, is no reply (a write's status is absent).
+    bool oneCharacterIsNone;
 };
 
 constexpr std::array<Rule, 11> kRules{{
-    {'B', Status},
-    {'D', Status},
-    {'S', Status},
-    {'U', Status},
-    {'W', Status},
-    {'K', Status},
-    {'X', Status},
-    {'R', Identity},
-    {'A', Image},
-    {'L', AltTable},
-    {'V', QuickdialEntry},
+    {'B', Status, true},
+    {'D', Status, true},
+    {'S', Status, true},
+    {'U', Status, true},
+    {'W', Status, true},
+    {'K', Status, true},
+    {'X', Status, true},
+    {'R', Identity, false},
+    {'A', Image, false},
+    {'L', AltTable, false},
+    {'V', QuickdialEntry, false},
 }};
 
 }  // namespace
@@ -86,8 +88,7 @@ ReplyForm FormOf(char command, std::string_view reply) {
         return ReplyForm::kNone;
     for (const Rule& rule : kRules) {
         if (rule.command != command) continue;
-        // A status reply too short to hold its status is no reply, whatever its one byte is.
-        if (rule.wellFormed == Status && reply.size() < 2) return ReplyForm::kNone;
+        if (rule.oneCharacterIsNone && reply.size() == 1) return ReplyForm::kNone;
         return rule.wellFormed(reply) ? ReplyForm::kWellFormed : ReplyForm::kUnreadable;
     }
     return ReplyForm::kUnreadable;
@@ -105,6 +106,11 @@ std::string Reply::Status() const {
 
 std::string Reply::FailedResult(const std::string& noReply) const {
     return Unreadable() ? std::string("unreadable ") + command : noReply;
+}
+
+std::string Reply::RefusedResult() const {
+    const std::string status = Status();
+    return status.empty() ? FailedResult("no-reply") : "status " + status;
 }
 
 Reply JudgeReply(char command, std::string bytes) {

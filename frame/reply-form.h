@@ -14,6 +14,7 @@
 //   V              the byte 128 + L (L from 0 to 20), L digits or ";", then ETX.
 // Nothing at all, or the start character alone, is no reply. engterm's unit replies are not
 // read here: only their status character is.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ ReplyForm FormOf(char command, std::string_view reply);
 // Position 2 of a reply: the status character of a write command; 0 when the reply has none.
 char ReplyStatus(std::string_view reply);
 
+// The reply to A of a radio whose EEROM holds no personality: exactly 5 characters.
+constexpr size_t kUnformattedImageLength = 5;
+
 // One reply as the programs take it: the bytes that came (the record and the trace keep them
 // whatever they are) and what they are.
 struct Reply {
@@ -43,9 +47,13 @@ struct Reply {
     bool WellFormed() const { return form == ReplyForm::kWellFormed; }
     // The status character of a well-formed reply, as a text; empty when there is none.
     std::string Status() const;
+    // A well-formed reply to A that holds no personality.
+    bool Unformatted() const { return WellFormed() && bytes.size() == kUnformattedImageLength; }
     // What the record says of a reply that is not well formed: "unreadable X" (X the command
     // letter), or `noReply` when nothing came.
     std::string FailedResult(const std::string& noReply) const;
+    // What the record says of a write refused: "status X", "unreadable X" or "no-reply".
+    std::string RefusedResult() const;
 };
 
 Reply JudgeReply(char command, std::string bytes);

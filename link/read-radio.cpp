@@ -201,7 +201,7 @@ RadioReading InterrogateRadio(frame::Program& program, frame::Recording& rec,
     NoteBlockRead(rec.record, image);
     if (rec.record.readPrefix) rec.record.networkName = rec.record.readNetworkName;
     reading.result = "ok";
-    if (layout.checksUnformatted && image.size() == 5) {
+    if (layout.checksUnformatted && reply.Unformatted()) {
         reading.mistake = kit.Msg(msg::kReadUnformatted);
         return reading;
     }

@@ -206,7 +206,7 @@ class AltOption {
             const std::string text =
                 link::FailedReplyText(prog_, reply, Msg(msg::kIndeterminateError));
             kit_.ShowMistake(text);
-            rec.Finish(status.empty() ? reply.FailedResult("no-reply") : "status " + status, text);
+            rec.Finish(reply.RefusedResult(), text);
         } else {
             // The banner stays on the screen for the pause: it is what the operator is shown.
             rec.Finish("ok", banner);

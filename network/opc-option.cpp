@@ -194,7 +194,7 @@ class OpcOption {
                                  : status == "4" ? Msg(msg::kProgrammingError)
                                                  : Msg(msg::kIndeterminateError);
         kit_.ShowMistake(text);
-        rec.Finish(status.empty() ? reply.FailedResult("no-reply") : "status " + status, text);
+        rec.Finish(reply.RefusedResult(), text);
     }
 
     // False when the operator kept a file that another program changed.

@@ -27,7 +27,10 @@ enum class Twist {
     kImageReply,   // an image in its place (the reply of A)
 };
 
-// The radio behind a line that twists the reply to the nth frame of one command.
+// The radio behind a line that twists the reply to the nth frame of one command. The radio's own
+// faults twist every reply to a command; a run sends A twice (the backup, the read-back), and a
+// row twists one of them, or puts in replies the radio never sends (noise that reads "7" and
+// ends in ETX, another command's reply).
 class TwistedLine : public platform::SerialPeer, private platform::PeerLine {
   public:
     TwistedLine(radio::Radio& radio, char letter, int nth, Twist twist)

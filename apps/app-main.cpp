@@ -12,9 +12,6 @@
 #include "cli/cli-run.h"
 #include "engterm/eng-run.h"
 #include "engterm/eng-session.h"
-#include "frame/command-line.h"
-#include "frame/config-record.h"
-#include "frame/site-file.h"
 #include "platform/plain-console.h"
 #include "platform/serial-ports.h"
 #include "platform/serial-trace.h"
@@ -22,6 +19,9 @@
 #include "platform/system.h"
 #include "platform/terminal.h"
 #include "platform/text-screen.h"
+#include "program/command-line.h"
+#include "program/config-record.h"
+#include "program/site-file.h"
 #include "register/site-register.h"
 
 namespace vtr::apps {

@@ -4,7 +4,7 @@
 // otherwise site.cfg is read, the terminal, clock, files and serial ports are set up, the program
 // runs, the terminal is given back and the farewell text is printed on the ordinary terminal.
 // Returns the exit status.
-#include "frame/program.h"
+#include "program/program.h"
 
 namespace vtr::apps {
 

@@ -1,6 +1,6 @@
 #include "apps/internal-faults.h"
 
-#include "frame/format.h"
+#include "text/format.h"
 
 namespace vtr::apps {
 

@@ -1,6 +1,6 @@
 // The message names against the built-in tables: each name reaches the text it is named for in
 // the program that asks for it.
-#include "frame/message-ids.h"
+#include "screen/message-ids.h"
 
 #include <gtest/gtest.h>
 

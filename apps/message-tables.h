@@ -2,7 +2,7 @@
 // The built-in message tables of the two programmers.
 #include <vector>
 
-#include "frame/messages.h"
+#include "screen/messages.h"
 
 namespace vtr::apps {
 

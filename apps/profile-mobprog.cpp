@@ -1,10 +1,10 @@
 #include "apps/message-tables.h"
 #include "apps/profiles.h"
 #include "fleet/fleet-option.h"
-#include "frame/message-ids.h"
 #include "link/read-radio.h"
 #include "network/alt-option.h"
 #include "network/net-option.h"
+#include "screen/message-ids.h"
 
 namespace vtr::apps {
 

@@ -3,11 +3,11 @@
 #include "fleet/dirtext-option.h"
 #include "fleet/fleet-option.h"
 #include "fleet/quickdial-option.h"
-#include "frame/message-ids.h"
 #include "link/read-radio.h"
 #include "network/alt-option.h"
 #include "network/net-option.h"
 #include "network/opc-option.h"
+#include "screen/message-ids.h"
 
 namespace vtr::apps {
 

@@ -1,6 +1,6 @@
 #pragma once
 // What differs between portprog and mobprog: one profile each.
-#include "frame/program.h"
+#include "program/program.h"
 
 namespace vtr::apps {
 

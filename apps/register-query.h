@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "frame/site-settings.h"
+#include "program/site-settings.h"
 #include "register/report.h"
 
 namespace vtr::apps {

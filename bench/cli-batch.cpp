@@ -23,13 +23,13 @@
 #include "bench/paced-radio.h"
 #include "cli/cli-run.h"
 #include "fleet/fleet-file.h"
-#include "frame/config-record.h"
-#include "frame/program.h"
 #include "network/net-file.h"
 #include "platform/plain-console.h"
 #include "platform/system-clock.h"
 #include "platform/system.h"
 #include "platform/text-screen.h"
+#include "program/config-record.h"
+#include "program/program.h"
 
 namespace {
 

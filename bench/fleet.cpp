@@ -21,11 +21,11 @@
 #include "apps/profiles.h"
 #include "bench/paced-radio.h"
 #include "fleet/fleet-file.h"
-#include "frame/config-record.h"
-#include "frame/program.h"
 #include "network/net-file.h"
 #include "platform/system-clock.h"
 #include "platform/system.h"
+#include "program/config-record.h"
+#include "program/program.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "apps/profiles.h"
-#include "frame/program.h"
 #include "platform/posix/raw-line.h"
 #include "platform/system-clock.h"
 #include "platform/system.h"
 #include "platform/virtual.h"
+#include "program/program.h"
 
 namespace {
 

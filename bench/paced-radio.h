@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "fleet/fleet-file.h"
-#include "frame/config-record.h"
 #include "network/net-file.h"
 #include "platform/serial.h"
+#include "program/config-record.h"
 
 namespace vtr::bench {
 

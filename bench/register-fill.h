@@ -21,7 +21,7 @@
 #include <tuple>
 #include <vector>
 
-#include "register/record.h"
+#include "record/record.h"
 #include "register/schema.h"
 #include "register/store.h"
 #include "register/stored-form.h"

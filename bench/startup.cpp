@@ -22,10 +22,10 @@
 
 #include "apps/profiles.h"
 #include "bench/register-fill.h"
-#include "frame/config-record.h"
-#include "frame/program.h"
 #include "platform/terminal.h"
 #include "platform/virtual.h"
+#include "program/config-record.h"
+#include "program/program.h"
 #include "register/spool.h"
 #include "register/store.h"
 

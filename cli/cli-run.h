@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "cli/cli-args.h"
-#include "frame/program.h"
-#include "frame/site-settings.h"
 #include "platform/platform.h"
+#include "program/program.h"
+#include "program/site-settings.h"
 #include "register/site-register.h"
 
 namespace vtr::cli {

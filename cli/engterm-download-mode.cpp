@@ -9,8 +9,8 @@
 #include "cli/run-error-line.h"
 #include "engterm/dl-frames.h"
 #include "engterm/eng-download.h"
-#include "frame/reply-form.h"
 #include "platform/plain-console.h"
+#include "wire/reply-form.h"
 
 namespace vtr::cli {
 

@@ -13,15 +13,15 @@
 #include "fleet/fleet-session.h"
 #include "fleet/ident-holder.h"
 #include "fleet/programming-run.h"
-#include "frame/csv-text.h"
-#include "frame/menu-letters.h"
-#include "frame/message-ids.h"
-#include "frame/printable-text.h"
 #include "network/net-file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/plain-console.h"
 #include "register/report.h"
+#include "screen/menu-letters.h"
+#include "screen/message-ids.h"
+#include "text/csv-text.h"
+#include "text/printable-text.h"
 
 namespace vtr::cli {
 
@@ -122,7 +122,7 @@ bool Blank(const frame::CsvRow& row) {
                        [](const std::string& f) { return Trimmed(f).empty(); });
 }
 
-// The ident file, CSV as spreadsheets write it (frame/csv-text.h): a heading row naming the
+// The ident file, CSV as spreadsheets write it (text/csv-text.h): a heading row naming the
 // columns (`ident`, optionally `prefix` and `aux`), then one radio a row; a column left out
 // takes the fleet's value. Rows with nothing on them are passed over.
 std::vector<Target> ReadIdentFile(const std::string& name, const std::string& text,

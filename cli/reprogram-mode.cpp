@@ -7,10 +7,10 @@
 #include "fleet/fleet-variant.h"
 #include "fleet/payloads.h"
 #include "fleet/programming-run.h"
-#include "frame/printable-text.h"
-#include "frame/reply-form.h"
 #include "link/reply-fields.h"
 #include "platform/errors.h"
+#include "text/printable-text.h"
+#include "wire/reply-form.h"
 
 namespace vtr::cli {
 

@@ -1,6 +1,6 @@
 #include "cli/run-error-line.h"
 
-#include "frame/printable-text.h"
+#include "text/printable-text.h"
 
 namespace vtr::cli {
 

@@ -6,8 +6,8 @@
 // control character in the line is shown as frame::Printable shows it.
 #include <string>
 
-#include "frame/program.h"
 #include "platform/errors.h"
+#include "program/program.h"
 
 namespace vtr::cli {
 

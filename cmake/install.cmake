@@ -28,10 +28,15 @@ function(vtr_install_gz source destination)
   set(vtr_gz_files ${vtr_gz_files} ${gz} PARENT_SCOPE)
 endfunction()
 
-# Globbed at every build, so that a page or the completion file added later is installed.
-file(GLOB vtr_man_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/main/*.1
-     ${CMAKE_SOURCE_DIR}/tools/*.1 ${CMAKE_SOURCE_DIR}/frame/*.5)
+# Every page by name: a page that goes missing stops the build instead of leaving the package
+# without it.
+set(vtr_man_pages apps/main/portprog.1 apps/main/mobprog.1 apps/main/engterm.1 tools/radiosim.1
+    tools/vtrconfig.1 program/site.cfg.5)
+list(TRANSFORM vtr_man_pages PREPEND ${CMAKE_SOURCE_DIR}/)
 foreach(page ${vtr_man_pages})
+  if(NOT EXISTS ${page})
+    message(FATAL_ERROR "Manual page ${page} is missing")
+  endif()
   string(REGEX REPLACE "^.*\\.([0-9])$" "\\1" section ${page})
   vtr_install_gz(${page} ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()

@@ -1,9 +1,9 @@
 #include "engterm/dl-blocks.h"
 
 #include "engterm/dl-frames.h"
-#include "frame/link-port.h"
-#include "frame/reply-form.h"
-#include "frame/reply-wait.h"
+#include "program/link-port.h"
+#include "wire/reply-form.h"
+#include "wire/reply-wait.h"
 
 namespace vtr::engterm {
 

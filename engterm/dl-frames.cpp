@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engterm/round.h"
-#include "frame/format.h"
-#include "frame/reply-form.h"
-#include "frame/reply-wait.h"
+#include "text/format.h"
+#include "wire/reply-form.h"
+#include "wire/reply-wait.h"
 
 namespace vtr::engterm {
 

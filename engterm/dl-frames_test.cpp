@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-#include "frame/reply-form.h"
+#include "wire/reply-form.h"
 
 namespace vtr::engterm {
 namespace {

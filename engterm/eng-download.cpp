@@ -1,8 +1,8 @@
 #include "engterm/eng-download.h"
 
 #include "engterm/srec-lines.h"
-#include "frame/recorder.h"
-#include "frame/sha256.h"
+#include "record/recorder.h"
+#include "record/sha256.h"
 
 namespace vtr::engterm {
 

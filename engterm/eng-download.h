@@ -9,7 +9,7 @@
 #include "engterm/eng-session.h"
 #include "engterm/srec-kind.h"
 #include "engterm/srec-load.h"
-#include "frame/site-settings.h"
+#include "program/site-settings.h"
 
 namespace vtr::engterm {
 

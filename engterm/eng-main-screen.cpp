@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "engterm/eng-screens.h"
-#include "frame/link-port.h"
+#include "program/link-port.h"
 
 namespace vtr::engterm {
 

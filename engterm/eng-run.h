@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "frame/kit.h"
-#include "frame/recorder.h"
-#include "frame/site-settings.h"
+#include "program/site-settings.h"
+#include "record/recorder.h"
+#include "screen/kit.h"
 
 namespace vtr::engterm {
 

@@ -10,9 +10,9 @@
 
 #include "engterm/dl-view.h"
 #include "engterm/srec-image.h"
-#include "frame/kit.h"
-#include "frame/recorder.h"
 #include "platform/errors.h"
+#include "record/recorder.h"
+#include "screen/kit.h"
 
 namespace vtr::engterm {
 

@@ -1,7 +1,7 @@
 // Start-up: the splash and the port number.
 #include "engterm/eng-download.h"
 #include "engterm/eng-screens.h"
-#include "frame/config-record.h"
+#include "program/config-record.h"
 
 namespace vtr::engterm {
 

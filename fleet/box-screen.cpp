@@ -5,9 +5,9 @@
 #include "fleet/box-layout.h"
 #include "fleet/box-values.h"
 #include "fleet/fleet-session.h"
-#include "frame/edit-field.h"
-#include "frame/format.h"
-#include "frame/message-ids.h"
+#include "screen/edit-field.h"
+#include "screen/message-ids.h"
+#include "text/format.h"
 
 namespace vtr::fleet {
 

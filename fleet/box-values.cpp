@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "fleet/box-layout.h"
-#include "frame/format.h"
+#include "text/format.h"
 
 namespace vtr::fleet {
 

@@ -1,8 +1,8 @@
 #include "fleet/dirtext-list.h"
 
-#include "frame/format.h"
-#include "frame/text-items.h"
 #include "platform/errors.h"
+#include "text/format.h"
+#include "text/text-items.h"
 
 namespace vtr::fleet {
 

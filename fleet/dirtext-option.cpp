@@ -2,16 +2,16 @@
 
 #include "fleet/dirtext-list.h"
 #include "fleet/list-screens.h"
-#include "frame/bracket-value.h"
-#include "frame/format.h"
-#include "frame/list-file.h"
-#include "frame/menu-letters.h"
-#include "frame/message-ids.h"
-#include "frame/recorder.h"
-#include "frame/save-question.h"
-#include "frame/sha256.h"
 #include "link/link.h"
 #include "platform/files.h"
+#include "record/recorder.h"
+#include "record/sha256.h"
+#include "screen/bracket-value.h"
+#include "screen/list-file.h"
+#include "screen/menu-letters.h"
+#include "screen/message-ids.h"
+#include "screen/save-question.h"
+#include "text/format.h"
 
 namespace vtr::fleet {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The directory text option of portprog: choose a ".DRT" file, edit the 20 names, write them
 // to one radio after another, and save them.
-#include "frame/program.h"
+#include "program/program.h"
 
 namespace vtr::fleet {
 

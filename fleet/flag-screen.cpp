@@ -1,7 +1,7 @@
 // The flag screen: the call-feature flags the network allows, and their editing.
 #include "fleet/fleet-session.h"
-#include "frame/format.h"
-#include "frame/message-ids.h"
+#include "screen/message-ids.h"
+#include "text/format.h"
 
 namespace vtr::fleet {
 

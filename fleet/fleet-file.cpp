@@ -1,7 +1,7 @@
 #include "fleet/fleet-file.h"
 
-#include "frame/numeric-lines.h"
-#include "frame/text-items.h"
+#include "text/numeric-lines.h"
+#include "text/text-items.h"
 
 namespace vtr::fleet {
 

@@ -4,9 +4,9 @@
 
 #include "fleet/fleet-file.h"
 #include "fleet/fleet-session.h"
-#include "frame/list-file.h"
-#include "frame/message-ids.h"
 #include "network/net-file.h"
+#include "screen/list-file.h"
+#include "screen/message-ids.h"
 
 namespace vtr::fleet {
 

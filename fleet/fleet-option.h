@@ -2,7 +2,7 @@
 // The P option of portprog and mobprog: choose a network file and a fleet file, edit the
 // call-feature flags and the identity boxes, program radios, save the fleet.
 #include "fleet/fleet-variant.h"
-#include "frame/program.h"
+#include "program/program.h"
 
 namespace vtr::fleet {
 

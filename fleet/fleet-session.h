@@ -7,9 +7,9 @@
 #include "fleet/fleet-variant.h"
 #include "fleet/interrogation.h"
 #include "fleet/verify.h"
-#include "frame/program.h"
-#include "frame/save-question.h"
 #include "network/network-record.h"
+#include "program/program.h"
+#include "screen/save-question.h"
 
 namespace vtr::fleet {
 

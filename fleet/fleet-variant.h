@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/variant.h"
 #include "network/network-record.h"
+#include "program/variant.h"
 
 namespace vtr::fleet {
 

@@ -2,7 +2,7 @@
 #include "fleet/fleet-record.h"
 #include "fleet/fleet-variant.h"
 #include "fleet/interrogation.h"
-#include "frame/message-ids.h"
+#include "screen/message-ids.h"
 
 namespace vtr::fleet {
 

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <utility>
 
-#include "frame/escape-answer.h"
-#include "frame/format.h"
-#include "frame/menu-letters.h"
-#include "frame/printable-text.h"
 #include "platform/errors.h"
+#include "screen/escape-answer.h"
+#include "screen/menu-letters.h"
+#include "text/format.h"
+#include "text/printable-text.h"
 
 namespace vtr::fleet {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fleet/fleet-session.h"
-#include "frame/messages.h"
-#include "frame/recorder.h"
+#include "record/recorder.h"
+#include "screen/messages.h"
 
 namespace vtr::fleet {
 

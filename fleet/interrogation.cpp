@@ -1,8 +1,8 @@
 #include "fleet/interrogation.h"
 
-#include "frame/format.h"
 #include "link/reply-fields.h"
 #include "serialcheck/check-bits.h"
+#include "text/format.h"
 
 namespace vtr::fleet {
 

@@ -1,6 +1,6 @@
 #include "fleet/list-screens.h"
 
-#include "frame/message-ids.h"
+#include "screen/message-ids.h"
 
 namespace vtr::fleet {
 

@@ -2,7 +2,7 @@
 // The file status of the quickdial and directory text options on the rule of row 18.
 #include <string>
 
-#include "frame/kit.h"
+#include "screen/kit.h"
 
 namespace vtr::fleet {
 

@@ -1,6 +1,6 @@
 // The fleet personality block ("B").
 #include "fleet/payloads.h"
-#include "frame/format.h"
+#include "text/format.h"
 
 namespace vtr::fleet {
 

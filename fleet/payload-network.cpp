@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "fleet/payloads.h"
-#include "frame/format.h"
+#include "text/format.h"
 
 namespace vtr::fleet {
 

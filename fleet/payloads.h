@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "fleet/fleet-record.h"
-#include "frame/config-record.h"
-#include "frame/recorder.h"
 #include "network/network-record.h"
+#include "program/config-record.h"
+#include "record/recorder.h"
 
 namespace vtr::fleet {
 

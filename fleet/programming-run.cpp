@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "frame/format.h"
-#include "frame/message-ids.h"
-#include "frame/sha256.h"
 #include "link/link.h"
 #include "link/reply-fields.h"
+#include "record/sha256.h"
+#include "screen/message-ids.h"
+#include "text/format.h"
 
 namespace vtr::fleet {
 

@@ -14,8 +14,8 @@
 #include "fleet/interrogation.h"
 #include "fleet/payloads.h"
 #include "fleet/verify.h"
-#include "frame/program.h"
-#include "frame/recorder.h"
+#include "program/program.h"
+#include "record/recorder.h"
 
 namespace vtr::fleet {
 

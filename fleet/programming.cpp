@@ -9,9 +9,9 @@
 #include "fleet/ident-holder.h"
 #include "fleet/payloads.h"
 #include "fleet/programming-run.h"
-#include "frame/menu-letters.h"
-#include "frame/message-ids.h"
-#include "frame/printable-text.h"
+#include "screen/menu-letters.h"
+#include "screen/message-ids.h"
+#include "text/printable-text.h"
 
 namespace vtr::fleet {
 

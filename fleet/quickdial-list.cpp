@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "frame/format.h"
-#include "frame/text-items.h"
 #include "platform/errors.h"
+#include "text/format.h"
+#include "text/text-items.h"
 
 namespace vtr::fleet {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The quickdial option of portprog: choose a ".QDL" file, page through and edit the 99
 // numbers, read them from a radio, write them to one radio after another, and save them.
-#include "frame/program.h"
+#include "program/program.h"
 
 namespace vtr::fleet {
 

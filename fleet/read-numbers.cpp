@@ -1,11 +1,11 @@
 #include "fleet/read-numbers.h"
 
 #include "fleet/fleet-session.h"
-#include "frame/format.h"
-#include "frame/message-ids.h"
-#include "frame/recorder.h"
 #include "link/link.h"
 #include "link/reply-fields.h"
+#include "record/recorder.h"
+#include "screen/message-ids.h"
+#include "text/format.h"
 
 namespace vtr::fleet {
 

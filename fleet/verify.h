@@ -4,7 +4,7 @@
 // character), which is compared digit by digit with the "B" payload that was sent.
 #include <string>
 
-#include "frame/program.h"
+#include "program/program.h"
 
 namespace vtr::fleet {
 

@@ -1,7 +1,7 @@
 // vantora.col: the colour table reader, then both programmers drawing their title and main
 // screens in the colours of the file, and the mistake box.
-#include "frame/colours.h"
 #include "fuzz/support/fuzz-run.h"
+#include "screen/colours.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vtr;

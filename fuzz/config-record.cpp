@@ -1,6 +1,6 @@
 // config.vtr: the record decoder, then both programmers started with the file as it stands,
 // through the main screen to the exit (the port number picks the option text and the COM port).
-#include "frame/config-record.h"
+#include "program/config-record.h"
 
 #include "fuzz/support/fuzz-run.h"
 

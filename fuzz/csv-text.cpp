@@ -1,7 +1,7 @@
-// The CSV reader of the ident files and the register export (frame/csv-text.h): any bytes are
+// The CSV reader of the ident files and the register export (text/csv-text.h): any bytes are
 // read or refused with the line named, never more; what is read, written again with the
 // separator found, reads back field for field.
-#include "frame/csv-text.h"
+#include "text/csv-text.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // programmer with the file in place of its built-in texts: the title, the main screen (whose
 // option letters come from the texts), the R option against the radio model, the network
 // option's first screens and the exit.
-#include "frame/messages.h"
 #include "fuzz/support/fuzz-run.h"
+#include "screen/messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vtr;

@@ -3,9 +3,9 @@
 // status replies of B and D; and mobprog's read-back of the fleet numbers from the image
 // ([R] on the box screen). Replies of any length and content: short, long, cut off, noise.
 #include "fuzz/support/fuzz-run.h"
-#include "frame/reply-form.h"
 #include "fuzz/support/reply-peer.h"
 #include "tests/scenario/fleet_fixture.h"
+#include "wire/reply-form.h"
 
 namespace {
 
@@ -22,8 +22,9 @@ void RunWith(const vtr::frame::Profile& profile, const std::vector<std::string>&
     fuzz::Require(!s.serial.IsOpen(), "the port is closed after the option");
     // mobprog builds B only on a well-formed image, and sends the serial that image gave.
     const std::string sent(s.serial.Sent().begin(), s.serial.Sent().end());
-    const size_t b = sent.find("\x02"
-                               "B");
+    const size_t b = sent.find(
+        "\x02"
+        "B");
     if (profile.name == "mobprog" && b != std::string::npos && !replies.empty()) {
         fuzz::Require(frame::FormOf('A', replies[0]) == frame::ReplyForm::kWellFormed &&
                           replies[0].size() == 260,

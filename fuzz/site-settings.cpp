@@ -1,5 +1,5 @@
 // site.cfg: every line either sets a key or stops with the file, the line and the reason.
-#include "frame/site-settings.h"
+#include "program/site-settings.h"
 
 #include "fuzz/support/fuzz-run.h"
 

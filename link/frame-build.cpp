@@ -1,8 +1,8 @@
 // The pure parts of the link: the frame checksum, the frame bytes.
-#include "frame/format.h"
-#include "frame/reply-wait.h"
 #include "link/link.h"
 #include "link/reply-fields.h"
+#include "text/format.h"
+#include "wire/reply-wait.h"
 
 namespace vtr::link {
 

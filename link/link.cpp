@@ -1,8 +1,8 @@
 // One opening of the COM port for an operation: frames out, replies in.
 #include "link/link.h"
 
-#include "frame/link-port.h"
-#include "frame/reply-wait.h"
+#include "program/link-port.h"
+#include "wire/reply-wait.h"
 
 namespace vtr::link {
 

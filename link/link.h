@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/program.h"
-#include "frame/reply-form.h"
 #include "platform/serial.h"
+#include "program/program.h"
+#include "wire/reply-form.h"
 
 namespace vtr::link {
 

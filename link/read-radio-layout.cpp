@@ -1,7 +1,7 @@
 #include "link/read-radio-layout.h"
 
-#include "frame/format.h"
-#include "frame/message-ids.h"
+#include "screen/message-ids.h"
+#include "text/format.h"
 
 namespace vtr::link {
 

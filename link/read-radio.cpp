@@ -4,12 +4,12 @@
 
 #include <optional>
 
-#include "frame/format.h"
-#include "frame/message-ids.h"
-#include "frame/recorder.h"
 #include "link/link.h"
 #include "link/read-radio-layout.h"
 #include "link/reply-fields.h"
+#include "record/recorder.h"
+#include "screen/message-ids.h"
+#include "text/format.h"
 
 namespace vtr::link {
 

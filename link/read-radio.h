@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.h"
-#include "frame/recorder.h"
+#include "program/program.h"
+#include "record/recorder.h"
 
 namespace vtr::link {
 

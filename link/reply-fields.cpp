@@ -1,6 +1,6 @@
 #include "link/reply-fields.h"
 
-#include "frame/reply-form.h"
+#include "wire/reply-form.h"
 
 namespace vtr::link {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/recorder.h"
+#include "record/recorder.h"
 
 namespace vtr::link {
 

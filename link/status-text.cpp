@@ -2,9 +2,9 @@
 // texts of the program, some are messages (and follow the override file).
 #include <array>
 
-#include "frame/message-ids.h"
-#include "frame/variant.h"
 #include "link/link.h"
+#include "program/variant.h"
+#include "screen/message-ids.h"
 
 namespace vtr::link {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.h"
+#include "program/program.h"
 
 namespace vtr::network {
 

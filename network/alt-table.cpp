@@ -1,7 +1,7 @@
 #include "network/alt-table.h"
 
-#include "frame/format.h"
-#include "frame/numeric-lines.h"
+#include "text/format.h"
+#include "text/numeric-lines.h"
 
 namespace vtr::network {
 

@@ -1,6 +1,6 @@
 // The alternative networks option as each programmer has it.
-#include "frame/message-ids.h"
 #include "network/alt-option.h"
+#include "screen/message-ids.h"
 
 namespace vtr::network {
 

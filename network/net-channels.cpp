@@ -1,8 +1,8 @@
 #include "network/net-channels.h"
 
-#include "frame/bracket-value.h"
-#include "frame/format.h"
-#include "frame/message-ids.h"
+#include "screen/bracket-value.h"
+#include "screen/message-ids.h"
+#include "text/format.h"
 
 namespace vtr::network {
 

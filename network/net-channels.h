@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "frame/kit.h"
 #include "network/net-editor.h"
 #include "network/net-texts.h"
 #include "network/network-record.h"
+#include "screen/kit.h"
 
 namespace vtr::network {
 

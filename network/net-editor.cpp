@@ -1,10 +1,10 @@
 #include "network/net-editor.h"
 
-#include "frame/bracket-value.h"
-#include "frame/format.h"
-#include "frame/message-ids.h"
 #include "network/net-fields.h"
 #include "network/net-limits.h"
+#include "screen/bracket-value.h"
+#include "screen/message-ids.h"
+#include "text/format.h"
 
 namespace vtr::network {
 

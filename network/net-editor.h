@@ -3,9 +3,9 @@
 // at their table places, walked in order, each refused silently until it lies within its limits.
 #include <string>
 
-#include "frame/kit.h"
 #include "network/net-texts.h"
 #include "network/network-record.h"
+#include "screen/kit.h"
 
 namespace vtr::network {
 

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "frame/format.h"
-#include "frame/message-ids.h"
 #include "network/network-record.h"
+#include "screen/message-ids.h"
+#include "text/format.h"
 
 namespace vtr::network {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "frame/message-ids.h"
+#include "screen/message-ids.h"
 
 namespace vtr::network {
 

@@ -1,6 +1,6 @@
 #include "network/net-file.h"
 
-#include "frame/numeric-lines.h"
+#include "text/numeric-lines.h"
 
 namespace vtr::network {
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "frame/format.h"
-#include "frame/message-ids.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "screen/message-ids.h"
+#include "text/format.h"
 
 namespace vtr::network {
 

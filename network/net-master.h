@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame/kit.h"
 #include "network/network-record.h"
+#include "screen/kit.h"
 
 namespace vtr::network {
 

@@ -1,13 +1,13 @@
 #include "network/net-option.h"
 
-#include "frame/list-file.h"
-#include "frame/message-ids.h"
-#include "frame/save-question.h"
 #include "network/net-channels.h"
 #include "network/net-editor.h"
 #include "network/net-file.h"
 #include "network/net-master.h"
 #include "platform/files.h"
+#include "screen/list-file.h"
+#include "screen/message-ids.h"
+#include "screen/save-question.h"
 
 namespace vtr::network {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The main-menu option "Generate a network configuration": password, network file choice, the
 // parameter editor, the channel editor, the optional master channel step, and the save.
-#include "frame/program.h"
 #include "network/net-texts.h"
+#include "program/program.h"
 
 namespace vtr::network {
 

@@ -3,8 +3,8 @@
 // profile holds one of these (apps/).
 #include <string>
 
-#include "frame/kit.h"
-#include "frame/message-ids.h"
+#include "screen/kit.h"
+#include "screen/message-ids.h"
 
 namespace vtr::network {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/format.h"
-#include "frame/numeric-lines.h"
 #include "platform/errors.h"
+#include "text/format.h"
+#include "text/numeric-lines.h"
 
 namespace vtr::network {
 

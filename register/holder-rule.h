@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "register/record.h"
+#include "record/record.h"
 
 namespace vtr::reg {
 

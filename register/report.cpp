@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "frame/csv-text.h"
+#include "text/csv-text.h"
 
 namespace vtr::reg {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/printable-text.h"
-#include "register/record.h"
+#include "record/record.h"
+#include "text/printable-text.h"
 
 namespace vtr::reg {
 
@@ -20,7 +20,7 @@ std::string IdentText(const std::optional<int>& prefix, const std::optional<int>
 
 // A field as it can be shown on a terminal, and how many columns it takes there: the one
 // escape of control characters and broken UTF-8 that every shown text from outside goes
-// through (frame/printable-text.h), so that a field from a radio can neither move the cursor
+// through (text/printable-text.h), so that a field from a radio can neither move the cursor
 // nor break the alignment.
 using frame::ColumnsOf;
 using frame::Printable;

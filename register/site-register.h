@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "frame/recorder.h"
-#include "frame/site-settings.h"
 #include "platform/files.h"
+#include "program/site-settings.h"
+#include "record/recorder.h"
 #include "register/spool.h"
 
 namespace vtr::reg {

@@ -5,9 +5,9 @@
 #include <limits>
 #include <sstream>
 
-#include "frame/format.h"
 #include "platform/errors.h"
 #include "register/uuid.h"
+#include "text/format.h"
 
 namespace vtr::reg {
 

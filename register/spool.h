@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "register/record.h"
+#include "record/record.h"
 #include "register/store.h"
 
 namespace vtr::reg {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "record/record.h"
 #include "register/holder-rule.h"
-#include "register/record.h"
 
 namespace vtr::reg {
 

@@ -10,7 +10,7 @@
 // ASCII already and are kept as they are.
 #include <string>
 
-#include "register/record.h"
+#include "record/record.h"
 
 namespace vtr::reg {
 

@@ -18,12 +18,12 @@
 #include <optional>
 #include <string>
 
-#include "frame/command-line.h"
-#include "frame/site-settings.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/posix/raw-line.h"
 #include "platform/system-clock.h"
+#include "program/command-line.h"
+#include "program/site-settings.h"
 #include "radio/line-schedule.h"
 #include "radio/radio.h"
 #include "radio/unit-model.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/command-line.h"
-#include "frame/config-record.h"
-#include "frame/site-file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "program/command-line.h"
+#include "program/config-record.h"
+#include "program/site-file.h"
 
 namespace {
 

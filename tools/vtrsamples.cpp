@@ -2,9 +2,9 @@
 // directory (each only when it is not there yet), for a first dry run of the P option.
 #include <iostream>
 
-#include "apps/sample-files.h"
-#include "frame/command-line.h"
 #include "platform/errors.h"
+#include "program/command-line.h"
+#include "samples/sample-files.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         return frame::RefuseCommandLine(info, "unknown argument '" + std::string(argv[1]) + "'",
                                         std::cerr);
     try {
-        for (const std::string& line : apps::WriteSampleFiles(platform::Files(".")))
+        for (const std::string& line : samples::WriteSampleFiles(platform::Files(".")))
             std::cout << line << "\n";
     } catch (const RunError& e) {
         std::cerr << "vtrsamples: " << e.detail() << "\n";

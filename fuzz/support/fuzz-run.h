@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "tests/scenario/engterm_harness.h"
 #include "tests/scenario/harness.h"
 #include "tests/scenario/radio_fixture.h"

@@ -70,7 +70,7 @@ accepted() {
 }
 accepted no_such_key && fail "the settings parser accepts an unknown key: nothing can be checked"
 
-keys_page="$root/frame/site.cfg.5"
+keys_page="$root/program/site.cfg.5"
 documented="$(section "$keys_page" KEYS | awk '
     $1 == ".It" && $2 == "Cm" {
         for (i = 3; i <= NF; i++) {
@@ -83,7 +83,7 @@ for key in $documented; do
     accepted "$key" || fail "site.cfg.5 documents '$key', which the settings parser refuses"
 done
 
-parser="$root/frame/site-settings.cpp"
+parser="$root/program/site-settings.cpp"
 literals="$(grep -oE '"[a-z][a-z0-9_]*"' "$parser" | tr -d '"' | sort -u)"
 [ -n "$literals" ] || fail "no string literals read from $parser"
 candidates="$(for l in $literals; do

@@ -9,7 +9,7 @@ pages=(
     apps/main/engterm.1
     tools/radiosim.1
     tools/vtrconfig.1
-    frame/site.cfg.5
+    program/site.cfg.5
 )
 command -v mandoc > /dev/null || { echo "mandoc is not installed (make deps)"; exit 1; }
 failed=0

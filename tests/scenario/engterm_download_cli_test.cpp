@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "engterm/srec-kind.h"
-#include "frame/sha256.h"
 #include "platform/plain-console.h"
+#include "record/sha256.h"
 #include "tests/scenario/cli-harness.h"
 #include "tests/scenario/engterm_harness.h"
 

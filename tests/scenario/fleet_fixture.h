@@ -4,9 +4,9 @@
 #include <string>
 
 #include "fleet/fleet-file.h"
-#include "frame/format.h"
 #include "network/net-file.h"
 #include "tests/scenario/radio_fixture.h"
+#include "text/format.h"
 
 namespace vtr::test {
 

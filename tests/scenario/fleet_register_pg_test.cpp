@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "frame/sha256.h"
+#include "record/sha256.h"
 #include "register/spool.h"
 #include "tests/scenario/fleet_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "fleet/verify.h"
-#include "frame/sha256.h"
+#include "record/sha256.h"
 #include "register/spool.h"
 #include "tests/scenario/file-faults.h"
 #include "tests/scenario/fleet_fixture.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "frame/config-record.h"
+#include "program/config-record.h"
 
 namespace vtr::test {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.h"
 #include "platform/platform.h"
 #include "platform/virtual.h"
+#include "program/program.h"
 #include "register/site-register.h"
 
 namespace vtr::test {

@@ -16,13 +16,13 @@
 
 #include "cli/cli-run.h"
 #include "fleet/ident-holder.h"
-#include "frame/format.h"
-#include "frame/messages.h"
 #include "link/reply-fields.h"
 #include "register/site-register.h"
 #include "register/store.h"
+#include "screen/messages.h"
 #include "tests/scenario/cli-harness.h"
 #include "tests/scenario/fleet_fixture.h"
+#include "text/format.h"
 
 namespace vtr::test::promise {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "frame/sha256.h"
+#include "record/sha256.h"
 #include "tests/scenario/engterm_harness.h"
 #include "tests/scenario/fleet_fixture.h"
 #include "tests/scenario/list_helpers.h"

@@ -2,9 +2,9 @@
 // programs the radio with them at the first try, and a second writing keeps what is there.
 #include <gtest/gtest.h>
 
-#include "apps/sample-files.h"
 #include "fleet/fleet-file.h"
 #include "network/net-file.h"
+#include "samples/sample-files.h"
 #include "tests/scenario/fleet_fixture.h"
 
 namespace vtr::test {
@@ -13,7 +13,7 @@ namespace {
 TEST(SampleFiles, ProgramTheRadioAtOnce) {
     for (bool mobile : {false, true}) {
         FleetFixture b(mobile);
-        apps::WriteSampleFiles(b.s.files);
+        samples::WriteSampleFiles(b.s.files);
         b.s.Run("PDEMO\rDEMO\rN" + std::string("PY") + "N" + "N");
         EXPECT_TRUE(b.s.Seen(20, 18, "Existing Parameters - DEMO")) << mobile;
         EXPECT_FALSE(b.s.Seen(24, 1, "MISTAKE")) << mobile << "\n" << b.s.Dump();
@@ -32,9 +32,9 @@ TEST(SampleFiles, ProgramTheRadioAtOnce) {
 
 TEST(SampleFiles, ReadBackAndAreNotWrittenOverAgain) {
     FleetFixture b(false);
-    std::vector<std::string> told = apps::WriteSampleFiles(b.s.files);
+    std::vector<std::string> told = samples::WriteSampleFiles(b.s.files);
     EXPECT_EQ(told, (std::vector<std::string>{"DEMO.NET written", "DEMO.FLE written"}));
-    for (const apps::SampleFile& f : apps::SampleFiles())
+    for (const samples::SampleFile& f : samples::SampleFiles())
         EXPECT_EQ(b.s.ReadFile(f.name), f.contents);
     // Each reads back through the readers of the options and is written again the same.
     network::NetworkRecord net = network::ParseNetworkFile(b.s.ReadFile("DEMO.NET"));
@@ -43,7 +43,7 @@ TEST(SampleFiles, ReadBackAndAreNotWrittenOverAgain) {
     EXPECT_EQ(fleet::FormatFleetFile(fleet), b.s.ReadFile("DEMO.FLE"));
 
     b.s.WriteFile("DEMO.FLE", "an edited fleet");
-    told = apps::WriteSampleFiles(b.s.files);
+    told = samples::WriteSampleFiles(b.s.files);
     EXPECT_EQ(told, (std::vector<std::string>{"DEMO.NET kept (already there)",
                                               "DEMO.FLE kept (already there)"}));
     EXPECT_EQ(b.s.ReadFile("DEMO.FLE"), "an edited fleet");

@@ -4,7 +4,7 @@
 programs=(engterm mobprog portprog radiosim vtrconfig)
 # The manual pages the source tree holds, beside the code they document.
 pages=(apps/main/portprog.1 apps/main/mobprog.1 apps/main/engterm.1 tools/radiosim.1
-       tools/vtrconfig.1 frame/site.cfg.5)
+       tools/vtrconfig.1 program/site.cfg.5)
 completion=apps/completion/vantora.bash
 
 # expected_files PREFIX: every file an install puts under PREFIX (e.g. usr/local), one a line,

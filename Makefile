@@ -8,6 +8,7 @@
 #   make windows       the Windows programs, cross-built with mingw-w64, in build-win/bin/
 #   make windows-zip   build-win/vantora-suite-windows-x64.zip: the programs, README.txt, the samples
 #   make windows-test  the unit and scenario tests and a terminal test, cross-built, under wine
+#   make completion    apps/completion/vantora.bash written anew from the programs' option tables
 #   make install       a Release build in build/, installed under PREFIX (/usr/local), DESTDIR
 #   make uninstall     removes what the last make install put in place
 #   make package       build-pkg/vantora-suite_<version>_<arch>.deb (CPack), its path printed
@@ -26,7 +27,7 @@ FUZZ_JOBS ?= $(shell n=$$(( $$(nproc 2>/dev/null || echo 2) / 2 )); [ $$n -ge 1 
 GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: deps build test fuzz demo bench soak clean windows windows-zip windows-test install uninstall \
-	package package-test
+	package package-test completion
 
 # Installs the Debian packages that are missing (through sudo when not root).
 deps:
@@ -87,6 +88,14 @@ windows-test: deps
 	cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTR_TESTS=OFF
 	cmake --build build -j $(JOBS) --target radiosim
 	bash scripts/windows-test.sh build-win $(JOBS)
+
+# The bash completion from the option tables (the modes of cli/, tools/*-options.h); the file
+# is replaced only once it is written whole.
+completion: deps
+	cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTR_TESTS=OFF
+	cmake --build build -j $(JOBS) --target vtrcompletion
+	build/bin/vtrcompletion > apps/completion/vantora.bash.new || { rm -f apps/completion/vantora.bash.new; exit 1; }
+	mv apps/completion/vantora.bash.new apps/completion/vantora.bash
 
 PREFIX ?= /usr/local
 # The programs, manual pages, completion and documentation: nothing else is built.

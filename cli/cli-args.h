@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/arg-kind.h"
+
 namespace vtr::cli {
 
 struct OptionRule {
-    std::string name;         // "--port"
-    bool takesValue = false;  // "--port COM2"
+    std::string name;               // "--port"
+    bool takesValue = false;        // "--port COM2"
+    ArgKind kind = ArgKind::kNone;  // what the value is, for the shell completion
 };
 
 struct CliArgs {

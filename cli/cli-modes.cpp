@@ -24,7 +24,8 @@ const std::vector<ModeEntry>& ProgrammerModes() {
          "             sends the B and D payloads of register record ID (its UUID, or its\n"
          "             first 8 or more hex digits) again, to the radio of that record only\n",
          RunReprogram,
-         nullptr},
+         nullptr,
+         {ArgKind::kText}},
         {"--restore",
          1,
          {{"--force", false}},
@@ -34,7 +35,8 @@ const std::vector<ModeEntry>& ProgrammerModes() {
          "             (both with --force: to a radio of another serial, and over another\n"
          "             radio's hold on the ident)\n",
          RunRestore,
-         nullptr},
+         nullptr,
+         {ArgKind::kText}},
     };
     return modes;
 }
@@ -48,7 +50,8 @@ const std::vector<ModeEntry>& EngtermModes() {
          "             download NAME.SRF into the unit as the menu's option C, T, N or H does;\n"
          "             progress on standard error (--zeta: each block's hex line instead)\n",
          nullptr,
-         RunEngtermDownload},
+         RunEngtermDownload,
+         {ArgKind::kImageLetter, ArgKind::kImageName}},
     };
     return modes;
 }

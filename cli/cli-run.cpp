@@ -16,6 +16,8 @@
 
 namespace vtr::cli {
 
+const OptionRule kPortOption{"--port", true, ArgKind::kComPort};
+
 const ModeEntry* FindMode(const std::vector<ModeEntry>& modes, const std::string& option) {
     for (const ModeEntry& m : modes)
         if (m.name == option) return &m;
@@ -88,7 +90,7 @@ int CloseRegister(reg::SiteRegister* registry, int status, std::ostream& err) {
 std::optional<CliArgs> ParseModeArgs(const ModeEntry& mode, const std::vector<std::string>& args,
                                      std::optional<int>& port, std::string& why) {
     std::vector<OptionRule> options = mode.options;
-    options.push_back({"--port", true});
+    options.push_back(kPortOption);
     std::optional<CliArgs> parsed = ParseCliArgs(args, mode.values, options, why);
     if (!parsed) return std::nullopt;
     if (auto text = parsed->Value("--port"); text && !(port = ParseComPort(*text))) {

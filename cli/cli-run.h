@@ -44,8 +44,9 @@ struct CliContext {
 };
 
 // One mode: its option, the values it takes, the options it allows (--port is always
-// allowed), its lines of the usage text, and what runs it: a programmer's mode gets the
-// program started quietly (messages, config.vtr, the port), engterm's the context alone.
+// allowed), its lines of the usage text, what runs it (a programmer's mode gets the program
+// started quietly: messages, config.vtr, the port; engterm's the context alone), and what
+// each of its values is, for the shell completion.
 struct ModeEntry {
     std::string name;  // "--read"
     int values = 0;
@@ -53,7 +54,11 @@ struct ModeEntry {
     std::string usage;  // "  --read [--json]   ...\n"
     int (*programmer)(CliContext&, frame::Program&) = nullptr;
     int (*engterm)(CliContext&) = nullptr;
+    std::vector<ArgKind> valueKinds = {};  // one a value
 };
+
+// The option every mode allows besides its own.
+extern const OptionRule kPortOption;
 
 // The modes of portprog and mobprog, and of engterm (cli-modes.cpp).
 const std::vector<ModeEntry>& ProgrammerModes();

@@ -31,8 +31,14 @@ const char* const kProgramModeUsage =
     "                     program radios with a fleet and its network, one after another\n";
 
 std::vector<OptionRule> ProgramModeOptions() {
-    return {{"--network", true}, {"--fleet", true},       {"--ident", true}, {"--count", true},
-            {"--idents", true},  {"--dispatcher", false}, {"--yes", false},  {"--force", false}};
+    return {{"--network", true, ArgKind::kNetworkName},
+            {"--fleet", true, ArgKind::kFleetName},
+            {"--ident", true, ArgKind::kNumber},
+            {"--count", true, ArgKind::kNumber},
+            {"--idents", true, ArgKind::kCsvFile},
+            {"--dispatcher", false},
+            {"--yes", false},
+            {"--force", false}};
 }
 
 namespace {

@@ -1,5 +1,9 @@
 # Bash completion for portprog, mobprog, engterm, vtrconfig and radiosim.
 #
+# Written by vtrcompletion from the programs' option tables (the modes of
+# cli/cli-modes.cpp, tools/*-options.h): do not edit it, change the tables
+# and run `make completion`.
+#
 # Loaded by bash-completion under each program's name, or sourced as it is: it uses bash
 # builtins and compgen only. It completes the options of each program (a mode's own options
 # after that mode), COM ports, radiosim's serial devices, and the data files of the working
@@ -181,144 +185,209 @@ _vantora_serial_devices() {
     _vantora_reply "${devices[@]}"
 }
 
-# Words as options: only those not given yet (in `given`).
-_vantora_options() {
-    local option offered=()
-    for option in "$@"; do
-        [[ " ${given[*]} " == *" $option "* ]] || offered+=("$option")
+# Offers the values of a kind of argument ($1) that start with the word at the cursor.
+_vantora_value() {
+    case $1 in
+        text) ;; # nothing to offer
+        number) ;; # nothing to offer
+        network) _vantora_data_names NET ;;
+        fleet) _vantora_data_names FLE ;;
+        image) _vantora_data_names SRF ;;
+        image-letter)
+            _vantora_cur=${_vantora_cur^^}
+            _vantora_reply C T N H
+            ;;
+        file) _vantora_paths ;;
+        csv-file) _vantora_paths csv ;;
+        com-port)
+            _vantora_cur=${_vantora_cur^^}
+            _vantora_reply COM1 COM2 COM3 COM4
+            ;;
+        serial-device) _vantora_serial_devices ;;
+        radio-kind) _vantora_reply portable mobile unit ;;
+        config-port) _vantora_reply 0 1 2 3 4 ;;
+        config-value)
+            _vantora_reply {1..14}=
+            compopt -o nospace 2>/dev/null || true
+            ;;
+    esac
+    return 0
+}
+
+# Whether $1 is one of the words that follow it.
+_vantora_listed() {
+    local word=$1 listed
+    shift
+    for listed in "$@"; do
+        [[ $listed == "$word" ]] && return 0
+    done
+    return 1
+}
+
+# Completes the word at the cursor from a program's table function ($1, below). It sets, for
+# '': `first`, the words a command line may start with, and the program's own options; for
+# one of its modes, what that mode takes; it returns 1 for any other word.
+#   values   the kinds of the values that come first, one a value
+#   anywhere options may come before a value as well
+#   options  the options that follow, and in `kinds` the kind of each one's argument
+#   again    those offered again once given
+#   apart    "A B": once A is given (an option, or an option and its value as A=V), B is not
+#            offered, nor A once B is given
+_vantora_complete() {
+    local table=$1 cword=$((${#_vantora_words[@]} - 1))
+    local first=() values=() anywhere='' options=() kinds=() again=() apart=() start=2
+    if ((cword == 1)); then
+        "$table" ''
+        _vantora_reply "${first[@]}"
+        return 0
+    fi
+    if ! "$table" "${_vantora_words[1]}"; then
+        "$table" ''
+        start=1
+    fi
+    # The values and the options given before the word at the cursor, and the kind of the
+    # option whose value that word is, if any.
+    local given=() i j word value_of='' n=0
+    for ((i = start; i < cword; i++)); do
+        word=${_vantora_words[i]}
+        if ((n < ${#values[@]})) && [[ -z $anywhere || $word != -* ]]; then
+            n=$((n + 1))
+            continue
+        fi
+        given+=("$word")
+        for ((j = 0; j < ${#options[@]}; j++)); do
+            [[ ${options[j]} == "$word" && ${kinds[j]} != none ]] || continue
+            if ((i + 1 == cword)); then
+                value_of=${kinds[j]}
+            else
+                i=$((i + 1))
+                given+=("$word=${_vantora_words[i]}")
+            fi
+            break
+        done
+    done
+    if [[ -n $value_of ]]; then
+        _vantora_value "$value_of"
+        return 0
+    fi
+    if ((n < ${#values[@]})) && [[ -z $anywhere || $_vantora_cur != -* ]]; then
+        _vantora_value "${values[n]}"
+        return 0
+    fi
+    local pair off=() offered=() option
+    for pair in "${apart[@]}"; do
+        _vantora_listed "${pair% *}" "${given[@]}" && off+=("${pair#* }")
+        _vantora_listed "${pair#* }" "${given[@]}" && off+=("${pair% *}")
+    done
+    for option in "${options[@]}"; do
+        _vantora_listed "$option" "${off[@]}" && continue
+        if _vantora_listed "$option" "${again[@]}" || ! _vantora_listed "$option" "${given[@]}"; then
+            offered+=("$option")
+        fi
     done
     _vantora_reply "${offered[@]}"
 }
 
-# portprog, mobprog and engterm: one mode first, with its values, then its options.
-_vantora_programmer() {
-    local program=$1 values=0 options=() first=${_vantora_words[1]}
-    local cword=$((${#_vantora_words[@]} - 1))
-    local modes=(--read --program --reprogram --restore)
-    [[ $program == engterm ]] && modes=(--download /zeta)
-    if ((cword == 1)); then
-        _vantora_reply --help --version --ports --register --register-find --register-csv \
-            "${modes[@]}"
-        return 0
-    fi
-    case $program:$first in
-        *:--register-csv)
-            # The file, and --force (which replaces an existing one) before or after it.
-            if ((cword == 2)) && [[ $_vantora_cur == -* ]]; then
-                _vantora_reply --force
-            elif ((cword == 2)); then
-                _vantora_paths
-            elif ((cword == 3)) && [[ ${_vantora_words[2]} == --force ]]; then
-                _vantora_paths
-            elif ((cword == 3)); then
-                _vantora_reply --force
-            fi
-            return 0
+# portprog and mobprog.
+_vantora_table_portprog() {
+    case $1 in
+        '')
+            first=(--help --version --ports --register --register-find --register-csv --read --program --reprogram --restore)
             ;;
-        portprog:--read | mobprog:--read) options=(--json) ;;
-        portprog:--program | mobprog:--program)
-            options=(--network --fleet --ident --count --idents --dispatcher --yes --force)
+        --help) ;;
+        --version) ;;
+        --ports) ;;
+        --register) ;;
+        --register-find)
+            values=(text)
             ;;
-        portprog:--reprogram | mobprog:--reprogram | portprog:--restore | mobprog:--restore)
-            values=1 options=(--force)
+        --register-csv)
+            values=(file)
+            anywhere=yes
+            options=(--force)
+            kinds=(none)
             ;;
-        engterm:--download) values=2 options=(--zeta) ;;
-        *) return 0 ;; # one option alone, or a register query (a serial: nothing to offer)
-    esac
-    if ((cword <= values + 1)); then
-        if [[ $first == --download && $cword == 2 ]]; then
-            _vantora_cur=${_vantora_cur^^}
-            _vantora_reply C T N H
-        elif [[ $first == --download ]]; then
-            _vantora_data_names SRF
-        fi
-        return 0
-    fi
-    # The options given so far, and whether the word at the cursor is the value of one.
-    local given=() i word value_of=''
-    for ((i = values + 2; i < cword; i++)); do
-        word=${_vantora_words[i]}
-        given+=("$word")
-        case $word in
-            --port | --network | --fleet | --ident | --count | --idents)
-                if ((i + 1 == cword)); then value_of=$word; else ((++i)); fi
-                ;;
-        esac
-    done
-    case $value_of in
-        --port)
-            _vantora_cur=${_vantora_cur^^}
-            _vantora_reply COM1 COM2 COM3 COM4
+        --read)
+            options=(--json --port)
+            kinds=(none com-port)
             ;;
-        --network) _vantora_data_names NET ;;
-        --fleet) _vantora_data_names FLE ;;
-        --idents) _vantora_paths csv ;;
-        --ident | --count) ;;
-        *)
-            # A batch is either a count from the ident or a list of idents.
-            [[ " ${given[*]} " == *" --count "* || " ${given[*]} " == *" --ident "* ]] &&
-                given+=(--idents)
-            [[ " ${given[*]} " == *" --idents "* ]] && given+=(--count --ident)
-            _vantora_options "${options[@]}" --port
+        --program)
+            options=(--network --fleet --ident --count --idents --dispatcher --yes --force --port)
+            kinds=(network fleet number number csv-file none none none com-port)
+            apart=('--ident --idents' '--count --idents' '--ident --count')
             ;;
+        --reprogram)
+            values=(text)
+            options=(--force --port)
+            kinds=(none com-port)
+            ;;
+        --restore)
+            values=(text)
+            options=(--force --port)
+            kinds=(none com-port)
+            ;;
+        *) return 1 ;;
     esac
 }
 
-_vantora_vtrconfig() {
-    local cword=$((${#_vantora_words[@]} - 1))
-    local prev=${_vantora_words[cword - 1]} given=("${_vantora_words[@]:1:cword-1}")
-    if ((cword == 1)); then
-        _vantora_reply --password --port --value --help --version
-        return 0
-    fi
-    [[ ${_vantora_words[1]} == --help || ${_vantora_words[1]} == --version ]] && return 0
-    case $prev in
-        --password) return 0 ;;
-        --port)
-            _vantora_reply 0 1 2 3 4
-            return 0
+# engterm.
+_vantora_table_engterm() {
+    case $1 in
+        '')
+            first=(--help --version --ports --register --register-find --register-csv /zeta --download)
             ;;
-        --value)
-            _vantora_reply {1..14}=
-            compopt -o nospace 2>/dev/null || true
-            return 0
+        --help) ;;
+        --version) ;;
+        --ports) ;;
+        --register) ;;
+        --register-find)
+            values=(text)
             ;;
+        --register-csv)
+            values=(file)
+            anywhere=yes
+            options=(--force)
+            kinds=(none)
+            ;;
+        /zeta) ;;
+        --download)
+            values=(image-letter image)
+            options=(--zeta --port)
+            kinds=(none com-port)
+            ;;
+        *) return 1 ;;
     esac
-    # Values are given again and again; the password and the port once.
-    _vantora_options --password --port
-    _vantora_reply --value
 }
 
-_vantora_radiosim() {
-    local cword=$((${#_vantora_words[@]} - 1))
-    local prev=${_vantora_words[cword - 1]} given=() i unit=''
-    if ((cword == 1)); then
-        _vantora_reply --help --version --kind --link --state --device --speed --pace \
-            --silent --status --split --garbage --cut --alternate --hangup --delay --change-digit \
-            --delay-for --noise-before --long
-        return 0
-    fi
-    [[ ${_vantora_words[1]} == --help || ${_vantora_words[1]} == --version ]] && return 0
-    # Every option takes a value: options and values alternate.
-    if ((cword % 2 == 0)); then
-        case $prev in
-            --kind) _vantora_reply portable mobile unit ;;
-            --link | --state) _vantora_paths ;;
-            --device) _vantora_serial_devices ;;
-        esac
-        return 0
-    fi
-    for ((i = 1; i < cword; i += 2)); do
-        given+=("${_vantora_words[i]}")
-        [[ ${_vantora_words[i]} == --kind && ${_vantora_words[i + 1]} == unit ]] &&
-            given+=(--state) && unit=yes
-    done
-    # The faults add up when given again; the rest are set once. The unit takes no state and
-    # not the faults that dress up a radio's reply.
-    _vantora_options --kind --link --state --device --speed --pace --delay --change-digit
-    local faults=(--silent --status --split --garbage --cut --alternate --hangup)
-    [[ -n $unit ]] || faults+=(--delay-for --noise-before --long)
-    _vantora_reply "${faults[@]}"
+# vtrconfig.
+_vantora_table_vtrconfig() {
+    case $1 in
+        '')
+            first=(--help --version --password --port --value)
+            options=(--password --port --value)
+            kinds=(text config-port config-value)
+            again=(--value)
+            ;;
+        --help) ;;
+        --version) ;;
+        *) return 1 ;;
+    esac
+}
+
+# radiosim.
+_vantora_table_radiosim() {
+    case $1 in
+        '')
+            first=(--help --version --kind --link --state --device --speed --pace --silent --status --split --garbage --cut --alternate --hangup --delay --delay-for --noise-before --long --change-digit)
+            options=(--kind --link --state --device --speed --pace --silent --status --split --garbage --cut --alternate --hangup --delay --delay-for --noise-before --long --change-digit)
+            kinds=(radio-kind file file serial-device number number text text text text text text text number text text text number)
+            again=(--silent --status --split --garbage --cut --alternate --hangup --delay-for --noise-before --long)
+            apart=('--kind=unit --state' '--kind=unit --delay-for' '--kind=unit --noise-before' '--kind=unit --long')
+            ;;
+        --help) ;;
+        --version) ;;
+        *) return 1 ;;
+    esac
 }
 
 _vantora() {
@@ -328,9 +397,10 @@ _vantora() {
     _vantora_raw=${_vantora_words[${#_vantora_words[@]} - 1]}
     _vantora_dequote "$_vantora_raw"
     case ${1##*/} in
-        portprog | mobprog | engterm) _vantora_programmer "${1##*/}" ;;
-        vtrconfig) _vantora_vtrconfig ;;
-        radiosim) _vantora_radiosim ;;
+        portprog | mobprog) _vantora_complete _vantora_table_portprog ;;
+        engterm) _vantora_complete _vantora_table_engterm ;;
+        vtrconfig) _vantora_complete _vantora_table_vtrconfig ;;
+        radiosim) _vantora_complete _vantora_table_radiosim ;;
     esac
     return 0
 }

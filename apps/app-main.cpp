@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "apps/internal-faults.h"
-#include "apps/register-query.h"
 #include "cli/cli-run.h"
+#include "cli/register-query.h"
 #include "engterm/eng-run.h"
 #include "engterm/eng-session.h"
 #include "frame/command-line.h"
@@ -61,14 +61,14 @@ frame::CommandInfo Info(const Entry& e) {
     return {
         e.name, e.version,
         "Usage: " + e.name + " [" + e.switches + "--help | --version | --ports]\n" + "       " +
-            e.name + " " + kRegisterSwitches + "\n" + "Runs in the current directory: " + e.files +
-            "\n" + e.notes +
+            e.name + " " + cli::kRegisterSwitches + "\n" +
+            "Runs in the current directory: " + e.files + "\n" + e.notes +
             "  --help     this text\n"
             "  --version  the version\n"
             "  --ports    the devices behind COM1-COM4 (site.cfg com1..com4, "
             "VTR_COM1..VTR_COM4),\n"
             "             the one config.vtr selects, and the serial devices of this machine\n" +
-            kRegisterUsage + ModesUsage(e)};
+            cli::kRegisterUsage + ModesUsage(e)};
 }
 
 int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std::string& tail) {
@@ -183,8 +183,9 @@ int Main(const Entry& entry, int argc, char** argv) {
                             std::vector<std::string>(argv + 1, argv + argc), *site, std::cout,
                             std::cerr, std::cin);
     }
-    std::optional<RegisterQuery> query;
-    if (std::string why; IsRegisterOption(option) && !(query = ParseRegisterQuery(argc, argv, why)))
+    std::optional<cli::RegisterQuery> query;
+    if (std::string why;
+        cli::IsRegisterOption(option) && !(query = cli::ParseRegisterQuery(argc, argv, why)))
         return frame::RefuseCommandLine(info, why, std::cerr);
     bool known = option == "--ports" || query;
     std::string tail;
@@ -198,7 +199,8 @@ int Main(const Entry& entry, int argc, char** argv) {
         return frame::RefuseCommandLine(info, "unknown argument '" + option + "'", std::cerr);
     std::optional<frame::SiteSettings> site = ReadSiteOrSay();
     if (!site) return 2;
-    if (query) return RunRegisterQuery(entry.name, *query, site->registerAt, std::cout, std::cerr);
+    if (query)
+        return cli::RunRegisterQuery(entry.name, *query, site->registerAt, std::cout, std::cerr);
     if (option == "--ports") {
         auto [port, selection] = SelectedPort(entry);
         std::cout << platform::SerialPortsReport(site->com, port, selection);

@@ -1,4 +1,4 @@
-#include "apps/register-query.h"
+#include "cli/register-query.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +14,7 @@
 #include "register/spool.h"
 #include "register/store.h"
 
-namespace vtr::apps {
+namespace vtr::cli {
 
 const char* const kRegisterSwitches =
     "--register | --register-find SERIAL|PPP/IIII | --register-csv FILE [--force]";
@@ -313,4 +313,4 @@ int RunRegisterQuery(const std::string& program, const RegisterQuery& query,
     }
 }
 
-}  // namespace vtr::apps
+}  // namespace vtr::cli

@@ -14,7 +14,7 @@
 #include "frame/site-settings.h"
 #include "register/report.h"
 
-namespace vtr::apps {
+namespace vtr::cli {
 
 constexpr int kNewestShown = 50;
 
@@ -43,4 +43,4 @@ std::optional<RegisterQuery> ParseRegisterQuery(int argc, char** argv, std::stri
 int RunRegisterQuery(const std::string& program, const RegisterQuery& query,
                      const frame::RegisterSetting& where, std::ostream& out, std::ostream& err);
 
-}  // namespace vtr::apps
+}  // namespace vtr::cli

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/mode-error.h"
 #include "cli/run-error-line.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -101,6 +102,9 @@ std::optional<CliArgs> ParseModeArgs(const ModeEntry& mode, const std::vector<st
 int RunModeOn(CliContext& c, const frame::Profile* profile, const ModeEntry& mode) {
     try {
         return profile ? RunProgrammer(c, *profile, mode) : mode.engterm(c);
+    } catch (const ModeError& e) {
+        c.err << c.program << ": " << e.text << "\n";
+        return kExitUsage;
     } catch (const Terminated& t) {
         return 128 + t.signal();
     } catch (const RunError& e) {

@@ -46,6 +46,7 @@ struct CliContext {
 // One mode: its option, the values it takes, the options it allows (--port is always
 // allowed), its lines of the usage text, and what runs it: a programmer's mode gets the
 // program started quietly (messages, config.vtr, the port), engterm's the context alone.
+// A mode tells a usage error by throwing ModeError (cli/mode-error.h).
 struct ModeEntry {
     std::string name;  // "--read"
     int values = 0;

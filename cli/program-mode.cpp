@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "cli/mode-error.h"
 #include "cli/run-error-line.h"
 #include "fleet/box-layout.h"
 #include "fleet/box-values.h"
@@ -36,11 +37,6 @@ std::vector<OptionRule> ProgramModeOptions() {
 }
 
 namespace {
-
-// A usage, configuration or file error: told, nothing touched.
-struct ModeError {
-    std::string text;
-};
 
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
@@ -444,17 +440,11 @@ void ProgramMode::Put(const std::string& line) {
 }
 
 int ProgramMode::Run() {
-    std::vector<Target> targets;
-    try {
-        Load();
-        targets = Plan();
-        Check(targets);
-        if (!yes_ && &c_.in == &std::cin && !platform::StandardInputIsTerminal())
-            throw ModeError{"standard input is not a terminal: --yes answers the questions"};
-    } catch (const ModeError& e) {
-        c_.err << c_.program << ": " << e.text << "\n";
-        return kExitUsage;
-    }
+    Load();
+    std::vector<Target> targets = Plan();
+    Check(targets);
+    if (!yes_ && &c_.in == &std::cin && !platform::StandardInputIsTerminal())
+        throw ModeError{"standard input is not a terminal: --yes answers the questions"};
     if (s_.dispatcher) {
         const int data = s_.fleet.Value(fleet::fv::kData);
         const std::string question =

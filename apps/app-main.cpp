@@ -9,6 +9,7 @@
 
 #include "apps/internal-faults.h"
 #include "cli/cli-run.h"
+#include "cli/machine-serial.h"
 #include "cli/register-query.h"
 #include "engterm/eng-run.h"
 #include "engterm/eng-session.h"
@@ -75,18 +76,12 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     platform::TextScreen screen;
     platform::SystemClock clock;
     platform::Files files(".");
-    std::unique_ptr<platform::SerialOpener> ports = platform::SystemSerial(site.com);
-    // With a trace file named, every byte to and from the radio is written there as well.
-    std::unique_ptr<platform::TracingSerial> trace;
-    platform::SerialOpener* serial = ports.get();
-    try {
-        serial = &platform::WithTrace(*ports, clock, site.trace, trace);
-    } catch (const RunError& e) {
-        std::cerr << entry.name << ": " << e.what() << "\n";
-        return 2;
-    }
+    std::optional<cli::MachineSerial> serial =
+        cli::OpenMachineSerial(entry.name, site, clock, std::cerr);
+    if (!serial) return cli::kExitUsage;
+    platform::TracingSerial* trace = serial->trace.get();
     // The faults of the program itself: to the trace at once, on standard error at the end.
-    InternalFaults faults(trace.get());
+    InternalFaults faults(trace);
     // The register (none when site.cfg says off). A register that cannot be opened is told on
     // the screen; records the register and its spool could not take are written on standard
     // error once the terminal is given back, so that none is lost without a word, and the
@@ -96,7 +91,7 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     // once and to standard error at the end.
     std::vector<std::string> registerProblems;
     if (registry)
-        registry->TellProblemsTo([&registerProblems, &trace](const std::string& text) {
+        registry->TellProblemsTo([&registerProblems, trace](const std::string& text) {
             if (trace) trace->Note("register: " + text);
             registerProblems.push_back(text);
         });
@@ -111,7 +106,7 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     try {
         platform::Terminal terminal;
         screen.SetDisplay(&terminal);
-        platform::Platform machine{screen, terminal, clock, files, *serial, &faults};
+        platform::Platform machine{screen, terminal, clock, files, *serial->opener, &faults};
         try {
             exited = entry.run(machine, site, registry.get(), tail, farewell);
         } catch (const Terminated& t) {

@@ -3,12 +3,12 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/machine-serial.h"
 #include "cli/mode-error.h"
 #include "cli/run-error-line.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/plain-console.h"
-#include "platform/serial-trace.h"
 #include "platform/system-clock.h"
 #include "platform/system.h"
 #include "platform/text-screen.h"
@@ -129,16 +129,9 @@ int RunMode(const std::string& program, const frame::Profile* profile, const Mod
     platform::StoppableClock clock(system);
     platform::NoKeys keys(clock);
     platform::Files files(".");
-    std::unique_ptr<platform::SerialOpener> ports = platform::SystemSerial(site.com);
-    std::unique_ptr<platform::TracingSerial> trace;
-    platform::SerialOpener* serial = ports.get();
-    try {
-        serial = &platform::WithTrace(*ports, clock, site.trace, trace);
-    } catch (const RunError& e) {
-        err << program << ": " << e.what() << "\n";
-        return kExitUsage;
-    }
-    platform::Platform machine{screen, keys, clock, files, *serial, nullptr};
+    std::optional<MachineSerial> serial = OpenMachineSerial(program, site, clock, err);
+    if (!serial) return kExitUsage;
+    platform::Platform machine{screen, keys, clock, files, *serial->opener, nullptr};
     frame::Kit kit(machine);
     std::unique_ptr<reg::SiteRegister> registry = reg::OpenSiteRegister(site.registerAt, files);
     if (registry && !registry->ProblemInFull().empty())

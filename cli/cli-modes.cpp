@@ -1,55 +1,106 @@
-// The table of the command-line modes: what each takes and which function runs it.
+// The table of the command-line modes: what each takes and which function runs it. The modes
+// that answer without the machine come first, as the usage text lists them.
 #include "cli/cli-run.h"
 #include "cli/engterm-download-mode.h"
+#include "cli/ports-mode.h"
 #include "cli/program-mode.h"
 #include "cli/read-mode.h"
+#include "cli/register-query.h"
 #include "cli/reprogram-mode.h"
 
 namespace vtr::cli {
 
-const std::vector<ModeEntry>& ProgrammerModes() {
-    static const std::vector<ModeEntry> modes = {
-        {"--read",
+namespace {
+
+// The rows of the modes that answer without the machine: --ports as `ports` answers it, and
+// the register's look-ups.
+std::vector<ModeEntry> Answers(int (*ports)(const AnswerContext&)) {
+    return {
+        {"--ports", 0, {}, kPortsUsage, nullptr, nullptr, CheckPortsArgs, ports},
+        {"--register",
          0,
-         {{"--json", false}},
-         "  --read [--json]    read the connected radio as the R option does: its details one a\n"
-         "                     line (\"Serial Number: 123456\"), or one JSON object\n",
-         RunRead,
-         nullptr},
-        {"--program", 0, ProgramModeOptions(), kProgramModeUsage, RunProgramMode, nullptr},
-        {"--reprogram",
+         {},
+         kRegisterNewestUsage,
+         nullptr,
+         nullptr,
+         CheckRegisterArgs,
+         RunRegisterMode},
+        {"--register-find",
+         1,
+         {},
+         kRegisterFindUsage,
+         nullptr,
+         nullptr,
+         CheckRegisterArgs,
+         RunRegisterMode},
+        {"--register-csv",
          1,
          {{"--force", false}},
-         "  --reprogram ID [--force]\n"
-         "             sends the B and D payloads of register record ID (its UUID, or its\n"
-         "             first 8 or more hex digits) again, to the radio of that record only\n",
-         RunReprogram,
-         nullptr},
-        {"--restore",
-         1,
-         {{"--force", false}},
-         "  --restore ID [--force]\n"
-         "             puts back the block the radio had before the run of record ID (its\n"
-         "             backup) as B alone; the network part (D) is not restored\n"
-         "             (both with --force: to a radio of another serial, and over another\n"
-         "             radio's hold on the ident)\n",
-         RunRestore,
-         nullptr},
+         kRegisterCsvUsage,
+         nullptr,
+         nullptr,
+         CheckRegisterArgs,
+         RunRegisterMode},
     };
+}
+
+// `first` followed by `then`.
+std::vector<ModeEntry> Joined(std::vector<ModeEntry> first, const std::vector<ModeEntry>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+}  // namespace
+
+const std::vector<ModeEntry>& ProgrammerModes() {
+    static const std::vector<ModeEntry> modes = Joined(
+        Answers(RunProgrammerPorts),
+        {
+            {"--read",
+             0,
+             {{"--json", false}},
+             "  --read [--json]    read the connected radio as the R option does: its details one "
+             "a\n"
+             "                     line (\"Serial Number: 123456\"), or one JSON object\n",
+             RunRead,
+             nullptr},
+            {"--program", 0, ProgramModeOptions(), kProgramModeUsage, RunProgramMode, nullptr},
+            {"--reprogram",
+             1,
+             {{"--force", false}},
+             "  --reprogram ID [--force]\n"
+             "             sends the B and D payloads of register record ID (its UUID, or its\n"
+             "             first 8 or more hex digits) again, to the radio of that record only\n",
+             RunReprogram,
+             nullptr},
+            {"--restore",
+             1,
+             {{"--force", false}},
+             "  --restore ID [--force]\n"
+             "             puts back the block the radio had before the run of record ID (its\n"
+             "             backup) as B alone; the network part (D) is not restored\n"
+             "             (both with --force: to a radio of another serial, and over another\n"
+             "             radio's hold on the ident)\n",
+             RunRestore,
+             nullptr},
+        });
     return modes;
 }
 
 const std::vector<ModeEntry>& EngtermModes() {
-    static const std::vector<ModeEntry> modes = {
-        {"--download",
-         2,
-         {{"--zeta", false}},
-         "  --download C|T|N|H NAME [--zeta]\n"
-         "             download NAME.SRF into the unit as the menu's option C, T, N or H does;\n"
-         "             progress on standard error (--zeta: each block's hex line instead)\n",
-         nullptr,
-         RunEngtermDownload},
-    };
+    static const std::vector<ModeEntry> modes = Joined(
+        Answers(RunEngtermPorts),
+        {
+            {"--download",
+             2,
+             {{"--zeta", false}},
+             "  --download C|T|N|H NAME [--zeta]\n"
+             "             download NAME.SRF into the unit as the menu's option C, T, N or H "
+             "does;\n"
+             "             progress on standard error (--zeta: each block's hex line instead)\n",
+             nullptr,
+             RunEngtermDownload},
+        });
     return modes;
 }
 

@@ -23,9 +23,17 @@ const ModeEntry* FindMode(const std::vector<ModeEntry>& modes, const std::string
     return nullptr;
 }
 
+std::string AnswerUsage(const std::vector<ModeEntry>& modes) {
+    std::string text;
+    for (const ModeEntry& m : modes)
+        if (m.answer) text += m.usage;
+    return text;
+}
+
 std::string ModesUsage(const std::vector<ModeEntry>& modes) {
     std::string text;
-    for (const ModeEntry& m : modes) text += m.usage;
+    for (const ModeEntry& m : modes)
+        if (!m.answer) text += m.usage;
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/mode-error.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/path-kind.h"
@@ -20,11 +21,13 @@ const char* const kRegisterSwitches =
     "--register | --register-find SERIAL|PPP/IIII | --register-csv FILE [--force]";
 
 static_assert(kNewestShown == 50, "the usage text names the number");
-const char* const kRegisterUsage =
-    "  --register the newest 50 records of the radio register (site.cfg register)\n"
+const char* const kRegisterNewestUsage =
+    "  --register the newest 50 records of the radio register (site.cfg register)\n";
+const char* const kRegisterFindUsage =
     "  --register-find SERIAL | PPP/IIII\n"
     "             the records of one radio by its serial number, or of one prefix/ident,\n"
-    "             newest first (both: records still waiting in the spool first, marked)\n"
+    "             newest first (both: records still waiting in the spool first, marked)\n";
+const char* const kRegisterCsvUsage =
     "  --register-csv FILE [--force]\n"
     "             every record with all its fields written to FILE as CSV; --force\n"
     "             replaces an existing FILE (never the register or the spool)\n"
@@ -220,45 +223,31 @@ std::vector<reg::Waiting> WaitingFor(const std::string& program, const RegisterQ
 
 }  // namespace
 
-bool IsRegisterOption(const std::string& arg) {
-    return arg == kNewest || arg == kFind || arg == kCsv;
-}
-
-std::optional<RegisterQuery> ParseRegisterQuery(int argc, char** argv, std::string& why) {
-    const std::string option = argc > 1 ? argv[1] : "";
+RegisterQuery ParseRegisterQuery(const std::vector<std::string>& args) {
+    const std::string option = args.empty() ? "" : args[0];
     RegisterQuery query;
     if (option == kNewest) {
-        if (argc == 2) return query;
-        why = option + " takes no argument";
-        return std::nullopt;
+        if (args.size() == 1) return query;
+        throw ModeError{option + " takes no argument"};
     }
-    if (option != kFind && option != kCsv) {
-        why = "unknown argument '" + option + "'";
-        return std::nullopt;
-    }
-    const std::string what = option == kFind ? "a serial number or PPP/IIII" : "a file name";
+    const bool find = option == kFind;
+    const std::string what = find ? "a serial number or PPP/IIII" : "a file name";
     // --register-csv FILE --force, or --force FILE.
-    std::vector<std::string> args(argv + 2, argv + argc);
-    const bool force = option == kCsv && std::erase(args, std::string(kForce)) > 0;
-    if (args.size() != 1 || argc - 2 > static_cast<int>(args.size()) + 1) {
-        why = option + " takes " + what + (args.empty() ? "" : ", one only");
-        return std::nullopt;
-    }
-    const std::string arg = args[0];
-    if (option == kFind) {
-        auto key = reg::ParseFindKey(arg, why);
-        if (!key) {
-            why = option + ": " + why;
-            return std::nullopt;
-        }
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    const bool force = !find && std::erase(rest, std::string(kForce)) > 0;
+    if (rest.size() != 1 || args.size() - 1 > rest.size() + 1)
+        throw ModeError{option + " takes " + what + (rest.empty() ? "" : ", one only")};
+    const std::string arg = rest[0];
+    if (find) {
+        std::string why;
+        const std::optional<reg::FindKey> key = reg::ParseFindKey(arg, why);
+        if (!key) throw ModeError{option + ": " + why};
         query.kind = RegisterQuery::Kind::kFind;
         query.key = *key;
         return query;
     }
-    if (arg.empty() || platform::SplitPath(arg).name.empty()) {
-        why = option + " takes " + what + (arg.empty() ? "" : ", not a directory");
-        return std::nullopt;
-    }
+    if (arg.empty() || platform::SplitPath(arg).name.empty())
+        throw ModeError{option + " takes " + what + (arg.empty() ? "" : ", not a directory")};
     query.kind = RegisterQuery::Kind::kCsv;
     query.file = arg;
     query.force = force;
@@ -311,6 +300,14 @@ int RunRegisterQuery(const std::string& program, const RegisterQuery& query,
         err << program << ": the register cannot be read: " << e.what() << "\n";
         return 2;
     }
+}
+
+void CheckRegisterArgs(const std::vector<std::string>& args) {
+    ParseRegisterQuery(args);
+}
+
+int RunRegisterMode(const AnswerContext& c) {
+    return RunRegisterQuery(c.program, ParseRegisterQuery(c.args), c.site.registerAt, c.out, c.err);
 }
 
 }  // namespace vtr::cli

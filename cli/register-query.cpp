@@ -40,43 +40,82 @@ constexpr const char* kFind = "--register-find";
 constexpr const char* kCsv = "--register-csv";
 constexpr const char* kForce = "--force";
 
-// The register to look into, or nothing with the exit status set and the reason told.
+// The register file `file`, when it is there to be opened: opening the store would create a
+// missing file, and looking never does. Else the reason told and the exit status set.
+bool RegisterFileThere(const std::string& program, const std::string& file, std::ostream& err,
+                       int& status) {
+    const platform::PathKind kind = platform::KindOfPath(file);
+    if (kind == platform::PathKind::kMissing) {
+        err << program << ": no register here (" << file << ")\n";
+        status = 1;
+        return false;
+    }
+    if (kind != platform::PathKind::kRegular) {
+        err << program << ": the register " << file << " is " << platform::PathKindName(kind)
+            << ", not a register file\n";
+        return false;
+    }
+    return true;
+}
+
+// The register to look into, or nothing with the exit status set and the reason told. The
+// switch names every kind of register (no default), so that a new kind cannot build without
+// saying how it is opened.
 std::unique_ptr<reg::Store> OpenRegister(const std::string& program,
                                          const frame::RegisterSetting& where, std::ostream& err,
                                          int& status) {
     using Kind = frame::RegisterSetting::Kind;
     status = 2;
-    if (where.kind == Kind::kOff) {
-        err << program << ": register = off in site.cfg: there is no register to look into\n";
-        return nullptr;
-    }
-    if (where.kind == Kind::kSqlite) {
-        // Opening the store would create a missing file: looking never does.
-        const platform::PathKind kind = platform::KindOfPath(where.target);
-        if (kind == platform::PathKind::kMissing) {
-            err << program << ": no register here (" << where.target << ")\n";
-            status = 1;
-            return nullptr;
-        }
-        if (kind != platform::PathKind::kRegular) {
-            err << program << ": the register " << where.target << " is "
-                << platform::PathKindName(kind) << ", not a register file\n";
-            return nullptr;
-        }
-    }
     try {
-        return where.kind == Kind::kSqlite ? reg::OpenSqlite(where.target)
-                                           : reg::OpenPostgres(where.target);
+        switch (where.kind) {
+            case Kind::kOff:
+                err << program
+                    << ": register = off in site.cfg: there is no register to look into\n";
+                return nullptr;
+            case Kind::kSqlite:
+                if (!RegisterFileThere(program, where.target, err, status)) return nullptr;
+                return reg::OpenSqlite(where.target);
+            case Kind::kPostgres:
+                return reg::OpenPostgres(where.target);
+        }
     } catch (const reg::StoreError& e) {
         err << program << ": the register cannot be opened: " << e.what() << "\n";
         return nullptr;
     }
+    return nullptr;  // a value outside the kinds
 }
 
 // What FindKey looks for, for messages: "serial 123456", "prefix/ident 012/0345".
 std::string Sought(const reg::FindKey& key) {
-    if (key.kind == reg::FindKey::Kind::kSerial) return "serial " + reg::Printable(key.serial);
-    return "prefix/ident " + reg::IdentText(key.prefix, key.ident);
+    switch (key.kind) {
+        case reg::FindKey::Kind::kSerial:
+            return "serial " + reg::Printable(key.serial);
+        case reg::FindKey::Kind::kIdent:
+            return "prefix/ident " + reg::IdentText(key.prefix, key.ident);
+    }
+    return "";
+}
+
+// Whether record `r` is one that `key` looks for.
+bool Matches(const reg::FindKey& key, const reg::Record& r) {
+    switch (key.kind) {
+        case reg::FindKey::Kind::kSerial:
+            return r.serial == key.serial;
+        case reg::FindKey::Kind::kIdent:
+            return r.prefix == key.prefix && r.ident == key.ident;
+    }
+    return false;
+}
+
+// The records of the register that `key` looks for, newest first.
+std::vector<reg::Record> Found(reg::Store& store, const reg::FindKey& key) {
+    switch (key.kind) {
+        case reg::FindKey::Kind::kSerial:
+            return store.BySerial(key.serial);
+        case reg::FindKey::Kind::kIdent:
+            return store.ByIdent(key.prefix, key.ident);
+    }
+    return {};
 }
 
 // The file the save would write: its directory, and its name there as Files::Save finds it
@@ -115,12 +154,18 @@ std::string Lower(std::string text) {
 // working directory: register.spool and the files a replay moved aside).
 std::vector<Kept> KeptFiles(const frame::RegisterSetting& where) {
     std::vector<Kept> kept;
-    if (where.kind == frame::RegisterSetting::Kind::kSqlite) {
-        const platform::PathParts reg = platform::SplitPath(where.target);
-        kept.push_back({reg.directory, reg.name, "", "", "the register itself"});
-        for (const char* tail : {"-wal", "-shm", "-journal"})
-            kept.push_back({reg.directory, reg.name + tail, "", "",
-                            std::string("the register's ") + tail + " file"});
+    switch (where.kind) {
+        case frame::RegisterSetting::Kind::kSqlite: {
+            const platform::PathParts reg = platform::SplitPath(where.target);
+            kept.push_back({reg.directory, reg.name, "", "", "the register itself"});
+            for (const char* tail : {"-wal", "-shm", "-journal"})
+                kept.push_back({reg.directory, reg.name + tail, "", "",
+                                std::string("the register's ") + tail + " file"});
+            break;
+        }
+        case frame::RegisterSetting::Kind::kPostgres:  // a server's: no file here
+        case frame::RegisterSetting::Kind::kOff:
+            break;
     }
     kept.push_back({".", reg::kSpoolFile, "", "", "the register's spool"});
     kept.push_back(
@@ -204,11 +249,7 @@ std::vector<reg::Waiting> WaitingFor(const std::string& program, const RegisterQ
     std::vector<reg::Waiting> out;
     for (reg::Waiting& w : all) {
         const reg::Record& r = w.record;
-        if (query.kind == RegisterQuery::Kind::kFind &&
-            (query.key.kind == reg::FindKey::Kind::kSerial
-                 ? r.serial != query.key.serial
-                 : r.prefix != query.key.prefix || r.ident != query.key.ident))
-            continue;
+        if (query.kind == RegisterQuery::Kind::kFind && !Matches(query.key, r)) continue;
         if (!store.ByUuidPrefix(r.uuid, 1).empty()) continue;  // written by a replay meanwhile
         if (std::any_of(out.begin(), out.end(),
                         [&](const reg::Waiting& o) { return o.record.uuid == r.uuid; }))
@@ -276,10 +317,7 @@ int RunRegisterQuery(const std::string& program, const RegisterQuery& query,
             more = records.size() > kNewestShown;
             records.resize(std::min<size_t>(records.size(), kNewestShown));
         } else {
-            std::vector<reg::Record> stored =
-                query.key.kind == reg::FindKey::Kind::kSerial
-                    ? store->BySerial(query.key.serial)
-                    : store->ByIdent(query.key.prefix, query.key.ident);
+            std::vector<reg::Record> stored = Found(*store, query.key);
             records.insert(records.end(), stored.begin(), stored.end());
         }
         if (records.empty()) {

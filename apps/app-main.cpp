@@ -37,7 +37,7 @@ struct Entry {
     std::string notes;              // more lines of the usage text
     bool takesTail;                 // other arguments go to the program as its command tail
     const frame::Profile* profile;  // the programmer's; none for engterm
-    const std::vector<cli::ModeEntry>* modes;  // the modes without the screens
+    const std::vector<cli::ModeEntry>* modes;  // its command-line modes
     // Runs the program on the machine; true when it ended through its exit.
     std::function<bool(platform::Platform&, const frame::SiteSettings&, frame::Recorder*,
                        const std::string& tail, std::string& farewell)>

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "apps/internal-faults.h"
-#include "apps/register-query.h"
 #include "cli/cli-run.h"
+#include "cli/machine-serial.h"
+#include "cli/mode-error.h"
+#include "cli/register-query.h"
 #include "engterm/eng-run.h"
 #include "engterm/eng-session.h"
 #include "platform/plain-console.h"
-#include "platform/serial-ports.h"
 #include "platform/serial-trace.h"
 #include "platform/system-clock.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
 #include "platform/text-screen.h"
 #include "program/command-line.h"
-#include "program/config-record.h"
 #include "program/site-file.h"
 #include "register/site-register.h"
 
@@ -37,7 +37,7 @@ struct Entry {
     std::string notes;              // more lines of the usage text
     bool takesTail;                 // other arguments go to the program as its command tail
     const frame::Profile* profile;  // the programmer's; none for engterm
-    const std::vector<cli::ModeEntry>* modes;  // the modes without the screens
+    const std::vector<cli::ModeEntry>* modes;  // its command-line modes
     // Runs the program on the machine; true when it ended through its exit.
     std::function<bool(platform::Platform&, const frame::SiteSettings&, frame::Recorder*,
                        const std::string& tail, std::string& farewell)>
@@ -46,10 +46,11 @@ struct Entry {
 
 // The modes without the screens, with the exit statuses they end with.
 std::string ModesUsage(const Entry& e) {
-    if (e.modes->empty()) return "";
+    const std::string modes = cli::ModesUsage(*e.modes);
+    if (modes.empty()) return "";
     return "Without the screens (standard output: data and results; standard error: progress and\n"
            "errors; --port COMn over the port config.vtr selects):\n" +
-           cli::ModesUsage(*e.modes) +
+           modes +
            "Exit status: 0 all went through, 1 a radio or unit failed, 2 a usage, configuration\n"
            "or file error, 3 a record kept nowhere (neither the register nor register.spool\n"
            "took it: its JSON line is on standard error), 130 stopped by Ctrl-C, 143 by SIGTERM,\n"
@@ -58,35 +59,25 @@ std::string ModesUsage(const Entry& e) {
 }
 
 frame::CommandInfo Info(const Entry& e) {
-    return {
-        e.name, e.version,
-        "Usage: " + e.name + " [" + e.switches + "--help | --version | --ports]\n" + "       " +
-            e.name + " " + kRegisterSwitches + "\n" + "Runs in the current directory: " + e.files +
-            "\n" + e.notes +
-            "  --help     this text\n"
-            "  --version  the version\n"
-            "  --ports    the devices behind COM1-COM4 (site.cfg com1..com4, "
-            "VTR_COM1..VTR_COM4),\n"
-            "             the one config.vtr selects, and the serial devices of this machine\n" +
-            kRegisterUsage + ModesUsage(e)};
+    return {e.name, e.version,
+            "Usage: " + e.name + " [" + e.switches + "--help | --version | --ports]\n" + "       " +
+                e.name + " " + cli::kRegisterSwitches + "\n" +
+                "Runs in the current directory: " + e.files + "\n" + e.notes +
+                "  --help     this text\n"
+                "  --version  the version\n" +
+                cli::AnswerUsage(*e.modes) + ModesUsage(e)};
 }
 
 int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std::string& tail) {
     platform::TextScreen screen;
     platform::SystemClock clock;
     platform::Files files(".");
-    std::unique_ptr<platform::SerialOpener> ports = platform::SystemSerial(site.com);
-    // With a trace file named, every byte to and from the radio is written there as well.
-    std::unique_ptr<platform::TracingSerial> trace;
-    platform::SerialOpener* serial = ports.get();
-    try {
-        serial = &platform::WithTrace(*ports, clock, site.trace, trace);
-    } catch (const RunError& e) {
-        std::cerr << entry.name << ": " << e.what() << "\n";
-        return 2;
-    }
+    std::optional<cli::MachineSerial> serial =
+        cli::OpenMachineSerial(entry.name, site, clock, std::cerr);
+    if (!serial) return cli::kExitUsage;
+    platform::TracingSerial* trace = serial->trace.get();
     // The faults of the program itself: to the trace at once, on standard error at the end.
-    InternalFaults faults(trace.get());
+    InternalFaults faults(trace);
     // The register (none when site.cfg says off). A register that cannot be opened is told on
     // the screen; records the register and its spool could not take are written on standard
     // error once the terminal is given back, so that none is lost without a word, and the
@@ -96,7 +87,7 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     // once and to standard error at the end.
     std::vector<std::string> registerProblems;
     if (registry)
-        registry->TellProblemsTo([&registerProblems, &trace](const std::string& text) {
+        registry->TellProblemsTo([&registerProblems, trace](const std::string& text) {
             if (trace) trace->Note("register: " + text);
             registerProblems.push_back(text);
         });
@@ -111,7 +102,7 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     try {
         platform::Terminal terminal;
         screen.SetDisplay(&terminal);
-        platform::Platform machine{screen, terminal, clock, files, *serial, &faults};
+        platform::Platform machine{screen, terminal, clock, files, *serial->opener, &faults};
         try {
             exited = entry.run(machine, site, registry.get(), tail, farewell);
         } catch (const Terminated& t) {
@@ -134,30 +125,6 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     return tellUnwritten(exited ? 0 : 1);
 }
 
-// The COM port config.vtr selects as the program takes it at start-up (0: none), and a line
-// that says so.
-std::pair<int, std::string> SelectedPort(const Entry& entry) {
-    platform::Files here(".");
-    std::optional<frame::ConfigRecord> record;
-    try {
-        if (!here.Exists("config.vtr")) {
-            if (entry.takesTail)  // engterm: COM1 without the file
-                return {1, "engterm uses without a config.vtr here (COM1)"};
-            return {0, "no config.vtr here: run vtrconfig to write one"};
-        }
-        record = frame::DecodeConfigRecord(here.Read("config.vtr"));
-    } catch (const RunError& e) {
-        return {0, "config.vtr cannot be read: " + e.detail()};
-    }
-    if (!record && entry.takesTail)
-        return {1, "engterm uses with a config.vtr shorter than 36 bytes (COM1)"};
-    if (!record) return {0, "config.vtr is shorter than 36 bytes: run vtrconfig to write it anew"};
-    int number = record->port;
-    std::string told = "config.vtr selects (port number " + std::to_string(number);
-    if (number < 1 || number > 4) return {1, told + ", taken as COM1)"};
-    return {number, told + ")"};
-}
-
 // site.cfg of the working directory; nothing (and why on standard error) when it does not read.
 std::optional<frame::SiteSettings> ReadSiteOrSay() {
     try {
@@ -175,35 +142,30 @@ int Main(const Entry& entry, int argc, char** argv) {
     frame::CommandInfo info = Info(entry);
     if (auto status = frame::AnswerHelpOrVersion(info, argc, argv, std::cout, std::cerr))
         return *status;
-    std::string option = argc > 1 ? argv[1] : "";
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string option = args.empty() ? "" : args[0];
     if (const cli::ModeEntry* mode = cli::FindMode(*entry.modes, option)) {
+        if (mode->answer) {
+            try {
+                mode->check(args);
+            } catch (const cli::ModeError& e) {
+                return frame::RefuseCommandLine(info, e.text, std::cerr);
+            }
+        }
         std::optional<frame::SiteSettings> site = ReadSiteOrSay();
-        if (!site) return 2;
-        return cli::RunMode(entry.name, entry.profile, *mode,
-                            std::vector<std::string>(argv + 1, argv + argc), *site, std::cout,
-                            std::cerr, std::cin);
+        if (!site) return cli::kExitUsage;
+        if (mode->answer) return mode->answer({entry.name, args, *site, std::cout, std::cerr});
+        return cli::RunMode(entry.name, entry.profile, *mode, args, *site, std::cout, std::cerr,
+                            std::cin);
     }
-    std::optional<RegisterQuery> query;
-    if (std::string why; IsRegisterOption(option) && !(query = ParseRegisterQuery(argc, argv, why)))
-        return frame::RefuseCommandLine(info, why, std::cerr);
-    bool known = option == "--ports" || query;
-    std::string tail;
-    if (entry.takesTail && !known) {
-        // The command tail as the program sees it: the arguments separated by blanks.
-        for (int i = 1; i < argc; ++i) tail += (i > 1 ? " " : "") + std::string(argv[i]);
-    }
-    if (argc > 2 && known && !query)
-        return frame::RefuseCommandLine(info, "one option at a time", std::cerr);
-    if (!known && argc > 1 && (!entry.takesTail || option.rfind("--", 0) == 0))
+    if (!args.empty() && (!entry.takesTail || option.rfind("--", 0) == 0))
         return frame::RefuseCommandLine(info, "unknown argument '" + option + "'", std::cerr);
+    // engterm's command tail as the program sees it: the arguments separated by blanks.
+    std::string tail;
+    if (entry.takesTail)
+        for (size_t i = 0; i < args.size(); ++i) tail += (i > 0 ? " " : "") + args[i];
     std::optional<frame::SiteSettings> site = ReadSiteOrSay();
-    if (!site) return 2;
-    if (query) return RunRegisterQuery(entry.name, *query, site->registerAt, std::cout, std::cerr);
-    if (option == "--ports") {
-        auto [port, selection] = SelectedPort(entry);
-        std::cout << platform::SerialPortsReport(site->com, port, selection);
-        return 0;
-    }
+    if (!site) return cli::kExitUsage;
     return RunOnTerminal(entry, *site, tail);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The command line and the real machine around one program: --help, --version and --ports
-// answer without touching the screen, and so do the register's options (register-query.h);
-// otherwise site.cfg is read, the terminal, clock, files and serial ports are set up, the program
-// runs, the terminal is given back and the farewell text is printed on the ordinary terminal.
-// Returns the exit status.
+// The command line and the real machine around one program: --help and --version answer
+// without touching the screen; every other option is a row of the program's mode table
+// (cli/cli-modes.cpp), run without the screen; otherwise site.cfg is read, the terminal, clock,
+// files and serial ports are set up, the program runs, the terminal is given back and the farewell
+// text is printed on the ordinary terminal. Returns the exit status.
 #include "program/program.h"
 
 namespace vtr::apps {

@@ -3,11 +3,12 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/machine-serial.h"
+#include "cli/mode-error.h"
 #include "cli/run-error-line.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/plain-console.h"
-#include "platform/serial-trace.h"
 #include "platform/system-clock.h"
 #include "platform/system.h"
 #include "platform/text-screen.h"
@@ -24,9 +25,17 @@ const ModeEntry* FindMode(const std::vector<ModeEntry>& modes, const std::string
     return nullptr;
 }
 
+std::string AnswerUsage(const std::vector<ModeEntry>& modes) {
+    std::string text;
+    for (const ModeEntry& m : modes)
+        if (m.answer) text += m.usage;
+    return text;
+}
+
 std::string ModesUsage(const std::vector<ModeEntry>& modes) {
     std::string text;
-    for (const ModeEntry& m : modes) text += m.usage;
+    for (const ModeEntry& m : modes)
+        if (!m.answer) text += m.usage;
     return text;
 }
 
@@ -103,6 +112,9 @@ std::optional<CliArgs> ParseModeArgs(const ModeEntry& mode, const std::vector<st
 int RunModeOn(CliContext& c, const frame::Profile* profile, const ModeEntry& mode) {
     try {
         return profile ? RunProgrammer(c, *profile, mode) : mode.engterm(c);
+    } catch (const ModeError& e) {
+        c.err << c.program << ": " << e.text << "\n";
+        return kExitUsage;
     } catch (const Terminated& t) {
         return 128 + t.signal();
     } catch (const RunError& e) {
@@ -127,16 +139,9 @@ int RunMode(const std::string& program, const frame::Profile* profile, const Mod
     platform::StoppableClock clock(system);
     platform::NoKeys keys(clock);
     platform::Files files(".");
-    std::unique_ptr<platform::SerialOpener> ports = platform::SystemSerial(site.com);
-    std::unique_ptr<platform::TracingSerial> trace;
-    platform::SerialOpener* serial = ports.get();
-    try {
-        serial = &platform::WithTrace(*ports, clock, site.trace, trace);
-    } catch (const RunError& e) {
-        err << program << ": " << e.what() << "\n";
-        return kExitUsage;
-    }
-    platform::Platform machine{screen, keys, clock, files, *serial, nullptr};
+    std::optional<MachineSerial> serial = OpenMachineSerial(program, site, clock, err);
+    if (!serial) return kExitUsage;
+    platform::Platform machine{screen, keys, clock, files, *serial->opener, nullptr};
     frame::Kit kit(machine);
     std::unique_ptr<reg::SiteRegister> registry = reg::OpenSiteRegister(site.registerAt, files);
     if (registry && !registry->ProblemInFull().empty())

@@ -43,18 +43,35 @@ struct CliContext {
     std::optional<int> port;      // --port, over config.vtr's
 };
 
+// What a mode that answers without the machine works with (--ports, the register's
+// look-ups): no screen, no serial port, no register opened for it.
+struct AnswerContext {
+    const std::string& program;            // "portprog", for messages
+    const std::vector<std::string>& args;  // from the mode option on
+    const frame::SiteSettings& site;
+    std::ostream& out;
+    std::ostream& err;
+};
+
 // One mode: its option, the values it takes, the options it allows (--port is always
-// allowed), its lines of the usage text, what runs it (a programmer's mode gets the program
-// started quietly: messages, config.vtr, the port; engterm's the context alone), and what
-// each of its values is, for the shell completion.
+// allowed), its lines of the usage text, and what runs it: a programmer's mode gets the
+// program started quietly (messages, config.vtr, the port), engterm's the context alone.
+// A mode that answers without the machine has `check` and `answer` instead: its arguments
+// are checked before site.cfg is read (a refusal comes with the whole usage text); `values`
+// and `options` say what it takes, but it reads its arguments itself, by its own rules.
+// A mode tells a usage error by throwing ModeError (cli/mode-error.h). What each value and
+// option is, is told for the shell completion (arg-kind.h).
 struct ModeEntry {
     std::string name;  // "--read"
     int values = 0;
-    std::vector<OptionRule> options;
-    std::string usage;  // "  --read [--json]   ...\n"
+    std::vector<OptionRule> options = {};
+    std::string usage = {};  // "  --read [--json]   ...\n"
     int (*programmer)(CliContext&, frame::Program&) = nullptr;
     int (*engterm)(CliContext&) = nullptr;
+    void (*check)(const std::vector<std::string>& args) = nullptr;
+    int (*answer)(const AnswerContext&) = nullptr;
     std::vector<ArgKind> valueKinds = {};  // one a value
+    bool optionsAmongValues = false;       // an option may come before a value ("--force FILE")
 };
 
 // The option every mode allows besides its own.
@@ -64,8 +81,12 @@ extern const OptionRule kPortOption;
 const std::vector<ModeEntry>& ProgrammerModes();
 const std::vector<ModeEntry>& EngtermModes();
 const ModeEntry* FindMode(const std::vector<ModeEntry>& modes, const std::string& option);
-// Their usage lines, for --help.
+// Their usage lines, for --help: those of the modes that answer without the machine, and
+// those of the modes that run on it.
+std::string AnswerUsage(const std::vector<ModeEntry>& modes);
 std::string ModesUsage(const std::vector<ModeEntry>& modes);
+
+// The rest is for the modes that run on the machine.
 
 // Parses a mode's arguments (`args` from the mode option on): the arguments and the --port
 // number; why they are refused in `why`.

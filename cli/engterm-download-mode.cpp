@@ -6,6 +6,7 @@
 #include <ostream>
 #include <utility>
 
+#include "cli/mode-error.h"
 #include "cli/run-error-line.h"
 #include "engterm/dl-frames.h"
 #include "engterm/eng-download.h"
@@ -193,11 +194,11 @@ int RunEngtermDownload(CliContext& c) {
     const std::string& letter = c.args.values[0];
     const engterm::KindInfo* kind =
         letter.size() == 1 ? engterm::KindForKey(Upper(letter)[0]) : nullptr;
-    if (!kind) {
-        c.err << c.program << ": --download takes C (channel table), T (configuration table), "
-              << "N (new software) or H (software header), not '" << letter << "'\n";
-        return kExitUsage;
-    }
+    if (!kind)
+        throw ModeError{
+            "--download takes C (channel table), T (configuration table), "
+            "N (new software) or H (software header), not '" +
+            letter + "'"};
     const std::string name = MenuName(c.args.values[1]);
     const std::string file = engterm::SrfFile(name);
 
@@ -211,21 +212,15 @@ int RunEngtermDownload(CliContext& c) {
 
     try {
         engterm::FileCheck check = engterm::CheckDownloadFile(t, name, *kind);
-        if (check.outcome == engterm::FileCheck::kNotFound) {
-            c.err << c.program << ": " << file << ": no such file in the working directory\n";
-            return kExitUsage;
-        }
-        if (check.outcome == engterm::FileCheck::kRefused) {
-            c.err << c.program << ": " << file << ": " << check.refusal << "\n";
-            return kExitUsage;
-        }
+        if (check.outcome == engterm::FileCheck::kNotFound)
+            throw ModeError{file + ": no such file in the working directory"};
+        if (check.outcome == engterm::FileCheck::kRefused)
+            throw ModeError{file + ": " + check.refusal};
     } catch (const RunError& e) {
         if (e.number() == kBadFileName)
-            c.err << c.program << ": '" << c.args.values[1]
-                  << "' is not a data file name (1 to 8 characters, no path)\n";
-        else
-            c.err << c.program << ": " << file << ": " << e.what() << "\n";
-        return kExitUsage;
+            throw ModeError{"'" + c.args.values[1] +
+                            "' is not a data file name (1 to 8 characters, no path)"};
+        throw ModeError{file + ": " + e.what()};
     }
 
     engterm::DownloadResult result;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "cli/mode-error.h"
 #include "cli/run-error-line.h"
 #include "fleet/box-layout.h"
 #include "fleet/box-values.h"
@@ -42,11 +43,6 @@ std::vector<OptionRule> ProgramModeOptions() {
 }
 
 namespace {
-
-// A usage, configuration or file error: told, nothing touched.
-struct ModeError {
-    std::string text;
-};
 
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
@@ -236,6 +232,8 @@ class ProgramMode {
     std::optional<std::string> Ask(const std::string& question);
     bool AskedYes(const std::string& question);
     std::optional<int> NextFree(const Target& from);
+    std::vector<Target> PassOverProgrammed(const std::vector<Target>& targets);
+    bool ProgramWithRetries(const Target& t, std::string& end);
     fleet::RunOutcome Program(const Target& t);
     void ResultLine(const Target& t, const std::string& serial, const std::string& result,
                     double start);
@@ -373,6 +371,49 @@ std::optional<int> ProgramMode::NextFree(const Target& from) {
     return free.ident;
 }
 
+// The ident file's radios that the register shows programmed from this fleet, told and
+// counted as skipped: a run again after an interruption or failures sends only the rest. An
+// ident held after a run that did not go through, or from another fleet file, is sent again
+// (the claim asks about it).
+std::vector<Target> ProgramMode::PassOverProgrammed(const std::vector<Target>& targets) {
+    std::vector<Target> left;
+    for (const Target& t : targets) {
+        Apply(s_, t);
+        const std::optional<reg::Record> run = c_.registry->HoldingRun(fleet::FleetIdentKey(s_));
+        if (run && run->result == fleet::kRunOk && run->fleetFile == s_.fleetFile) {
+            c_.err << c_.program << ": " << identFile_ << " line " << t.line << ": ident "
+                   << IdentText(t) << " programmed already (radio " << frame::Printable(run->serial)
+                   << "), skipped\n";
+            ++skipped_;
+        } else {
+            left.push_back(t);
+        }
+    }
+    return left;
+}
+
+// One radio programmed, and again while the operator asks for a retry after a failure (never
+// with --yes, nor once standard output or the port has failed): true when it went through.
+// `end` is set when the operator stops the batch here.
+bool ProgramMode::ProgramWithRetries(const Target& t, std::string& end) {
+    for (;;) {
+        const fleet::RunOutcome o = Program(t);
+        if (o.result == fleet::kRunOk) {
+            ++programmed_;
+            return true;
+        }
+        if (yes_ || outClosed_ || !portFailed_.empty()) {
+            ++failed_;
+            return false;
+        }
+        const std::optional<std::string> a = Ask("r to retry, Enter for the next, q to stop");
+        if (a && Upper(*a) == "R") continue;
+        ++failed_;
+        if (!a || Upper(*a) == "Q") end = "stopped";
+        return false;
+    }
+}
+
 fleet::RunOutcome ProgramMode::Program(const Target& t) {
     Apply(s_, t);
     progress_.Forget();
@@ -450,17 +491,11 @@ void ProgramMode::Put(const std::string& line) {
 }
 
 int ProgramMode::Run() {
-    std::vector<Target> targets;
-    try {
-        Load();
-        targets = Plan();
-        Check(targets);
-        if (!yes_ && &c_.in == &std::cin && !platform::StandardInputIsTerminal())
-            throw ModeError{"standard input is not a terminal: --yes answers the questions"};
-    } catch (const ModeError& e) {
-        c_.err << c_.program << ": " << e.text << "\n";
-        return kExitUsage;
-    }
+    Load();
+    std::vector<Target> targets = Plan();
+    Check(targets);
+    if (!yes_ && &c_.in == &std::cin && !platform::StandardInputIsTerminal())
+        throw ModeError{"standard input is not a terminal: --yes answers the questions"};
     if (s_.dispatcher) {
         const int data = s_.fleet.Value(fleet::fv::kData);
         const std::string question =
@@ -471,26 +506,7 @@ int ProgramMode::Run() {
             return kExitFailed;
         }
     }
-    // The ident file's radios that the register shows programmed from this fleet: a run again
-    // after an interruption or failures sends only the rest. An ident held after a run that
-    // did not go through, or from another fleet file, is sent again (the claim asks about it).
-    if (!identFile_.empty() && c_.registry) {
-        std::vector<Target> left;
-        for (const Target& t : targets) {
-            Apply(s_, t);
-            const std::optional<reg::Record> run =
-                c_.registry->HoldingRun(fleet::FleetIdentKey(s_));
-            if (run && run->result == fleet::kRunOk && run->fleetFile == s_.fleetFile) {
-                c_.err << c_.program << ": " << identFile_ << " line " << t.line << ": ident "
-                       << IdentText(t) << " programmed already (radio "
-                       << frame::Printable(run->serial) << "), skipped\n";
-                ++skipped_;
-            } else {
-                left.push_back(t);
-            }
-        }
-        targets = left;
-    }
+    if (!identFile_.empty() && c_.registry) targets = PassOverProgrammed(targets);
     const int radios = count_ ? *count_ : static_cast<int>(targets.size());
     Target next = targets.empty() ? Target{} : targets.front();
     std::string end;
@@ -517,33 +533,15 @@ int ProgramMode::Run() {
             }
         }
         ++total_;
-        for (;;) {
-            const fleet::RunOutcome o = Program(t);
-            if (o.result == fleet::kRunOk) {
-                ++programmed_;
-                if (count_) {
-                    if (t.ident >= IdentMax()) {
-                        if (k < radios) {
-                            c_.err << c_.program << ": ident " << IdentText(t)
-                                   << " is the ident box's limit: radio " << k + 1 << " of "
-                                   << radios << " and after not programmed\n";
-                            end = "no ident left past " + std::to_string(IdentMax());
-                        }
-                    } else {
-                        next.ident = t.ident + 1;
-                    }
-                }
-                break;
+        if (ProgramWithRetries(t, end) && count_) {
+            if (t.ident < IdentMax()) {
+                next.ident = t.ident + 1;
+            } else if (k < radios) {
+                c_.err << c_.program << ": ident " << IdentText(t)
+                       << " is the ident box's limit: radio " << k + 1 << " of " << radios
+                       << " and after not programmed\n";
+                end = "no ident left past " + std::to_string(IdentMax());
             }
-            if (yes_ || outClosed_ || !portFailed_.empty()) {
-                ++failed_;
-                break;
-            }
-            const std::optional<std::string> a = Ask("r to retry, Enter for the next, q to stop");
-            if (a && Upper(*a) == "R") continue;
-            ++failed_;
-            if (!a || Upper(*a) == "Q") end = "stopped";
-            break;
         }
         if (!portFailed_.empty()) {
             // The cable is gone: no radio after this one can be reached.

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/mode-error.h"
 #include "fleet/fleet-variant.h"
 #include "fleet/payloads.h"
 #include "fleet/programming-run.h"
@@ -77,23 +78,17 @@ std::string WhatItWas(const reg::Record& r) {
     return "record " + r.uuid + " (" + r.operation + ", " + r.result + ")";
 }
 
-// The plan of the run, or why the record cannot give one (the reason on standard error).
-std::optional<fleet::RunPlan> PlanOf(CliContext& c, const reg::Record& r, Kind kind) {
-    if (r.program != c.program) {
-        c.err << c.program << ": record " << r.uuid
-              << (r.program.empty() ? " names no program"
-                                    : " is a " + r.program + " record: run it with " + r.program)
-              << "\n";
-        return std::nullopt;
-    }
+// The plan of the run; a ModeError when the record cannot give one.
+fleet::RunPlan PlanOf(CliContext& c, const reg::Record& r, Kind kind) {
+    if (r.program != c.program)
+        throw ModeError{"record " + r.uuid +
+                        (r.program.empty()
+                             ? " names no program"
+                             : " is a " + r.program + " record: run it with " + r.program)};
     fleet::RunPlan plan;
     if (kind == Kind::kReprogram) {
         const std::optional<std::string> b = PayloadOf(r, 'B'), d = PayloadOf(r, 'D');
-        if (!b || !d) {
-            c.err << c.program << ": " << WhatItWas(r)
-                  << " carries no B and D payloads to send again\n";
-            return std::nullopt;
-        }
+        if (!b || !d) throw ModeError{WhatItWas(r) + " carries no B and D payloads to send again"};
         plan.block = *b;
         plan.network = *d;
         // Sent from the files the record names, as they were then.
@@ -103,10 +98,7 @@ std::optional<fleet::RunPlan> PlanOf(CliContext& c, const reg::Record& r, Kind k
         plan.networkSha256 = r.networkSha256;
     } else {
         const std::optional<std::string> block = BackupOf(r);
-        if (!block) {
-            c.err << c.program << ": " << WhatItWas(r) << " carries no backup of the block\n";
-            return std::nullopt;
-        }
+        if (!block) throw ModeError{WhatItWas(r) + " carries no backup of the block"};
         plan.block = *block;
         plan.operation = "restore";
     }
@@ -132,26 +124,20 @@ std::string RadioNamed(const std::string& serial) {
 
 int Run(CliContext& c, frame::Program& program, Kind kind) {
     const std::string mode = kind == Kind::kReprogram ? "--reprogram" : "--restore";
-    if (!c.registry) {
-        c.err << c.program << ": the register is off (site.cfg register = off): " << mode
-              << " takes its record from the register\n";
-        return kExitUsage;
-    }
+    if (!c.registry)
+        throw ModeError{"the register is off (site.cfg register = off): " + mode +
+                        " takes its record from the register"};
     const reg::SiteRegister::Found found = c.registry->FindRecord(c.args.values[0]);
-    if (!found.record) {
-        c.err << c.program << ": " << found.why << "\n";
-        return kExitUsage;
-    }
+    if (!found.record) throw ModeError{found.why};
     const reg::Record& record = *found.record;
-    std::optional<fleet::RunPlan> plan = PlanOf(c, record, kind);
-    if (!plan) return kExitUsage;
+    fleet::RunPlan plan = PlanOf(c, record, kind);
 
     const bool force = c.args.Has("--force");
     // To the record's radio the payloads go as they are; forced to another, mobprog's B takes
     // that radio's serial and check byte.
-    plan->tailKept = !force;
+    plan.tailKept = !force;
     if (!force)
-        plan->refuseRadio = [&record](const std::string& serial) -> std::string {
+        plan.refuseRadio = [&record](const std::string& serial) -> std::string {
             // A record that names no radio matches none, not every radio that tells no serial.
             if (record.serial.empty())
                 return "the record names no radio serial, so " + RadioNamed(serial) +
@@ -168,12 +154,12 @@ int Run(CliContext& c, frame::Program& program, Kind kind) {
 
     const fleet::FleetVariant& variant = fleet::FleetVariantOf(program.profile.variant);
     const std::string what = (kind == Kind::kReprogram ? "reprogram " : "restore ") + record.uuid +
-                             ": " + IdentNamed(plan->ident);
+                             ": " + IdentNamed(plan.ident);
     fleet::RadioIdentity radio;
     Progress progress(c);
     fleet::RunOutcome outcome;
     try {
-        outcome = fleet::RecordedProgrammingRun(program, variant, *plan, radio, progress, answer);
+        outcome = fleet::RecordedProgrammingRun(program, variant, plan, radio, progress, answer);
     } catch (const Terminated&) {
         c.out << what << ": " << RadioNamed(radio.serial)
               << ": interrupted - the radio's state is unknown\n";

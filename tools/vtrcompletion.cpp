@@ -1,6 +1,7 @@
 // vtrcompletion: prints the bash completion of the suite's programs, written from their option
-// tables: the modes of portprog, mobprog and engterm (cli/cli-modes.cpp), the options the
-// programs answer outside that table, and the tables of vtrconfig and radiosim. Its output is
+// tables: the modes of portprog, mobprog and engterm (cli/cli-modes.cpp), --help and --version
+// (and engterm's /zeta), which the programs answer outside that table, and the tables of
+// vtrconfig and radiosim. Its output is
 // apps/completion/vantora.bash (`make completion` writes it there; a test compares the two).
 #include <iostream>
 #include <string>
@@ -24,36 +25,28 @@ std::vector<CompletedMode> HelpAndVersion() {
     return {{"--help"}, {"--version"}};
 }
 
-// What portprog, mobprog and engterm answer besides their modes: the serial ports, and the
-// register's look-ups (apps/register-query.h), which take the file and --force in either order.
-std::vector<CompletedMode> ProgrammerOwnWords() {
-    return {{"--ports"},
-            {"--register"},
-            {"--register-find", {ArgKind::kText}},
-            {"--register-csv", {ArgKind::kFile}, {{"--force"}}, true}};
-}
-
 // A batch of --program is told one way: from --ident on (--count), or by a list (--idents).
 // The completion offers one of the three; once one is given, the others are left to be typed.
 const std::vector<Apart> kBatchApart = {
     {"--ident", "--idents"}, {"--count", "--idents"}, {"--ident", "--count"}};
 
 CompletedMode FromTable(const vtr::cli::ModeEntry& entry) {
-    CompletedMode mode{entry.name, entry.valueKinds, {}, false, {}};
+    CompletedMode mode{entry.name, entry.valueKinds, {}, entry.optionsAmongValues, {}};
     for (const vtr::cli::OptionRule& rule : entry.options)
         mode.options.push_back({rule.name, rule.kind});
-    mode.options.push_back({vtr::cli::kPortOption.name, vtr::cli::kPortOption.kind});
+    // A mode that answers without the machine opens no port.
+    if (!entry.answer)
+        mode.options.push_back({vtr::cli::kPortOption.name, vtr::cli::kPortOption.kind});
     if (entry.name == "--program") mode.apart = kBatchApart;
     return mode;
 }
 
 // The modes of a programmer or engterm: the table's rows, after the words the program answers
-// itself (each once: a word the table has is taken from the table).
+// itself.
 std::vector<CompletedMode> Modes(const std::vector<vtr::cli::ModeEntry>& table,
                                  std::vector<CompletedMode> own) {
     std::vector<CompletedMode> modes;
-    for (CompletedMode& word : own)
-        if (!vtr::cli::FindMode(table, word.name)) modes.push_back(std::move(word));
+    for (CompletedMode& word : own) modes.push_back(std::move(word));
     for (const vtr::cli::ModeEntry& entry : table) modes.push_back(FromTable(entry));
     return modes;
 }
@@ -67,7 +60,6 @@ std::vector<CompletedOption> Options(const Row& rows) {
 
 std::vector<CompletedProgram> Programs() {
     std::vector<CompletedMode> programmer = HelpAndVersion();
-    for (CompletedMode& word : ProgrammerOwnWords()) programmer.push_back(word);
     std::vector<CompletedMode> engterm = programmer;
     engterm.push_back({"/zeta"});  // the screens' switch, alone
 

@@ -334,10 +334,11 @@ _vantora_table_portprog() {
 _vantora_table_engterm() {
     case $1 in
         '')
-            first=(--help --version --ports --register --register-find --register-csv /zeta --download)
+            first=(--help --version /zeta --ports --register --register-find --register-csv --download)
             ;;
         --help) ;;
         --version) ;;
+        /zeta) ;;
         --ports) ;;
         --register) ;;
         --register-find)
@@ -349,7 +350,6 @@ _vantora_table_engterm() {
             options=(--force)
             kinds=(none)
             ;;
-        /zeta) ;;
         --download)
             values=(image-letter image)
             options=(--zeta --port)

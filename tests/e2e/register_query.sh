@@ -2,7 +2,7 @@
 # Looking into the register from the command line of portprog, mobprog and engterm, as built:
 # the options in the usage text; no register file (none created), an empty one, a damaged one,
 # register = off and the usage errors, each with its exit status and message. The filled
-# register's tables and CSV are the unit tests' (apps/register-query_test.cpp).
+# register's tables and CSV are the unit tests' (cli/register-query_test.cpp).
 set -euo pipefail
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/checks.bash"

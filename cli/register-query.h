@@ -10,11 +10,13 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "cli/cli-run.h"
 #include "program/site-settings.h"
 #include "register/report.h"
 
-namespace vtr::apps {
+namespace vtr::cli {
 
 constexpr int kNewestShown = 50;
 
@@ -27,20 +29,24 @@ struct RegisterQuery {
     bool operator==(const RegisterQuery&) const = default;
 };
 
-// The usage line of the options (after "Usage: NAME ") and their lines of the usage text.
+// The usage line of the options (after "Usage: NAME ") and each one's lines of the usage text.
 extern const char* const kRegisterSwitches;
-extern const char* const kRegisterUsage;
+extern const char* const kRegisterNewestUsage;
+extern const char* const kRegisterFindUsage;
+extern const char* const kRegisterCsvUsage;
 
-// True for --register, --register-find and --register-csv.
-bool IsRegisterOption(const std::string& arg);
-
-// The query argv[1] (one of those options) and what follows it ask for; nothing, and `why` set,
-// for a usage error.
-std::optional<RegisterQuery> ParseRegisterQuery(int argc, char** argv, std::string& why);
+// The query `args` ask for (--register, --register-find or --register-csv first, then what
+// follows it); a ModeError for a usage error.
+RegisterQuery ParseRegisterQuery(const std::vector<std::string>& args);
 
 // Runs the query against the register at `where`: the table or the count on `out`, what went
 // wrong on `err` after "program: ". Returns the exit status.
 int RunRegisterQuery(const std::string& program, const RegisterQuery& query,
                      const frame::RegisterSetting& where, std::ostream& out, std::ostream& err);
 
-}  // namespace vtr::apps
+// The three options as rows of the mode table: the arguments parsed, then the query run
+// against the register site.cfg names.
+void CheckRegisterArgs(const std::vector<std::string>& args);
+int RunRegisterMode(const AnswerContext& context);
+
+}  // namespace vtr::cli

@@ -1,4 +1,4 @@
-#include "apps/register-query.h"
+#include "cli/register-query.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/mode-error.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/path-kind.h"
@@ -14,17 +15,19 @@
 #include "register/spool.h"
 #include "register/store.h"
 
-namespace vtr::apps {
+namespace vtr::cli {
 
 const char* const kRegisterSwitches =
     "--register | --register-find SERIAL|PPP/IIII | --register-csv FILE [--force]";
 
 static_assert(kNewestShown == 50, "the usage text names the number");
-const char* const kRegisterUsage =
-    "  --register the newest 50 records of the radio register (site.cfg register)\n"
+const char* const kRegisterNewestUsage =
+    "  --register the newest 50 records of the radio register (site.cfg register)\n";
+const char* const kRegisterFindUsage =
     "  --register-find SERIAL | PPP/IIII\n"
     "             the records of one radio by its serial number, or of one prefix/ident,\n"
-    "             newest first (both: records still waiting in the spool first, marked)\n"
+    "             newest first (both: records still waiting in the spool first, marked)\n";
+const char* const kRegisterCsvUsage =
     "  --register-csv FILE [--force]\n"
     "             every record with all its fields written to FILE as CSV; --force\n"
     "             replaces an existing FILE (never the register or the spool)\n"
@@ -37,43 +40,82 @@ constexpr const char* kFind = "--register-find";
 constexpr const char* kCsv = "--register-csv";
 constexpr const char* kForce = "--force";
 
-// The register to look into, or nothing with the exit status set and the reason told.
+// The register file `file`, when it is there to be opened: opening the store would create a
+// missing file, and looking never does. Else the reason told and the exit status set.
+bool RegisterFileThere(const std::string& program, const std::string& file, std::ostream& err,
+                       int& status) {
+    const platform::PathKind kind = platform::KindOfPath(file);
+    if (kind == platform::PathKind::kMissing) {
+        err << program << ": no register here (" << file << ")\n";
+        status = 1;
+        return false;
+    }
+    if (kind != platform::PathKind::kRegular) {
+        err << program << ": the register " << file << " is " << platform::PathKindName(kind)
+            << ", not a register file\n";
+        return false;
+    }
+    return true;
+}
+
+// The register to look into, or nothing with the exit status set and the reason told. The
+// switch names every kind of register (no default), so that a new kind cannot build without
+// saying how it is opened.
 std::unique_ptr<reg::Store> OpenRegister(const std::string& program,
                                          const frame::RegisterSetting& where, std::ostream& err,
                                          int& status) {
     using Kind = frame::RegisterSetting::Kind;
     status = 2;
-    if (where.kind == Kind::kOff) {
-        err << program << ": register = off in site.cfg: there is no register to look into\n";
-        return nullptr;
-    }
-    if (where.kind == Kind::kSqlite) {
-        // Opening the store would create a missing file: looking never does.
-        const platform::PathKind kind = platform::KindOfPath(where.target);
-        if (kind == platform::PathKind::kMissing) {
-            err << program << ": no register here (" << where.target << ")\n";
-            status = 1;
-            return nullptr;
-        }
-        if (kind != platform::PathKind::kRegular) {
-            err << program << ": the register " << where.target << " is "
-                << platform::PathKindName(kind) << ", not a register file\n";
-            return nullptr;
-        }
-    }
     try {
-        return where.kind == Kind::kSqlite ? reg::OpenSqlite(where.target)
-                                           : reg::OpenPostgres(where.target);
+        switch (where.kind) {
+            case Kind::kOff:
+                err << program
+                    << ": register = off in site.cfg: there is no register to look into\n";
+                return nullptr;
+            case Kind::kSqlite:
+                if (!RegisterFileThere(program, where.target, err, status)) return nullptr;
+                return reg::OpenSqlite(where.target);
+            case Kind::kPostgres:
+                return reg::OpenPostgres(where.target);
+        }
     } catch (const reg::StoreError& e) {
         err << program << ": the register cannot be opened: " << e.what() << "\n";
         return nullptr;
     }
+    return nullptr;  // a value outside the kinds
 }
 
 // What FindKey looks for, for messages: "serial 123456", "prefix/ident 012/0345".
 std::string Sought(const reg::FindKey& key) {
-    if (key.kind == reg::FindKey::Kind::kSerial) return "serial " + reg::Printable(key.serial);
-    return "prefix/ident " + reg::IdentText(key.prefix, key.ident);
+    switch (key.kind) {
+        case reg::FindKey::Kind::kSerial:
+            return "serial " + reg::Printable(key.serial);
+        case reg::FindKey::Kind::kIdent:
+            return "prefix/ident " + reg::IdentText(key.prefix, key.ident);
+    }
+    return "";
+}
+
+// Whether record `r` is one that `key` looks for.
+bool Matches(const reg::FindKey& key, const reg::Record& r) {
+    switch (key.kind) {
+        case reg::FindKey::Kind::kSerial:
+            return r.serial == key.serial;
+        case reg::FindKey::Kind::kIdent:
+            return r.prefix == key.prefix && r.ident == key.ident;
+    }
+    return false;
+}
+
+// The records of the register that `key` looks for, newest first.
+std::vector<reg::Record> Found(reg::Store& store, const reg::FindKey& key) {
+    switch (key.kind) {
+        case reg::FindKey::Kind::kSerial:
+            return store.BySerial(key.serial);
+        case reg::FindKey::Kind::kIdent:
+            return store.ByIdent(key.prefix, key.ident);
+    }
+    return {};
 }
 
 // The file the save would write: its directory, and its name there as Files::Save finds it
@@ -112,12 +154,18 @@ std::string Lower(std::string text) {
 // working directory: register.spool and the files a replay moved aside).
 std::vector<Kept> KeptFiles(const frame::RegisterSetting& where) {
     std::vector<Kept> kept;
-    if (where.kind == frame::RegisterSetting::Kind::kSqlite) {
-        const platform::PathParts reg = platform::SplitPath(where.target);
-        kept.push_back({reg.directory, reg.name, "", "", "the register itself"});
-        for (const char* tail : {"-wal", "-shm", "-journal"})
-            kept.push_back({reg.directory, reg.name + tail, "", "",
-                            std::string("the register's ") + tail + " file"});
+    switch (where.kind) {
+        case frame::RegisterSetting::Kind::kSqlite: {
+            const platform::PathParts reg = platform::SplitPath(where.target);
+            kept.push_back({reg.directory, reg.name, "", "", "the register itself"});
+            for (const char* tail : {"-wal", "-shm", "-journal"})
+                kept.push_back({reg.directory, reg.name + tail, "", "",
+                                std::string("the register's ") + tail + " file"});
+            break;
+        }
+        case frame::RegisterSetting::Kind::kPostgres:  // a server's: no file here
+        case frame::RegisterSetting::Kind::kOff:
+            break;
     }
     kept.push_back({".", reg::kSpoolFile, "", "", "the register's spool"});
     kept.push_back(
@@ -201,11 +249,7 @@ std::vector<reg::Waiting> WaitingFor(const std::string& program, const RegisterQ
     std::vector<reg::Waiting> out;
     for (reg::Waiting& w : all) {
         const reg::Record& r = w.record;
-        if (query.kind == RegisterQuery::Kind::kFind &&
-            (query.key.kind == reg::FindKey::Kind::kSerial
-                 ? r.serial != query.key.serial
-                 : r.prefix != query.key.prefix || r.ident != query.key.ident))
-            continue;
+        if (query.kind == RegisterQuery::Kind::kFind && !Matches(query.key, r)) continue;
         if (!store.ByUuidPrefix(r.uuid, 1).empty()) continue;  // written by a replay meanwhile
         if (std::any_of(out.begin(), out.end(),
                         [&](const reg::Waiting& o) { return o.record.uuid == r.uuid; }))
@@ -220,45 +264,31 @@ std::vector<reg::Waiting> WaitingFor(const std::string& program, const RegisterQ
 
 }  // namespace
 
-bool IsRegisterOption(const std::string& arg) {
-    return arg == kNewest || arg == kFind || arg == kCsv;
-}
-
-std::optional<RegisterQuery> ParseRegisterQuery(int argc, char** argv, std::string& why) {
-    const std::string option = argc > 1 ? argv[1] : "";
+RegisterQuery ParseRegisterQuery(const std::vector<std::string>& args) {
+    const std::string option = args.empty() ? "" : args[0];
     RegisterQuery query;
     if (option == kNewest) {
-        if (argc == 2) return query;
-        why = option + " takes no argument";
-        return std::nullopt;
+        if (args.size() == 1) return query;
+        throw ModeError{option + " takes no argument"};
     }
-    if (option != kFind && option != kCsv) {
-        why = "unknown argument '" + option + "'";
-        return std::nullopt;
-    }
-    const std::string what = option == kFind ? "a serial number or PPP/IIII" : "a file name";
+    const bool find = option == kFind;
+    const std::string what = find ? "a serial number or PPP/IIII" : "a file name";
     // --register-csv FILE --force, or --force FILE.
-    std::vector<std::string> args(argv + 2, argv + argc);
-    const bool force = option == kCsv && std::erase(args, std::string(kForce)) > 0;
-    if (args.size() != 1 || argc - 2 > static_cast<int>(args.size()) + 1) {
-        why = option + " takes " + what + (args.empty() ? "" : ", one only");
-        return std::nullopt;
-    }
-    const std::string arg = args[0];
-    if (option == kFind) {
-        auto key = reg::ParseFindKey(arg, why);
-        if (!key) {
-            why = option + ": " + why;
-            return std::nullopt;
-        }
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    const bool force = !find && std::erase(rest, std::string(kForce)) > 0;
+    if (rest.size() != 1 || args.size() - 1 > rest.size() + 1)
+        throw ModeError{option + " takes " + what + (rest.empty() ? "" : ", one only")};
+    const std::string arg = rest[0];
+    if (find) {
+        std::string why;
+        const std::optional<reg::FindKey> key = reg::ParseFindKey(arg, why);
+        if (!key) throw ModeError{option + ": " + why};
         query.kind = RegisterQuery::Kind::kFind;
         query.key = *key;
         return query;
     }
-    if (arg.empty() || platform::SplitPath(arg).name.empty()) {
-        why = option + " takes " + what + (arg.empty() ? "" : ", not a directory");
-        return std::nullopt;
-    }
+    if (arg.empty() || platform::SplitPath(arg).name.empty())
+        throw ModeError{option + " takes " + what + (arg.empty() ? "" : ", not a directory")};
     query.kind = RegisterQuery::Kind::kCsv;
     query.file = arg;
     query.force = force;
@@ -287,10 +317,7 @@ int RunRegisterQuery(const std::string& program, const RegisterQuery& query,
             more = records.size() > kNewestShown;
             records.resize(std::min<size_t>(records.size(), kNewestShown));
         } else {
-            std::vector<reg::Record> stored =
-                query.key.kind == reg::FindKey::Kind::kSerial
-                    ? store->BySerial(query.key.serial)
-                    : store->ByIdent(query.key.prefix, query.key.ident);
+            std::vector<reg::Record> stored = Found(*store, query.key);
             records.insert(records.end(), stored.begin(), stored.end());
         }
         if (records.empty()) {
@@ -313,4 +340,12 @@ int RunRegisterQuery(const std::string& program, const RegisterQuery& query,
     }
 }
 
-}  // namespace vtr::apps
+void CheckRegisterArgs(const std::vector<std::string>& args) {
+    ParseRegisterQuery(args);
+}
+
+int RunRegisterMode(const AnswerContext& c) {
+    return RunRegisterQuery(c.program, ParseRegisterQuery(c.args), c.site.registerAt, c.out, c.err);
+}
+
+}  // namespace vtr::cli

@@ -1,7 +1,7 @@
 // Looking into the register from the command line of portprog, mobprog and engterm: each
 // program's main with its arguments, in a temporary working directory holding the register
 // (built with the SQLite store) and site.cfg, standard output and error caught.
-#include "apps/register-query.h"
+#include "cli/register-query.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "tests/scenario/csv-reader.h"
 #include "tests/scenario/harness.h"
 
-namespace vtr::apps {
+namespace vtr::cli {
 namespace {
 
 using reg::Record;
@@ -78,10 +78,11 @@ class RegisterQuery : public testing::Test {
         Outcome o;
         const int argc = static_cast<int>(words.size());
         if (program == "engterm")
-            o.status = RunEngtermMain(argc, argv.data());
+            o.status = apps::RunEngtermMain(argc, argv.data());
         else
-            o.status = RunMain(program == "mobprog" ? MobprogProfile() : PortprogProfile(), argc,
-                               argv.data());
+            o.status = apps::RunMain(
+                program == "mobprog" ? apps::MobprogProfile() : apps::PortprogProfile(), argc,
+                argv.data());
         std::cout.rdbuf(oldOut);
         std::cerr.rdbuf(oldErr);
         o.out = out.str();
@@ -441,4 +442,4 @@ TEST_F(RegisterQuery, TheUsageTextNamesTheOptions) {
 }
 
 }  // namespace
-}  // namespace vtr::apps
+}  // namespace vtr::cli

@@ -307,14 +307,15 @@ class PgStore : public Store, private RuleTables {
                        {Text(prefix), Int4(limit)});
     }
 
-    std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
+    std::optional<IdentHolder> HolderOf(const std::string& networkName, int prefix,
+                                        int ident) override {
         const std::string what = "looking up the holder of an ident";
         // One snapshot for the whole look-up, as one read transaction.
         Begin(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", kCheckBoundMs);
         try {
             what_ = what;
-            std::optional<Holder> holder =
-                FindInTheWay(*this, Key{networkName, prefix, ident}, "", "", 0).holder;
+            std::optional<IdentHolder> holder =
+                FindInTheWay(*this, IdentKey{networkName, prefix, ident}, "", "", 0).holder;
             Commit(what);
             return holder;
         } catch (...) {
@@ -358,7 +359,7 @@ class PgStore : public Store, private RuleTables {
         Begin(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", kCheckBoundMs);
         try {
             what_ = what;
-            FreeIdent free = FindFreeIdent(*this, Key{networkName, prefix, fromIdent}, serial,
+            FreeIdent free = FindFreeIdent(*this, IdentKey{networkName, prefix, fromIdent}, serial,
                                            claimId, ServerNow(what));
             Commit(what);
             return free;
@@ -377,7 +378,7 @@ class PgStore : public Store, private RuleTables {
     struct Conflict {};
 
     // What the holder rule reads, within the caller's transaction.
-    std::vector<Row> OfIdent(const Key& key, int64_t beforeId, int limit) override {
+    std::vector<Row> OfIdent(const IdentKey& key, int64_t beforeId, int limit) override {
         return Rows(sql::kRowsOfIdent,
                     {Text(StoredText(key.networkName)), Int4(key.prefix), Int4(key.ident),
                      Int8(beforeId > 0 ? beforeId : sql::kFromNewest), Int4(limit)});
@@ -395,7 +396,7 @@ class PgStore : public Store, private RuleTables {
         return out;
     }
 
-    std::optional<Claimant> ClaimOn(const Key& key) override {
+    std::optional<Claimant> ClaimOn(const IdentKey& key) override {
         Result claim = Exec(what_, sql::kClaimOf,
                             {Text(StoredText(key.networkName)), Int4(key.prefix), Int4(key.ident)});
         if (PQntuples(claim.get()) == 0) return std::nullopt;

@@ -211,11 +211,12 @@ class SqliteStore : public Store, private RuleTables {
         return All(s);
     }
 
-    std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
+    std::optional<IdentHolder> HolderOf(const std::string& networkName, int prefix,
+                                        int ident) override {
         // One read transaction: the whole look-up sees one state of the register.
         Transaction t(*this, "BEGIN");
-        std::optional<Holder> holder =
-            FindInTheWay(*this, Key{networkName, prefix, ident}, "", "", 0).holder;
+        std::optional<IdentHolder> holder =
+            FindInTheWay(*this, IdentKey{networkName, prefix, ident}, "", "", 0).holder;
         t.Commit();
         return holder;
     }
@@ -243,7 +244,7 @@ class SqliteStore : public Store, private RuleTables {
         // One read transaction: the whole search sees one state of the register.
         Transaction t(*this, "BEGIN");
         FreeIdent free =
-            FindFreeIdent(*this, Key{networkName, prefix, fromIdent}, serial, claimId, nowMs);
+            FindFreeIdent(*this, IdentKey{networkName, prefix, fromIdent}, serial, claimId, nowMs);
         t.Commit();
         return free;
     }
@@ -299,7 +300,7 @@ class SqliteStore : public Store, private RuleTables {
     }
 
     // What the holder rule reads, within the caller's transaction.
-    std::vector<Row> OfIdent(const Key& key, int64_t beforeId, int limit) override {
+    std::vector<Row> OfIdent(const IdentKey& key, int64_t beforeId, int limit) override {
         Statement& s = Kept(sql::kRowsOfIdent);
         ResetAfter done{s};
         BindKey(s, StoredText(key.networkName), key.prefix, key.ident);
@@ -321,7 +322,7 @@ class SqliteStore : public Store, private RuleTables {
         return out;
     }
 
-    std::optional<Claimant> ClaimOn(const Key& key) override {
+    std::optional<Claimant> ClaimOn(const IdentKey& key) override {
         Statement& s = Kept(sql::kClaimOf);
         ResetAfter done{s};
         BindKey(s, StoredText(key.networkName), key.prefix, key.ident);

@@ -146,7 +146,7 @@ TEST_P(StoreContract, HolderOfAnIdent) {
     struct Case {
         const char* what;
         std::vector<Record> history;
-        std::optional<Holder> holder;  // of ("NETA", 100, 1)
+        std::optional<IdentHolder> holder;  // of ("NETA", 100, 1)
     };
     const std::vector<Case> cases = {
         {"never programmed", {Rec(1, "111111", "NETA", 100, 2, "ok")}, std::nullopt},
@@ -230,7 +230,7 @@ TEST_P(StoreContract, ARecordReplayedLateAndALaterRunBothHoldUntilARead) {
     spooled.late = true;  // made before, replayed after
     store_->Write(spooled);
     EXPECT_EQ(store_->HolderOf("NETA", 100, 1),
-              (Holder{"111111", 5, Holder::Outcome::kUnknown, "bench1"}));
+              (IdentHolder{"111111", 5, "bench1", IdentHolder::Kind::kUnknown}));
     EXPECT_EQ(store_->HolderOf("NETA", 100, 2), Held("111111", 9));
     Record read = Rec(10, "111111", "NETA", 100, 2, "ok", "read");
     read.readNetworkName = "NETA";
@@ -374,7 +374,7 @@ TEST_P(StoreContract, ALiveClaimOfAnotherClaimantIsInTheWayUntilItExpires) {
     // ident, until the operator says to program anyway; the old claimant's radio may have it.
     Age(reg, "c1", 2 * kMinute);
     const int64_t expired = ClaimTime(reg, "c1");
-    const Holder mayHold{"222222", expired, Holder::Outcome::kUnknown, "bench-c1"};
+    const IdentHolder mayHold{"222222", expired, "bench-c1", IdentHolder::Kind::kUnknown};
     EXPECT_EQ(store_->Claim(Ask("c2", "333333", 2)), (ClaimAnswer{false, mayHold, std::nullopt}));
     EXPECT_TRUE(store_->Claim(Ask("c2", "333333", 2, kNow, true)).claimed);
     EXPECT_EQ(store_->Claim(Ask("c1", "222222", 2)),

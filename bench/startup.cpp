@@ -26,7 +26,7 @@
 #include "frame/program.h"
 #include "platform/terminal.h"
 #include "platform/virtual.h"
-#include "register/spool.h"
+#include "register/register.h"
 #include "register/store.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "frame/recorder.h"
 #include "frame/site-settings.h"
 #include "platform/files.h"
-#include "register/spool.h"
+#include "register/register.h"
 
 namespace vtr::reg {
 

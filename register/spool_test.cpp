@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "register/json-line.h"
+#include "register/register.h"
 #include "register/uuid.h"
 #include "tests/scenario/file-faults.h"
 #include "tests/scenario/harness.h"

@@ -3,43 +3,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "frame/format.h"
+#include "register/record-columns.h"
 #include "register/uuid.h"
 
 namespace vtr::reg {
 
 namespace {
-
-// The string fields of a record by their key, in the order the line gives them.
-struct StringField {
-    const char* key;
-    std::string Record::*member;
-};
-constexpr StringField kStringsBefore[] = {
-    {"uuid", &Record::uuid},
-    {"bench", &Record::bench},
-    {"program", &Record::program},
-    {"version", &Record::version},
-    {"port", &Record::port},
-    {"device", &Record::device},
-    {"operation", &Record::operation},
-    {"serial", &Record::serial},
-    {"radio_version", &Record::radioVersion},
-};
-constexpr StringField kStringsAfter[] = {
-    {"network_name", &Record::networkName},
-    {"fleet_file", &Record::fleetFile},
-    {"fleet_sha256", &Record::fleetSha256},
-    {"network_file", &Record::networkFile},
-    {"network_sha256", &Record::networkSha256},
-    {"payloads", &Record::payloads},
-    {"backup", &Record::backup},
-    {"verify", &Record::verify},
-    {"result", &Record::result},
-    {"shown", &Record::shown},
-    {"read_network_name", &Record::readNetworkName},
-};
 
 void PutString(std::string& out, const std::string& s) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -223,32 +197,58 @@ std::optional<int> SmallInt(std::optional<int64_t> v) {
     return static_cast<int>(*v);
 }
 
+// Reads the value of `column` into the record; false when it is not of the column's form: a
+// string, a whole number, a number or null, 0 or 1.
+bool ReadValue(Reader& in, Record& r, const RecordColumn& column) {
+    return std::visit(
+        [&](auto member) {
+            auto& value = r.*member;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                std::optional<std::string> v = in.String();
+                if (v) value = std::move(*v);
+                return v.has_value();
+            } else if constexpr (std::is_same_v<T, int64_t>) {
+                std::optional<int64_t> v = in.Integer();
+                if (v) value = *v;
+                return v.has_value();
+            } else if constexpr (std::is_same_v<T, bool>) {
+                std::optional<int64_t> v = in.Integer();
+                if (!v || (*v != 0 && *v != 1)) return false;
+                value = *v == 1;
+                return true;
+            } else {
+                value.reset();
+                if (in.Null()) return true;
+                value = SmallInt(in.Integer());
+                return value.has_value();
+            }
+        },
+        column.member);
+}
+
 }  // namespace
 
 std::string ToJsonLine(const Record& r) {
     std::string out = "{";
-    for (const auto& f : kStringsBefore) {
-        PutKey(out, f.key);
-        PutString(out, r.*f.member);
-        if (f.member == &Record::uuid) {
-            PutKey(out, "time_ms");
-            out += std::to_string(r.timeMs);
-        }
+    for (size_t i : kLineOrder) {
+        const RecordColumn& column = kRecordColumns[i];
+        PutKey(out, column.name);
+        std::visit(
+            [&](auto member) {
+                const auto& value = r.*member;
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    PutString(out, value);
+                else if constexpr (std::is_same_v<T, int64_t>)
+                    out += std::to_string(value);
+                else if constexpr (std::is_same_v<T, bool>)
+                    out += value ? "1" : "0";
+                else
+                    PutOptional(out, value);
+            },
+            column.member);
     }
-    PutKey(out, "prefix");
-    PutOptional(out, r.prefix);
-    PutKey(out, "ident");
-    PutOptional(out, r.ident);
-    for (const auto& f : kStringsAfter) {
-        PutKey(out, f.key);
-        PutString(out, r.*f.member);
-    }
-    PutKey(out, "read_prefix");
-    PutOptional(out, r.readPrefix);
-    PutKey(out, "read_ident");
-    PutOptional(out, r.readIdent);
-    PutKey(out, "b_sent");
-    out += r.bSent ? "1" : "0";
     out += '}';
     return out;
 }
@@ -263,34 +263,11 @@ std::optional<Record> FromJsonLine(const std::string& line) {
         first = false;
         auto key = in.String();
         if (!key || !in.Take(':')) return std::nullopt;
-        std::string* field = nullptr;
-        for (const auto& f : kStringsBefore)
-            if (*key == f.key) field = &(r.*f.member);
-        for (const auto& f : kStringsAfter)
-            if (*key == f.key) field = &(r.*f.member);
-        if (field) {
-            auto v = in.String();
-            if (!v) return std::nullopt;
-            *field = std::move(*v);
-        } else if (*key == "time_ms") {
-            auto v = in.Integer();
-            if (!v) return std::nullopt;
-            r.timeMs = *v;
-        } else if (std::optional<int>* number = *key == "prefix"        ? &r.prefix
-                                                : *key == "ident"       ? &r.ident
-                                                : *key == "read_prefix" ? &r.readPrefix
-                                                : *key == "read_ident"  ? &r.readIdent
-                                                                        : nullptr) {
-            std::optional<int> v;
-            if (!in.Null()) {
-                v = SmallInt(in.Integer());
-                if (!v) return std::nullopt;
-            }
-            *number = v;
-        } else if (*key == "b_sent") {
-            auto v = in.Integer();
-            if (!v || (*v != 0 && *v != 1)) return std::nullopt;
-            r.bSent = *v == 1;
+        const RecordColumn* column = nullptr;
+        for (size_t i : kLineOrder)
+            if (*key == kRecordColumns[i].name) column = &kRecordColumns[i];
+        if (column) {
+            if (!ReadValue(in, r, *column)) return std::nullopt;
         } else if (in.PeekString()) {  // a key of a later program: passed over
             if (!in.String()) return std::nullopt;
         } else if (!in.Null() && !in.Integer()) {

@@ -19,9 +19,11 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "record/record.h"
+#include "register/record-columns.h"
 #include "register/schema.h"
 #include "register/store.h"
 #include "register/stored-form.h"
@@ -333,32 +335,16 @@ inline void FillSqlite(const std::string& file, RecordMaker& maker, int count) {
     for (int i = 0; i < count; ++i) {
         const reg::Record r = reg::ToStored(maker.Next());
         int c = 1;
-        auto text = [&](const std::string& s) {
-            sqlite3_bind_text(insert, c++, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-        };
-        auto number = [&](const std::optional<int>& v) {
-            if (v) {
-                sqlite3_bind_int64(insert, c++, *v);
-            } else {
-                sqlite3_bind_null(insert, c++);
-            }
-        };
-        text(r.uuid);
-        sqlite3_bind_int64(insert, c++, r.timeMs);
-        for (const std::string* f : {&r.bench, &r.program, &r.version, &r.port, &r.device,
-                                     &r.operation, &r.serial, &r.radioVersion})
-            text(*f);
-        number(r.prefix);
-        number(r.ident);
-        for (const std::string* f :
-             {&r.networkName, &r.fleetFile, &r.fleetSha256, &r.networkFile, &r.networkSha256,
-              &r.payloads, &r.backup, &r.verify, &r.result, &r.shown})
-            text(*f);
-        sqlite3_bind_int64(insert, c++, r.bSent ? 1 : 0);
-        text(r.readNetworkName);
-        number(r.readPrefix);
-        number(r.readIdent);
-        sqlite3_bind_int64(insert, c++, r.late ? 1 : 0);
+        reg::ForEachColumn(r, [&](const reg::RecordColumn&, const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                sqlite3_bind_text(insert, c++, value.data(), static_cast<int>(value.size()),
+                                  SQLITE_TRANSIENT);
+            else if constexpr (std::is_same_v<T, std::optional<int>>)
+                value ? sqlite3_bind_int64(insert, c++, *value) : sqlite3_bind_null(insert, c++);
+            else
+                sqlite3_bind_int64(insert, c++, static_cast<int64_t>(value));
+        });
         if (sqlite3_step(insert) != SQLITE_DONE) fail("insert");
         sqlite3_reset(insert);
     }

@@ -26,7 +26,7 @@
 #include "platform/virtual.h"
 #include "program/config-record.h"
 #include "program/program.h"
-#include "register/spool.h"
+#include "register/register.h"
 #include "register/store.h"
 
 namespace {

@@ -354,7 +354,7 @@ std::optional<int> ProgramMode::NextFree(const Target& from) {
     frame::Recorder* recorder = prog_.records.recorder;
     if (!recorder) return from.ident;
     Apply(s_, from);
-    const frame::Recorder::FreeIdent free =
+    const reg::FreeIdent free =
         recorder->NextFreeIdent(fleet::FleetIdentKey(s_), "", prog_.Platform().clock.UtcMillis());
     if (!free.ident || *free.ident > IdentMax()) {
         const int held = IdentMax() - from.ident + 1;  // every one up to the limit

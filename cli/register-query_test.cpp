@@ -11,7 +11,7 @@
 
 #include "apps/app-main.h"
 #include "apps/profiles.h"
-#include "register/spool.h"
+#include "register/json-line.h"
 #include "register/store.h"
 #include "register/uuid.h"
 #include "tests/scenario/csv-reader.h"

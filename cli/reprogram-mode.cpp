@@ -108,7 +108,7 @@ fleet::RunPlan PlanOf(CliContext& c, const reg::Record& r, Kind kind) {
 
 // "ident 5/1234 of TEST": the network name without its padding, a character that cannot be
 // shown as "?".
-std::string IdentNamed(const frame::IdentKey& key) {
+std::string IdentNamed(const reg::IdentKey& key) {
     std::string name = key.networkName;
     while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
     for (char& ch : name)

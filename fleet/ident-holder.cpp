@@ -52,7 +52,7 @@ std::string HeldIdentQuestion(int prefix, int ident, const std::string& serial, 
     return head + serial.substr(0, room > 2 ? room - 2 : 0) + ".." + end;
 }
 
-frame::IdentKey FleetIdentKey(FleetSession& s) {
+reg::IdentKey FleetIdentKey(FleetSession& s) {
     return {BlockNetworkName(s.networkName), s.fleet.Value(fv::kPrefix), s.fleet.Value(fv::kIdent)};
 }
 
@@ -96,11 +96,11 @@ std::string UncheckedIdentQuestion(int prefix, int ident, const std::string& why
            " not checked" + kAnyway;
 }
 
-std::string QuestionFor(const frame::IdentKey& key, const frame::IdentHolder& held,
+std::string QuestionFor(const reg::IdentKey& key, const reg::IdentHolder& held,
                         const frame::MonthNames& months) {
-    using Kind = frame::IdentHolder::Kind;
+    using Kind = reg::IdentHolder::Kind;
     // The serial a radio told and the bench another site named, as they can be shown.
-    frame::IdentHolder by = held;
+    reg::IdentHolder by = held;
     by.serial = frame::Printable(held.serial);
     by.bench = frame::Printable(held.bench);
     if (by.kind == Kind::kBeingSent) return ClaimedIdentQuestion(key.prefix, key.ident, by.bench);
@@ -122,14 +122,14 @@ HeldIdentAnswer RowQuestion(frame::Kit& kit) {
     };
 }
 
-IdentClaim::IdentClaim(frame::Program& prog, frame::IdentKey key, HeldIdentAnswer answer)
+IdentClaim::IdentClaim(frame::Program& prog, reg::IdentKey key, HeldIdentAnswer answer)
     : prog_(prog), key_(std::move(key)), answer_(std::move(answer)) {}
 
 bool IdentClaim::Take(const std::string& serial) {
     frame::Recorder* recorder = prog_.records.recorder;
     if (!recorder) return true;
     const platform::Clock& clock = prog_.Platform().clock;
-    frame::IdentClaimAnswer answer =
+    reg::IdentClaimAnswer answer =
         recorder->Claim(key_, serial, prog_.records.bench, clock.UtcMillis(), false);
     if (!answer.unchecked.empty()) {
         // Never "free" when the register could not say: the operator decides.
@@ -163,8 +163,8 @@ std::string SkippedIdentsText(int skipped) {
 int SkipHeldIdents(FleetSession& s) {
     frame::Recorder* recorder = s.prog.records.recorder;
     if (!recorder) return 0;
-    const frame::Recorder::FreeIdent free = recorder->NextFreeIdent(
-        FleetIdentKey(s), s.Memory().radio.serial, s.kit.Platform().clock.UtcMillis());
+    const reg::FreeIdent free = recorder->NextFreeIdent(FleetIdentKey(s), s.Memory().radio.serial,
+                                                        s.kit.Platform().clock.UtcMillis());
     if (!free.ident) throw RunError(kOverflow, "individual ident past 32767");
     if (free.skipped > 0) {
         s.fleet.Value(fv::kIdent) = *free.ident;

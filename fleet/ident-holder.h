@@ -26,7 +26,7 @@ std::string HeldIdentQuestion(int prefix, int ident, const std::string& serial, 
                               const frame::MonthNames& months);
 
 // The fleet's prefix and ident under the session's network name as B carries it.
-frame::IdentKey FleetIdentKey(FleetSession& s);
+reg::IdentKey FleetIdentKey(FleetSession& s);
 
 // The question for a claim of another bench of the moment: "Ident 5/1234 is being sent on
 // bench 2 - program anyway (Y/N)", the bench cut to fit kQuestionRoom.
@@ -43,7 +43,7 @@ std::string NoSerialQuestion(int prefix, int ident, const std::string& bench, in
 std::string UncheckedIdentQuestion(int prefix, int ident, const std::string& why);
 // The question for whoever is in the way; the serial and the bench as frame::Printable shows
 // them (the register keeps a serial as the radio told it).
-std::string QuestionFor(const frame::IdentKey& key, const frame::IdentHolder& by,
+std::string QuestionFor(const reg::IdentKey& key, const reg::IdentHolder& by,
                         const frame::MonthNames& months);
 
 // The answer to "... - program anyway (Y/N)": true programs anyway.
@@ -63,7 +63,7 @@ HeldIdentAnswer RowQuestion(frame::Kit& kit);
 class IdentClaim {
   public:
     // `key`: the ident B carries (see FleetIdentKey).
-    IdentClaim(frame::Program& prog, frame::IdentKey key, HeldIdentAnswer answer);
+    IdentClaim(frame::Program& prog, reg::IdentKey key, HeldIdentAnswer answer);
     ~IdentClaim();
     IdentClaim(const IdentClaim&) = delete;
     IdentClaim& operator=(const IdentClaim&) = delete;
@@ -79,7 +79,7 @@ class IdentClaim {
 
   private:
     frame::Program& prog_;
-    frame::IdentKey key_;
+    reg::IdentKey key_;
     HeldIdentAnswer answer_;
     std::string asked_;
     std::string id_;

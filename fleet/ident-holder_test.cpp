@@ -56,13 +56,13 @@ TEST(HeldIdentQuestion, LongMonthNamesAreKeptWhileTheyFitAndCutWhenNot) {
 }
 
 TEST(QuestionFor, ShowsTheBenchWithItsControlCharactersEscaped) {
-    using Kind = frame::IdentHolder::Kind;
+    using Kind = reg::IdentHolder::Kind;
     const frame::MonthNames& months = frame::BuiltInMonthNames();
-    const frame::IdentKey key{"TEST    ", 5, 1234};
+    const reg::IdentKey key{"TEST    ", 5, 1234};
     const int64_t since = At(2026, 12, 12, 9);
     // A serial of control characters is no serial the register knows a radio by: only a bench's
     // name can carry them into the question.
-    const std::pair<frame::IdentHolder, std::string> cases[] = {
+    const std::pair<reg::IdentHolder, std::string> cases[] = {
         {{"", since, "b\n2", Kind::kBeingSent},
          "Ident 5/1234 is being sent on bench b\\x0A2 - program anyway (Y/N)"},
     };

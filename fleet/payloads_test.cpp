@@ -286,7 +286,7 @@ TEST(FleetBlock, ItsIdentReadBack) {
         f.Value(2) = ident;
         const std::string b = FleetBlock(f, FullNetwork(), name, SerialTail{0xEB, "654321"});
         EXPECT_TRUE(IsPayload(b));
-        const std::optional<frame::IdentKey> key = link::BlockIdent(b);
+        const std::optional<reg::IdentKey> key = link::BlockIdent(b);
         ASSERT_TRUE(key.has_value()) << name;
         EXPECT_EQ(key->networkName, name);
         EXPECT_EQ(key->prefix, prefix);

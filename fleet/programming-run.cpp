@@ -119,7 +119,7 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
             ? WithSerialTail(plan.block, SerialTail{radio.checkByte, radio.serial})
             : plan.block;
     // The record names the ident the block carries, as sent.
-    if (const std::optional<frame::IdentKey> sent = link::BlockIdent(block)) {
+    if (const std::optional<reg::IdentKey> sent = link::BlockIdent(block)) {
         record.networkName = sent->networkName;
         record.prefix = sent->prefix;
         record.ident = sent->ident;

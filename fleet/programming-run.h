@@ -41,8 +41,8 @@ struct RunPlan {
     // `tailKept`: a block sent again to the radio it came from goes as it is.
     std::string block;
     bool tailKept = false;
-    std::string network;    // "D"; empty: B alone (a block put back), then the read-back
-    frame::IdentKey ident;  // the ident B carries, network name as B carries it (8 characters)
+    std::string network;  // "D"; empty: B alone (a block put back), then the read-back
+    reg::IdentKey ident;  // the ident B carries, network name as B carries it (8 characters)
     // The files sent from, recorded with the SHA-256 of their contents as they are on disk
     // (empty: none).
     std::string fleetFile, networkFile;

@@ -1,7 +1,7 @@
 // A line of register.spool: the reader, on any bytes. A line it reads writes back as a plain
 // ASCII line that reads to the same record; any bytes as a field's value come back as they went.
 #include "fuzz/support/fuzz-run.h"
-#include "register/spool.h"
+#include "register/json-line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vtr;

@@ -30,7 +30,7 @@ long ReplyHex(const std::string& reply, size_t pos, size_t length) {
 
 namespace vtr::link {
 
-std::optional<frame::IdentKey> BlockIdent(std::string_view block) {
+std::optional<reg::IdentKey> BlockIdent(std::string_view block) {
     constexpr size_t kDigits = 254;
     if (block.size() != kDigits || block.find_first_not_of("0123456789ABCDEF") != block.npos)
         return std::nullopt;
@@ -42,10 +42,10 @@ std::optional<frame::IdentKey> BlockIdent(std::string_view block) {
     constexpr size_t kNameAt = 226;
     std::string name;
     for (size_t i = 0; i < 8; ++i) name += static_cast<char>(number(kNameAt + 2 * i, 2));
-    return frame::IdentKey{name, number(0, 2), number(2, 4)};
+    return reg::IdentKey{name, number(0, 2), number(2, 4)};
 }
 
-std::optional<frame::IdentKey> ImageIdent(const std::string& reply) {
+std::optional<reg::IdentKey> ImageIdent(const std::string& reply) {
     // A well-formed image has hex digits wherever these are read; the unformatted reply of 5
     // characters holds no block.
     constexpr size_t kImageLength = 260;
@@ -54,12 +54,12 @@ std::optional<frame::IdentKey> ImageIdent(const std::string& reply) {
     constexpr size_t kNamePos = 232;
     std::string name;
     for (size_t i = 0; i < 8; ++i) name += static_cast<char>(ReplyHex(reply, kNamePos + 2 * i, 2));
-    return frame::IdentKey{name, static_cast<int>(ReplyHex(reply, 6, 2)),
-                           static_cast<int>(ReplyHex(reply, 8, 4))};
+    return reg::IdentKey{name, static_cast<int>(ReplyHex(reply, 6, 2)),
+                         static_cast<int>(ReplyHex(reply, 8, 4))};
 }
 
 void NoteBlockRead(reg::Record& record, const std::string& reply) {
-    const std::optional<frame::IdentKey> key = ImageIdent(reply);
+    const std::optional<reg::IdentKey> key = ImageIdent(reply);
     if (!key) return;
     record.readNetworkName = key->networkName;
     record.readPrefix = key->prefix;

@@ -19,44 +19,11 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "record/ident-answers.h"
 #include "record/record.h"
 #include "record/sha256.h"
 
 namespace vtr::frame {
-
-// The radio that holds an ident of a network, as the register knows it: its serial (empty for
-// a radio that told none), and the time (UTC, milliseconds since 1970) of the oldest run of the
-// unbroken series of its runs that set that ident; for a run whose outcome is unknown, the time
-// of that run. For another bench's claim of the moment (a run that is sending the ident now)
-// `sinceMs` is the claim's time. `bench` names the bench of the run or the claim.
-struct IdentHolder {
-    enum class Kind {
-        kHeld,       // a run set it, or a read found it
-        kUnknown,    // a run may have set it: its outcome is not known
-        kBeingSent,  // another bench is sending it now
-    };
-    std::string serial;
-    int64_t sinceMs = 0;
-    std::string bench;
-    Kind kind = Kind::kHeld;
-    bool operator==(const IdentHolder&) const = default;
-};
-
-// An ident of a network: the network name as B carries it (8 characters), prefix and ident.
-struct IdentKey {
-    std::string networkName;
-    int prefix = 0;
-    int ident = 0;
-};
-
-// What a claim came to: its id when it was taken (the UUID the run's record is to have); else
-// who has the ident; or, when the register could not check (`unchecked`: "busy", "not
-// reachable"), why. An unchecked ident is never taken as free: the operator is asked.
-struct IdentClaimAnswer {
-    std::string claimId;
-    std::optional<IdentHolder> heldBy;
-    std::string unchecked;
-};
 
 class Recorder {
   public:
@@ -77,8 +44,8 @@ class Recorder {
     // can never both have it: nothing is claimed when another radio holds it (any radio, for
     // an unknown serial) or another bench claimed it within the last 10 minutes, unless
     // `force` (the operator said to program anyway).
-    virtual IdentClaimAnswer Claim(const IdentKey& key, const std::string& serial,
-                                   const std::string& bench, int64_t nowMs, bool force) = 0;
+    virtual reg::IdentClaimAnswer Claim(const reg::IdentKey& key, const std::string& serial,
+                                        const std::string& bench, int64_t nowMs, bool force) = 0;
     // Ends a claim when the run is over. The record's write ends its claim (the claim's id is
     // the record's UUID) in the same transaction; this ends one whose record did not reach the
     // store, when B never left the port (`bSent` false). A claim whose B was sent stays until
@@ -87,12 +54,8 @@ class Recorder {
     virtual void EndClaim(const std::string& claimId, bool bSent) = 0;
     // The first ident from key.ident up (at most 32767) that no radio but `serial` holds and no
     // bench claims, and how many it passed over; key.ident itself when the register cannot say.
-    struct FreeIdent {
-        std::optional<int> ident;  // none: none free up to 32767
-        int skipped = 0;
-    };
-    virtual FreeIdent NextFreeIdent(const IdentKey& key, const std::string& serial,
-                                    int64_t nowMs) = 0;
+    virtual reg::FreeIdent NextFreeIdent(const reg::IdentKey& key, const std::string& serial,
+                                         int64_t nowMs) = 0;
 };
 
 // What the records of one program run share.

@@ -18,12 +18,12 @@ class Kept : public Recorder {
         return refuse;
     }
     std::string Problem() const override { return refuse; }
-    IdentClaimAnswer Claim(const IdentKey&, const std::string&, const std::string&, int64_t,
-                           bool) override {
+    reg::IdentClaimAnswer Claim(const reg::IdentKey&, const std::string&, const std::string&,
+                                int64_t, bool) override {
         return {};
     }
     void EndClaim(const std::string&, bool) override {}
-    FreeIdent NextFreeIdent(const IdentKey& key, const std::string&, int64_t) override {
+    reg::FreeIdent NextFreeIdent(const reg::IdentKey& key, const std::string&, int64_t) override {
         return {key.ident, 0};
     }
     std::vector<reg::Record> records;

@@ -2,11 +2,11 @@
 
 namespace vtr::reg {
 
-Holder ExpiredClaimHold(const Claimant& c) {
-    return Holder{c.serial, c.timeMs, Holder::Outcome::kUnknown, c.bench};
+IdentHolder ExpiredClaimHold(const Claimant& c) {
+    return IdentHolder{c.serial, c.timeMs, c.bench, IdentHolder::Kind::kUnknown};
 }
 
-InTheWay FindInTheWay(RuleTables& tables, const Key& key, const std::string& asking,
+InTheWay FindInTheWay(RuleTables& tables, const IdentKey& key, const std::string& asking,
                       const std::string& claimId, int64_t nowMs) {
     InTheWay way;
     if (std::optional<Claimant> claim = tables.ClaimOn(key); claim && claim->claimId != claimId) {
@@ -20,7 +20,7 @@ InTheWay FindInTheWay(RuleTables& tables, const Key& key, const std::string& ask
 }
 
 ClaimAnswer DecideClaim(RuleTables& tables, const ClaimRequest& q, int64_t nowMs) {
-    const Key key{q.networkName, q.prefix, q.ident};
+    const IdentKey key{q.networkName, q.prefix, q.ident};
     InTheWay way = FindInTheWay(tables, key, q.serial, q.claimId, nowMs);
     ClaimAnswer answer;
     answer.holder = way.holder;
@@ -29,12 +29,12 @@ ClaimAnswer DecideClaim(RuleTables& tables, const ClaimRequest& q, int64_t nowMs
     return answer;
 }
 
-FreeIdent FindFreeIdent(RuleTables& tables, const Key& from, const std::string& serial,
+FreeIdent FindFreeIdent(RuleTables& tables, const IdentKey& from, const std::string& serial,
                         const std::string& claimId, int64_t nowMs) {
     FreeIdent free;
     for (int ident = from.ident; ident <= kMaxIdent; ++ident) {
-        const InTheWay way =
-            FindInTheWay(tables, Key{from.networkName, from.prefix, ident}, serial, claimId, nowMs);
+        const InTheWay way = FindInTheWay(tables, IdentKey{from.networkName, from.prefix, ident},
+                                          serial, claimId, nowMs);
         if (!way.holder && !way.rival) {
             free.ident = ident;
             break;

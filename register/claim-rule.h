@@ -16,7 +16,7 @@ namespace vtr::reg {
 class RuleTables : public HolderEvidence {
   public:
     // The claim on `key`, if any.
-    virtual std::optional<Claimant> ClaimOn(const Key& key) = 0;
+    virtual std::optional<Claimant> ClaimOn(const IdentKey& key) = 0;
     // Writes the request's claim at `nowMs`: over another row of the key only with `force`, or
     // when that row is the same claimant's. False when another claimant's row was there first.
     virtual bool WriteClaim(const ClaimRequest& request, int64_t nowMs) = 0;
@@ -28,23 +28,23 @@ inline bool Live(const Claimant& c, int64_t nowMs) {
 }
 
 // A claim that ran out with no record of its run: its radio may hold the ident.
-Holder ExpiredClaimHold(const Claimant& c);
+IdentHolder ExpiredClaimHold(const Claimant& c);
 
 // What is in the way of `asking` (serial) for `key`, as Claim sees it at `nowMs`: the holder
 // (with an expired claim of another radio counted as one), and another claimant's live claim.
 // `claimId` is the asker's own claim, never in its way.
 struct InTheWay {
-    std::optional<Holder> holder;
+    std::optional<IdentHolder> holder;
     std::optional<Claimant> rival;
 };
-InTheWay FindInTheWay(RuleTables& tables, const Key& key, const std::string& asking,
+InTheWay FindInTheWay(RuleTables& tables, const IdentKey& key, const std::string& asking,
                       const std::string& claimId, int64_t nowMs);
 
 // Store::Claim, inside the store's write transaction.
 ClaimAnswer DecideClaim(RuleTables& tables, const ClaimRequest& request, int64_t nowMs);
 
 // Store::NextFreeIdent, inside one read transaction.
-FreeIdent FindFreeIdent(RuleTables& tables, const Key& from, const std::string& serial,
+FreeIdent FindFreeIdent(RuleTables& tables, const IdentKey& from, const std::string& serial,
                         const std::string& claimId, int64_t nowMs);
 
 }  // namespace vtr::reg

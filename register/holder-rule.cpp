@@ -13,21 +13,22 @@ bool Refused(const Record& r) {
     return r.result.rfind("status ", 0) == 0;
 }
 
-std::optional<Key> SentKey(const Record& r) {
+std::optional<IdentKey> SentKey(const Record& r) {
     if (!r.prefix || !r.ident) return std::nullopt;
-    return Key{r.networkName, *r.prefix, *r.ident};
+    return IdentKey{r.networkName, *r.prefix, *r.ident};
 }
 
-std::optional<Key> ReadKey(const Record& r) {
+std::optional<IdentKey> ReadKey(const Record& r) {
     if (!r.readPrefix || !r.readIdent) return std::nullopt;
-    return Key{r.readNetworkName, *r.readPrefix, *r.readIdent};
+    return IdentKey{r.readNetworkName, *r.readPrefix, *r.readIdent};
 }
 
 // What one record tells of its radio's block.
 struct Told {
     bool settles = false;
-    std::optional<Key> settled;  // with settles: what the radio holds after it (none: no ident)
-    std::vector<Key> maybe;      // what the radio may hold after it
+    std::optional<IdentKey>
+        settled;                  // with settles: what the radio holds after it (none: no ident)
+    std::vector<IdentKey> maybe;  // what the radio may hold after it
 };
 
 Told TellOf(const Record& r) {
@@ -78,20 +79,20 @@ class RadioWalk {
 
 // Whether the radio holds `key` now, and since when: from its newest records back to the
 // newest that settles it, then (for the time) along the unbroken series that set it.
-std::optional<Holder> RadioHolds(HolderEvidence& evidence, const std::string& serial,
-                                 const Key& key) {
+std::optional<IdentHolder> RadioHolds(HolderEvidence& evidence, const std::string& serial,
+                                      const IdentKey& key) {
     RadioWalk walk(evidence, serial);
-    std::optional<Holder> maybe;
+    std::optional<IdentHolder> maybe;
     while (const Row* row = walk.Next()) {
         const Told t = TellOf(row->record);
         if (!t.settles) {
             if (!maybe && std::find(t.maybe.begin(), t.maybe.end(), key) != t.maybe.end())
-                maybe = Holder{serial, row->record.timeMs, Holder::Outcome::kUnknown,
-                               row->record.bench};
+                maybe = IdentHolder{serial, row->record.timeMs, row->record.bench,
+                                    IdentHolder::Kind::kUnknown};
             continue;
         }
         if (t.settled != key) return maybe;
-        Holder held{serial, row->record.timeMs, Holder::Outcome::kHeld, row->record.bench};
+        IdentHolder held{serial, row->record.timeMs, row->record.bench, IdentHolder::Kind::kHeld};
         while (const Row* older = walk.Next()) {
             const Told o = TellOf(older->record);
             if (!o.settles) continue;
@@ -124,8 +125,8 @@ bool BOutcomeUnknown(const Record& r) {
     return r.bSent && !BAccepted(r) && !Refused(r);
 }
 
-std::optional<Holder> HolderOf(HolderEvidence& evidence, const Key& key,
-                               const std::string& asking) {
+std::optional<IdentHolder> HolderOf(HolderEvidence& evidence, const IdentKey& key,
+                                    const std::string& asking) {
     std::set<std::string> looked;  // radios already looked at
     int64_t before = 0;
     for (;;) {
@@ -139,15 +140,15 @@ std::optional<Holder> HolderOf(HolderEvidence& evidence, const Key& key,
                 if (t.settled != key &&
                     std::find(t.maybe.begin(), t.maybe.end(), key) == t.maybe.end())
                     continue;
-                return Holder{"", r.timeMs,
-                              certainRun ? Holder::Outcome::kHeld : Holder::Outcome::kUnknown,
-                              r.bench};
+                return IdentHolder{
+                    "", r.timeMs, r.bench,
+                    certainRun ? IdentHolder::Kind::kHeld : IdentHolder::Kind::kUnknown};
             }
             if (!looked.insert(r.serial).second) {
                 if (certainRun) return std::nullopt;
                 continue;
             }
-            std::optional<Holder> holds = RadioHolds(evidence, r.serial, key);
+            std::optional<IdentHolder> holds = RadioHolds(evidence, r.serial, key);
             if (holds) {
                 if (SerialKnown(asking) && r.serial == asking) return std::nullopt;
                 return holds;

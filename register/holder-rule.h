@@ -23,17 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "record/ident-answers.h"
 #include "record/record.h"
 
 namespace vtr::reg {
-
-// An ident of a network: the network name as B carries it (8 characters), prefix and ident.
-struct Key {
-    std::string networkName;
-    int prefix = 0;
-    int ident = 0;
-    bool operator==(const Key&) const = default;
-};
 
 // The programming operations, which send B.
 bool SendsB(const Record& r);
@@ -45,22 +38,6 @@ bool BAccepted(const Record& r);
 // or a lost claim ended the run before its reply.
 bool BOutcomeUnknown(const Record& r);
 
-// The radio that holds an ident, as the register knows it.
-struct Holder {
-    enum class Outcome {
-        kHeld,     // a run set it, or a read found it
-        kUnknown,  // a run may have set it: its outcome is not known
-    };
-    std::string serial;  // empty: a radio of unknown serial
-    // For kHeld, the time (the bench's, for showing) of the oldest record of the unbroken
-    // series of the radio's records that set or found the ident; else the time of the record
-    // that may have set it.
-    int64_t sinceMs = 0;
-    Outcome outcome = Outcome::kHeld;
-    std::string bench;  // the bench of the record that set it
-    bool operator==(const Holder&) const = default;
-};
-
 // The records the rule reads, as a store gives them: newest first in the register's order,
 // each with its row key; a page at a time, from before `beforeId` (0: from the newest).
 struct Row {
@@ -71,7 +48,7 @@ class HolderEvidence {
   public:
     virtual ~HolderEvidence() = default;
     // The records whose B carried `key`, or whose block was read to hold it.
-    virtual std::vector<Row> OfIdent(const Key& key, int64_t beforeId, int limit) = 0;
+    virtual std::vector<Row> OfIdent(const IdentKey& key, int64_t beforeId, int limit) = 0;
     // The records of one radio.
     virtual std::vector<Row> OfRadio(const std::string& serial, int64_t beforeId, int limit) = 0;
 };
@@ -79,6 +56,7 @@ class HolderEvidence {
 // The holder of `key` that is in the way of the radio `asking` (its serial, empty when it told
 // none): nothing when the ident is free for it. The asking radio's own hold is no obstacle; for
 // a radio of unknown serial every holder is another radio.
-std::optional<Holder> HolderOf(HolderEvidence& evidence, const Key& key, const std::string& asking);
+std::optional<IdentHolder> HolderOf(HolderEvidence& evidence, const IdentKey& key,
+                                    const std::string& asking);
 
 }  // namespace vtr::reg

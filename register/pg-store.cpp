@@ -14,12 +14,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/stop-wait.h"
 #include "register/claim-rule.h"
+#include "register/record-columns.h"
 #include "register/schema.h"
 #include "register/store.h"
 #include "register/stored-form.h"
@@ -69,6 +71,19 @@ Param Int4(std::optional<int> v) {
 }
 Param Int8(int64_t v) {
     return {kInt8, std::to_string(v)};
+}
+// A column's value as its parameter.
+Param ValueOf(const std::string& s) {
+    return Text(s);
+}
+Param ValueOf(int64_t v) {
+    return Int8(v);
+}
+Param ValueOf(const std::optional<int>& v) {
+    return Int4(v);
+}
+Param ValueOf(bool mark) {
+    return Int4(mark ? 1 : 0);
 }
 
 // Every value a URL can carry that must never be shown: the password in the user part, and the
@@ -267,16 +282,11 @@ class PgStore : public Store, private RuleTables {
         const std::string what = "writing a record";
         Begin(what, "BEGIN", kWriteBoundMs);
         try {
-            Exec(what, sql::kInsert,
-                 {Text(r.uuid),         Int8(r.timeMs),        Text(r.bench),
-                  Text(r.program),      Text(r.version),       Text(r.port),
-                  Text(r.device),       Text(r.operation),     Text(r.serial),
-                  Text(r.radioVersion), Int4(r.prefix),        Int4(r.ident),
-                  Text(r.networkName),  Text(r.fleetFile),     Text(r.fleetSha256),
-                  Text(r.networkFile),  Text(r.networkSha256), Text(r.payloads),
-                  Text(r.backup),       Text(r.verify),        Text(r.result),
-                  Text(r.shown),        Int4(r.bSent ? 1 : 0), Text(r.readNetworkName),
-                  Int4(r.readPrefix),   Int4(r.readIdent),     Int4(r.late ? 1 : 0)});
+            std::vector<Param> values;
+            ForEachColumn(r, [&](const RecordColumn&, const auto& value) {
+                values.push_back(ValueOf(value));
+            });
+            Exec(what, sql::kInsert, values);
             // The record holds what its claim held: the claim ends with it.
             Exec(what, sql::kClaimEnd, {Text(r.uuid)});
             Commit(what);
@@ -307,14 +317,15 @@ class PgStore : public Store, private RuleTables {
                        {Text(prefix), Int4(limit)});
     }
 
-    std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
+    std::optional<IdentHolder> HolderOf(const std::string& networkName, int prefix,
+                                        int ident) override {
         const std::string what = "looking up the holder of an ident";
         // One snapshot for the whole look-up, as one read transaction.
         Begin(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", kCheckBoundMs);
         try {
             what_ = what;
-            std::optional<Holder> holder =
-                FindInTheWay(*this, Key{networkName, prefix, ident}, "", "", 0).holder;
+            std::optional<IdentHolder> holder =
+                FindInTheWay(*this, IdentKey{networkName, prefix, ident}, "", "", 0).holder;
             Commit(what);
             return holder;
         } catch (...) {
@@ -358,7 +369,7 @@ class PgStore : public Store, private RuleTables {
         Begin(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", kCheckBoundMs);
         try {
             what_ = what;
-            FreeIdent free = FindFreeIdent(*this, Key{networkName, prefix, fromIdent}, serial,
+            FreeIdent free = FindFreeIdent(*this, IdentKey{networkName, prefix, fromIdent}, serial,
                                            claimId, ServerNow(what));
             Commit(what);
             return free;
@@ -377,7 +388,7 @@ class PgStore : public Store, private RuleTables {
     struct Conflict {};
 
     // What the holder rule reads, within the caller's transaction.
-    std::vector<Row> OfIdent(const Key& key, int64_t beforeId, int limit) override {
+    std::vector<Row> OfIdent(const IdentKey& key, int64_t beforeId, int limit) override {
         return Rows(sql::kRowsOfIdent,
                     {Text(StoredText(key.networkName)), Int4(key.prefix), Int4(key.ident),
                      Int8(beforeId > 0 ? beforeId : sql::kFromNewest), Int4(limit)});
@@ -395,7 +406,7 @@ class PgStore : public Store, private RuleTables {
         return out;
     }
 
-    std::optional<Claimant> ClaimOn(const Key& key) override {
+    std::optional<Claimant> ClaimOn(const IdentKey& key) override {
         Result claim = Exec(what_, sql::kClaimOf,
                             {Text(StoredText(key.networkName)), Int4(key.prefix), Int4(key.ident)});
         if (PQntuples(claim.get()) == 0) return std::nullopt;
@@ -685,41 +696,22 @@ class PgStore : public Store, private RuleTables {
         }
     }
 
+    // The record in the row's columns from `col` on, in the order of the table of columns.
     static Record RecordAt(const PGresult* r, int row, int col) {
-        auto text = [&] { return std::string(PQgetvalue(r, row, col++)); };
-        auto number = [&]() -> std::optional<int> {
-            const int c = col++;
-            if (PQgetisnull(r, row, c)) return std::nullopt;
-            return static_cast<int>(ToInt64(PQgetvalue(r, row, c)));
-        };
         Record rec;
-        rec.uuid = text();
-        rec.timeMs = ToInt64(PQgetvalue(r, row, col++));
-        rec.bench = text();
-        rec.program = text();
-        rec.version = text();
-        rec.port = text();
-        rec.device = text();
-        rec.operation = text();
-        rec.serial = text();
-        rec.radioVersion = text();
-        rec.prefix = number();
-        rec.ident = number();
-        rec.networkName = text();
-        rec.fleetFile = text();
-        rec.fleetSha256 = text();
-        rec.networkFile = text();
-        rec.networkSha256 = text();
-        rec.payloads = text();
-        rec.backup = text();
-        rec.verify = text();
-        rec.result = text();
-        rec.shown = text();
-        rec.bSent = number().value_or(0) != 0;
-        rec.readNetworkName = text();
-        rec.readPrefix = number();
-        rec.readIdent = number();
-        rec.late = number().value_or(0) != 0;
+        ForEachColumn(rec, [&](const RecordColumn&, auto& value) {
+            const int c = col++;
+            const char* v = PQgetvalue(r, row, c);
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                value = v;
+            else if constexpr (std::is_same_v<T, int64_t>)
+                value = ToInt64(v);
+            else if constexpr (std::is_same_v<T, bool>)
+                value = !PQgetisnull(r, row, c) && ToInt64(v) != 0;
+            else if (!PQgetisnull(r, row, c))
+                value = static_cast<int>(ToInt64(v));
+        });
         return FromStored(std::move(rec));
     }
 

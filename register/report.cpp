@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdio>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
+#include "register/record-columns.h"
 #include "text/csv-text.h"
 
 namespace vtr::reg {
@@ -102,35 +105,19 @@ std::string RecordTable(const std::vector<Record>& records,
     return out;
 }
 
+// The CSV gives the time twice: time_ms as the register keeps it, then time_utc.
+constexpr const char* kUtcColumn = "time_utc";
+
 const std::vector<std::string>& CsvColumns() {
-    static const std::vector<std::string> columns = {"uuid",
-                                                     "time_ms",
-                                                     "time_utc",
-                                                     "bench",
-                                                     "program",
-                                                     "version",
-                                                     "port",
-                                                     "device",
-                                                     "operation",
-                                                     "serial",
-                                                     "radio_version",
-                                                     "prefix",
-                                                     "ident",
-                                                     "network_name",
-                                                     "fleet_file",
-                                                     "fleet_sha256",
-                                                     "network_file",
-                                                     "network_sha256",
-                                                     "payloads",
-                                                     "backup",
-                                                     "verify",
-                                                     "result",
-                                                     "shown",
-                                                     "b_sent",
-                                                     "read_network_name",
-                                                     "read_prefix",
-                                                     "read_ident",
-                                                     "late"};
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> out;
+        for (const RecordColumn& column : kRecordColumns) {
+            out.emplace_back(column.name);
+            if (std::holds_alternative<int64_t Record::*>(column.member))
+                out.emplace_back(kUtcColumn);
+        }
+        return out;
+    }();
     return columns;
 }
 
@@ -141,36 +128,21 @@ std::string SpreadsheetText(const std::string& field) {
 }
 
 std::vector<std::string> CsvFields(const Record& r) {
-    auto number = [](const std::optional<int>& v) { return v ? std::to_string(*v) : ""; };
-    auto text = SpreadsheetText;
-    return {text(r.uuid),
-            std::to_string(r.timeMs),
-            UtcTimeText(r.timeMs),
-            text(r.bench),
-            text(r.program),
-            text(r.version),
-            text(r.port),
-            text(r.device),
-            text(r.operation),
-            text(r.serial),
-            text(r.radioVersion),
-            number(r.prefix),
-            number(r.ident),
-            text(r.networkName),
-            text(r.fleetFile),
-            text(r.fleetSha256),
-            text(r.networkFile),
-            text(r.networkSha256),
-            text(r.payloads),
-            text(r.backup),
-            text(r.verify),
-            text(r.result),
-            text(r.shown),
-            r.bSent ? "1" : "0",
-            text(r.readNetworkName),
-            number(r.readPrefix),
-            number(r.readIdent),
-            r.late ? "1" : "0"};
+    std::vector<std::string> out;
+    ForEachColumn(r, [&](const RecordColumn&, const auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+            out.push_back(SpreadsheetText(value));
+        } else if constexpr (std::is_same_v<T, int64_t>) {
+            out.push_back(std::to_string(value));
+            out.push_back(UtcTimeText(value));
+        } else if constexpr (std::is_same_v<T, bool>) {
+            out.emplace_back(value ? "1" : "0");
+        } else {
+            out.push_back(value ? std::to_string(*value) : "");
+        }
+    });
+    return out;
 }
 
 std::string RecordsCsv(const std::vector<Record>& records) {

@@ -21,6 +21,13 @@
 // An older register is brought to version 3 on opening, in the transaction that reads its
 // version (kUpgradeTo2, kUpgradeTo3 and the recoding, then kUpdateVersion). A program meeting a
 // version above kSchemaVersion refuses the register rather than guess.
+//
+// The records' columns, the type of each and the version that added it are the table of
+// record-columns.h; the statements that name them are made from it (statement-text.h).
+#include <cstdint>
+
+#include "register/statement-text.h"
+
 namespace vtr::reg::sql {
 
 constexpr int kSchemaVersion = 3;
@@ -34,75 +41,48 @@ constexpr const char* kUpdateVersion = "UPDATE schema_version SET version = $1";
 // %ID% is the row key: "INTEGER PRIMARY KEY" (SQLite), "BIGSERIAL PRIMARY KEY" (PostgreSQL).
 // The row key orders records written within the same millisecond.
 constexpr const char* kRecordsTable =
-    "CREATE TABLE records ("
-    " id %ID%,"
-    " uuid TEXT NOT NULL UNIQUE,"
-    " time_ms BIGINT NOT NULL,"
-    " bench TEXT NOT NULL, program TEXT NOT NULL, version TEXT NOT NULL,"
-    " port TEXT NOT NULL, device TEXT NOT NULL, operation TEXT NOT NULL,"
-    " serial TEXT NOT NULL, radio_version TEXT NOT NULL,"
-    " prefix INTEGER, ident INTEGER, network_name TEXT NOT NULL,"
-    " fleet_file TEXT NOT NULL, fleet_sha256 TEXT NOT NULL,"
-    " network_file TEXT NOT NULL, network_sha256 TEXT NOT NULL,"
-    " payloads TEXT NOT NULL, backup TEXT NOT NULL, verify TEXT NOT NULL,"
-    " result TEXT NOT NULL, shown TEXT NOT NULL)";
+    text::kStatement<"CREATE TABLE records ( id %ID%,%DEFINED_IN_1%)">.c_str();
 constexpr const char* kIndexes[] = {
     "CREATE INDEX records_time ON records (time_ms, id)",
     "CREATE INDEX records_serial ON records (serial, time_ms, id)",
     "CREATE INDEX records_ident ON records (network_name, prefix, ident, time_ms, id)",
 };
 
-// The record's fields in this order in every statement below ($1 ... $27 on insert).
-#define VTR_REG_COLUMNS                                                                        \
-    "uuid, time_ms, bench, program, version, port, device, operation, serial, radio_version, " \
-    "prefix, ident, network_name, fleet_file, fleet_sha256, network_file, network_sha256, "    \
-    "payloads, backup, verify, result, shown, b_sent, read_network_name, read_prefix, "        \
-    "read_ident, late"
-constexpr int kColumnCount = 27;
+// Every statement below names the record's columns in the order of the table
+// (record-columns.h), %COLUMNS%; the insert binds them as $1, $2, ... in that order.
+constexpr int kColumnCount = static_cast<int>(kRecordColumnCount);
 
 // A record whose UUID is there already adds nothing, unless what is there is the stand-in an
 // expired claim left for its run (result "unfinished"): the run's own record then takes its place.
 constexpr const char* kInsert =
-    "INSERT INTO records (" VTR_REG_COLUMNS
-    ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, "
-    "$19, $20, $21, $22, $23, $24, $25, $26, $27) ON CONFLICT (uuid) DO UPDATE SET"
-    " time_ms = excluded.time_ms, bench = excluded.bench, program = excluded.program,"
-    " version = excluded.version, port = excluded.port, device = excluded.device,"
-    " operation = excluded.operation, serial = excluded.serial,"
-    " radio_version = excluded.radio_version, prefix = excluded.prefix, ident = excluded.ident,"
-    " network_name = excluded.network_name, fleet_file = excluded.fleet_file,"
-    " fleet_sha256 = excluded.fleet_sha256, network_file = excluded.network_file,"
-    " network_sha256 = excluded.network_sha256, payloads = excluded.payloads,"
-    " backup = excluded.backup, verify = excluded.verify, result = excluded.result,"
-    " shown = excluded.shown, b_sent = excluded.b_sent,"
-    " read_network_name = excluded.read_network_name, read_prefix = excluded.read_prefix,"
-    " read_ident = excluded.read_ident, late = excluded.late"
-    " WHERE records.result = 'unfinished'";
+    text::kStatement<"INSERT INTO records (%COLUMNS%) VALUES (%VALUES%) ON CONFLICT (uuid) DO"
+                     " UPDATE SET %UPDATES% WHERE records.result = 'unfinished'">.c_str();
 // Newest first: by the register's own order, never by a bench's clock.
-constexpr const char* kNewest = "SELECT " VTR_REG_COLUMNS " FROM records ORDER BY id DESC LIMIT $1";
+constexpr const char* kNewest =
+    text::kStatement<"SELECT %COLUMNS% FROM records ORDER BY id DESC LIMIT $1">.c_str();
 constexpr const char* kBySerial =
-    "SELECT " VTR_REG_COLUMNS " FROM records WHERE serial = $1 ORDER BY id DESC";
+    text::kStatement<"SELECT %COLUMNS% FROM records WHERE serial = $1 ORDER BY id DESC">.c_str();
 constexpr const char* kByIdent =
-    "SELECT " VTR_REG_COLUMNS " FROM records WHERE prefix = $1 AND ident = $2 ORDER BY id DESC";
+    text::kStatement<"SELECT %COLUMNS% FROM records WHERE prefix = $1 AND ident = $2"
+                     " ORDER BY id DESC">.c_str();
 
 // The records whose UUID begins with $1 (character for character: no pattern), newest first,
 // at most $2; none for an empty $1.
 constexpr const char* kByUuidPrefix =
-    "SELECT " VTR_REG_COLUMNS
-    " FROM records WHERE $1 <> '' AND substr(uuid, 1, length($1)) = $1"
-    " ORDER BY id DESC LIMIT $2";
+    text::kStatement<"SELECT %COLUMNS% FROM records WHERE $1 <> '' AND"
+                     " substr(uuid, 1, length($1)) = $1 ORDER BY id DESC LIMIT $2">.c_str();
 
 // What the holder rule reads (holder-rule.h), newest first from before row $4, at most $5: the
 // records whose B carried (network name $1, prefix $2, ident $3) or whose block was read to
 // hold it; and those of one radio ($1), from before row $2, at most $3.
 constexpr const char* kRowsOfIdent =
-    "SELECT id, " VTR_REG_COLUMNS
-    " FROM records WHERE ((network_name = $1 AND prefix = $2 AND ident = $3) OR"
-    " (read_network_name = $1 AND read_prefix = $2 AND read_ident = $3)) AND id < $4"
-    " ORDER BY id DESC LIMIT $5";
-constexpr const char* kRowsOfRadio = "SELECT id, " VTR_REG_COLUMNS
-                                     " FROM records WHERE serial = $1 AND id < $2"
-                                     " ORDER BY id DESC LIMIT $3";
+    text::kStatement<"SELECT id, %COLUMNS% FROM records WHERE ((network_name = $1 AND"
+                     " prefix = $2 AND ident = $3) OR (read_network_name = $1 AND"
+                     " read_prefix = $2 AND read_ident = $3)) AND id < $4"
+                     " ORDER BY id DESC LIMIT $5">.c_str();
+constexpr const char* kRowsOfRadio =
+    text::kStatement<"SELECT id, %COLUMNS% FROM records WHERE serial = $1 AND id < $2"
+                     " ORDER BY id DESC LIMIT $3">.c_str();
 // "From the newest" for the two above.
 constexpr int64_t kFromNewest = int64_t{1} << 62;
 
@@ -126,12 +106,13 @@ constexpr const char* kUpgradeTo2[] = {kClaimsTable, kClaimsIndex};
 // indexes ordered by row in place of those by time; the B-sent mark of the runs of version 2
 // whose result says the radio accepted B. Byte fields and texts are then recoded row by row
 // (stored-form.h).
+static_assert(text::AddedIn(3) == 5, "version 3 added five columns; a new one is a new version");
 constexpr const char* kUpgradeTo3[] = {
-    "ALTER TABLE records ADD COLUMN b_sent INTEGER NOT NULL DEFAULT 0",
-    "ALTER TABLE records ADD COLUMN read_network_name TEXT NOT NULL DEFAULT ''",
-    "ALTER TABLE records ADD COLUMN read_prefix INTEGER",
-    "ALTER TABLE records ADD COLUMN read_ident INTEGER",
-    "ALTER TABLE records ADD COLUMN late INTEGER NOT NULL DEFAULT 0",
+    text::kAddColumn<3, 0>.c_str(),
+    text::kAddColumn<3, 1>.c_str(),
+    text::kAddColumn<3, 2>.c_str(),
+    text::kAddColumn<3, 3>.c_str(),
+    text::kAddColumn<3, 4>.c_str(),
     "DROP INDEX records_time",
     "DROP INDEX records_serial",
     "DROP INDEX records_ident",
@@ -155,10 +136,10 @@ constexpr const char* kClaimOf =
     "SELECT claim_id, serial, bench, time_ms FROM claims"
     " WHERE network_name = $1 AND prefix = $2 AND ident = $3";
 constexpr const char* kExpiredToRecords =
-    "INSERT INTO records (" VTR_REG_COLUMNS
-    ") SELECT claim_id, time_ms, bench, '', '', '', '', 'program', serial, '', prefix, ident,"
-    " network_name, '', '', '', '', '', '', '', 'unfinished', '', 1, '', NULL, NULL, 1"
-    " FROM claims WHERE time_ms <= $1 ON CONFLICT (uuid) DO NOTHING";
+    text::kStatement<"INSERT INTO records (%COLUMNS%) SELECT claim_id, time_ms, bench, '', '',"
+                     " '', '', 'program', serial, '', prefix, ident, network_name, '', '', '',"
+                     " '', '', '', '', 'unfinished', '', 1, '', NULL, NULL, 1"
+                     " FROM claims WHERE time_ms <= $1 ON CONFLICT (uuid) DO NOTHING">.c_str();
 constexpr const char* kDropExpiredClaims = "DELETE FROM claims WHERE time_ms <= $1";
 // Writes claim $1 for ($2, $3, $4) by radio $5 at bench $6 at time $7. Where the key has a row
 // already, it is taken over only when it is the same claimant's or expired ($8, as above): a
@@ -177,7 +158,5 @@ constexpr const char* kClaimForce =
     " SET claim_id = excluded.claim_id, serial = excluded.serial, bench = excluded.bench,"
     " time_ms = excluded.time_ms";
 constexpr const char* kClaimEnd = "DELETE FROM claims WHERE claim_id = $1";
-
-#undef VTR_REG_COLUMNS
 
 }  // namespace vtr::reg::sql

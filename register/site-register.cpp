@@ -72,13 +72,6 @@ std::string SiteRegister::Write(const Record& record) {
 
 namespace {
 
-frame::IdentHolder HolderShown(const Holder& h) {
-    return frame::IdentHolder{h.serial, h.sinceMs, h.bench,
-                              h.outcome == Holder::Outcome::kHeld
-                                  ? frame::IdentHolder::Kind::kHeld
-                                  : frame::IdentHolder::Kind::kUnknown};
-}
-
 // Why a check could not be made, as the question says it.
 std::string UncheckedWhy(bool busy) {
     return busy ? "busy" : "not reachable";
@@ -98,23 +91,21 @@ std::string SiteRegister::ClockProblem(int64_t benchNowMs) {
     }
 }
 
-std::optional<frame::IdentHolder> SiteRegister::HolderOf(const frame::IdentKey& key) {
+std::optional<IdentHolder> SiteRegister::HolderOf(const IdentKey& key) {
     Store* store = register_.Current();
     if (!store) return std::nullopt;
     try {
-        std::optional<Holder> holder = store->HolderOf(key.networkName, key.prefix, key.ident);
-        if (!holder) return std::nullopt;
-        return HolderShown(*holder);
+        return store->HolderOf(key.networkName, key.prefix, key.ident);
     } catch (const StoreError&) {
         return std::nullopt;  // the register cannot say; the next write tells its problem
     }
 }
 
-std::optional<Record> SiteRegister::HoldingRun(const frame::IdentKey& key) {
+std::optional<Record> SiteRegister::HoldingRun(const IdentKey& key) {
     Store* store = register_.Current();
     if (!store) return std::nullopt;
     try {
-        const std::optional<Holder> holder =
+        const std::optional<IdentHolder> holder =
             store->HolderOf(key.networkName, key.prefix, key.ident);
         if (!holder) return std::nullopt;
         for (Record& r : store->ByIdent(key.prefix, key.ident))
@@ -127,10 +118,10 @@ std::optional<Record> SiteRegister::HoldingRun(const frame::IdentKey& key) {
     }
 }
 
-frame::IdentClaimAnswer SiteRegister::Claim(const frame::IdentKey& key, const std::string& serial,
-                                            const std::string& bench, int64_t nowMs, bool force) {
+IdentClaimAnswer SiteRegister::Claim(const IdentKey& key, const std::string& serial,
+                                     const std::string& bench, int64_t nowMs, bool force) {
     Store* store = register_.Current();
-    frame::IdentClaimAnswer out;
+    IdentClaimAnswer out;
     if (!store) {
         out.unchecked = UncheckedWhy(register_.Busy());
         return out;
@@ -141,11 +132,10 @@ frame::IdentClaimAnswer SiteRegister::Claim(const frame::IdentKey& key, const st
         ClaimAnswer answer = store->Claim(request);
         if (answer.claimed) out.claimId = request.claimId;
         if (answer.holder)
-            out.heldBy = HolderShown(*answer.holder);
+            out.heldBy = answer.holder;
         else if (answer.rival)
-            out.heldBy =
-                frame::IdentHolder{answer.rival->serial, answer.rival->timeMs, answer.rival->bench,
-                                   frame::IdentHolder::Kind::kBeingSent};
+            out.heldBy = IdentHolder{answer.rival->serial, answer.rival->timeMs,
+                                     answer.rival->bench, IdentHolder::Kind::kBeingSent};
     } catch (const StoreError& e) {
         out.unchecked = UncheckedWhy(e.kind() == StoreError::Kind::kBusy);
     }
@@ -165,14 +155,12 @@ void SiteRegister::EndClaim(const std::string& claimId, bool bSent) {
     }
 }
 
-frame::Recorder::FreeIdent SiteRegister::NextFreeIdent(const frame::IdentKey& key,
-                                                       const std::string& serial, int64_t nowMs) {
+FreeIdent SiteRegister::NextFreeIdent(const IdentKey& key, const std::string& serial,
+                                      int64_t nowMs) {
     Store* store = register_.Current();
     if (!store) return {key.ident, 0};
     try {
-        reg::FreeIdent free =
-            store->NextFreeIdent(key.networkName, key.prefix, key.ident, serial, "", nowMs);
-        return {free.ident, free.skipped};
+        return store->NextFreeIdent(key.networkName, key.prefix, key.ident, serial, "", nowMs);
     } catch (const StoreError&) {
         // The claim before B asks about the ident the search could not pass judgement on.
         return {key.ident, 0};

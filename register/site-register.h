@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "program/site-settings.h"
 #include "record/recorder.h"
-#include "register/spool.h"
+#include "register/register.h"
 
 namespace vtr::reg {
 
@@ -30,14 +30,13 @@ class SiteRegister : public frame::Recorder {
     }
     // The store's holders and claims. When the store cannot be opened or read at the claim,
     // the answer says the ident was not checked (busy, or not reachable).
-    std::optional<frame::IdentHolder> HolderOf(const frame::IdentKey& key);
-    frame::IdentClaimAnswer Claim(const frame::IdentKey& key, const std::string& serial,
-                                  const std::string& bench, int64_t nowMs, bool force) override;
+    std::optional<IdentHolder> HolderOf(const IdentKey& key);
+    IdentClaimAnswer Claim(const IdentKey& key, const std::string& serial, const std::string& bench,
+                           int64_t nowMs, bool force) override;
     // A claim whose B was sent is left to the run's record, which ends it as it is written, or,
     // when the record waits in the spool, to run out and hold the ident until the record comes.
     void EndClaim(const std::string& claimId, bool bSent) override;
-    FreeIdent NextFreeIdent(const frame::IdentKey& key, const std::string& serial,
-                            int64_t nowMs) override;
+    FreeIdent NextFreeIdent(const IdentKey& key, const std::string& serial, int64_t nowMs) override;
     // A record by the id an operator types: its UUID, or the start of it with at least 8 hex
     // digits (either letter case, dashes where the UUID has them). `why` says what went wrong
     // when there is no record: an id of another form, no record with it, more than one (it
@@ -49,7 +48,7 @@ class SiteRegister : public frame::Recorder {
     Found FindRecord(const std::string& id);
     // The run that put the ident into the radio that holds it now: that radio's newest run with
     // B accepted that set it. None when no radio holds it or the register cannot say.
-    std::optional<Record> HoldingRun(const frame::IdentKey& key);
+    std::optional<Record> HoldingRun(const IdentKey& key);
     // At exit: the records still unwritten, as JSON lines for standard error.
     std::string Close() { return register_.Close(); }
     Register& Inner() { return register_; }

@@ -39,7 +39,7 @@ TEST(SiteRegisterHolder, NothingWhileTheStoreIsDownThenTheSpooledRunsCount) {
     std::filesystem::create_directory(work.Path() + "/db");
     // Replayed from the spool, its place in the register's order is not certain: it may hold.
     EXPECT_EQ(site.HolderOf({"TEST    ", 5, 1234}),
-              (frame::IdentHolder{"777001", 1'000, "", frame::IdentHolder::Kind::kUnknown}));
+              (reg::IdentHolder{"777001", 1'000, "", reg::IdentHolder::Kind::kUnknown}));
     EXPECT_EQ(site.Problem(), "");
     EXPECT_FALSE(std::filesystem::exists(work.Path() + "/" + kSpoolFile));
     EXPECT_EQ(site.HolderOf({"TEST    ", 5, 1235}), std::nullopt);
@@ -54,14 +54,14 @@ TEST(SiteRegisterClaim, TwoBenchesOnOneFile) {
     platform::Files files(work.Path());
     const frame::RegisterSetting file{frame::RegisterSetting::Kind::kSqlite, "register.db"};
     SiteRegister one(file, files), two(file, files);
-    const frame::IdentKey key{"TEST    ", 5, 1234};
+    const reg::IdentKey key{"TEST    ", 5, 1234};
 
-    frame::IdentClaimAnswer first = one.Claim(key, "777001", "bench 1", 1'000, false);
+    reg::IdentClaimAnswer first = one.Claim(key, "777001", "bench 1", 1'000, false);
     ASSERT_NE(first.claimId, "");
-    frame::IdentClaimAnswer second = two.Claim(key, "777002", "bench 2", 2'000, false);
+    reg::IdentClaimAnswer second = two.Claim(key, "777002", "bench 2", 2'000, false);
     EXPECT_EQ(second.claimId, "");
-    EXPECT_EQ(second.heldBy, (frame::IdentHolder{"777001", 1'000, "bench 1",
-                                                 frame::IdentHolder::Kind::kBeingSent}));
+    EXPECT_EQ(second.heldBy,
+              (reg::IdentHolder{"777001", 1'000, "bench 1", reg::IdentHolder::Kind::kBeingSent}));
     EXPECT_EQ(two.NextFreeIdent(key, "777002", 2'000).ident, 1235);
 
     one.EndClaim(first.claimId, false);  // B failed
@@ -73,7 +73,7 @@ TEST(SiteRegisterClaim, TwoBenchesOnOneFile) {
     two.EndClaim(second.claimId, true);
     first = one.Claim(key, "777001", "bench 1", 4'000, false);
     EXPECT_EQ(first.claimId, "");
-    EXPECT_EQ(first.heldBy, (frame::IdentHolder{"777002", 3'000, ""}));
+    EXPECT_EQ(first.heldBy, (reg::IdentHolder{"777002", 3'000, ""}));
     // Program anyway: claimed over the holder.
     EXPECT_NE(one.Claim(key, "777001", "bench 1", 5'000, true).claimId, "");
 }
@@ -84,12 +84,12 @@ TEST(SiteRegisterClaim, TwoBenchesOnOneFile) {
 TEST(SiteRegisterClaim, ARefusedRecordEndsItsClaimAndLeavesAHold) {
     struct Case {
         const char* refused;  // the records the store refuses
-        frame::IdentHolder::Kind answer;
+        reg::IdentHolder::Kind answer;
     };
     // When the stand-in is refused too (every record of that serial), no other stands in for
     // it: the claim stays and holds the ident, as for a record that did not reach the store.
-    for (const Case& c : {Case{"NEW.result = 'ok'", frame::IdentHolder::Kind::kUnknown},
-                          Case{"NEW.serial = '777001'", frame::IdentHolder::Kind::kBeingSent}}) {
+    for (const Case& c : {Case{"NEW.result = 'ok'", reg::IdentHolder::Kind::kUnknown},
+                          Case{"NEW.serial = '777001'", reg::IdentHolder::Kind::kBeingSent}}) {
         SCOPED_TRACE(c.refused);
         test::TempDir work;
         platform::Files files(work.Path());
@@ -102,16 +102,16 @@ TEST(SiteRegisterClaim, ARefusedRecordEndsItsClaimAndLeavesAHold) {
                                     " BEGIN SELECT RAISE(ABORT, 'serial refused'); END";
         EXPECT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
-        const frame::IdentKey key{"TEST    ", 5, 1234};
+        const reg::IdentKey key{"TEST    ", 5, 1234};
 
-        const frame::IdentClaimAnswer claim = one.Claim(key, "777001", "bench 1", 1'000, false);
+        const reg::IdentClaimAnswer claim = one.Claim(key, "777001", "bench 1", 1'000, false);
         ASSERT_NE(claim.claimId, "");
         Record run = ProgramRun("777001", 1234, 1'000);
         run.uuid = claim.claimId;
         run.bSent = true;
         EXPECT_EQ(one.Write(run).rfind("record refused, set aside in register.rejected", 0), 0u);
         one.EndClaim(claim.claimId, true);
-        const frame::IdentClaimAnswer other = two.Claim(key, "777002", "bench 2", 2'000, false);
+        const reg::IdentClaimAnswer other = two.Claim(key, "777002", "bench 2", 2'000, false);
         EXPECT_EQ(other.claimId, "");
         ASSERT_TRUE(other.heldBy);
         EXPECT_EQ(other.heldBy->serial, "777001");
@@ -127,8 +127,8 @@ TEST(SiteRegisterClaim, NothingWhileTheStoreIsDown) {
     test::TempDir work;
     platform::Files files(work.Path());
     SiteRegister site({frame::RegisterSetting::Kind::kSqlite, "db/register.db"}, files);
-    const frame::IdentKey key{"TEST    ", 5, 1234};
-    frame::IdentClaimAnswer answer = site.Claim(key, "777001", "bench 1", 1'000, false);
+    const reg::IdentKey key{"TEST    ", 5, 1234};
+    reg::IdentClaimAnswer answer = site.Claim(key, "777001", "bench 1", 1'000, false);
     EXPECT_EQ(answer.claimId, "");
     EXPECT_EQ(answer.heldBy, std::nullopt);
     EXPECT_EQ(answer.unchecked, "not reachable");  // never taken as free

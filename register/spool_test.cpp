@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "register/json-line.h"
+#include "register/register.h"
 #include "register/uuid.h"
 #include "tests/scenario/file-faults.h"
 #include "tests/scenario/harness.h"
@@ -221,7 +223,7 @@ TEST(SpoolReplay, RecordSpooledMeanwhileIsKeptAndAnUnendedReplayIsFinished) {
         std::vector<Record> ByUuidPrefix(const std::string& u, int n) override {
             return inner->ByUuidPrefix(u, n);
         }
-        std::optional<Holder> HolderOf(const std::string& n, int p, int i) override {
+        std::optional<IdentHolder> HolderOf(const std::string& n, int p, int i) override {
             return inner->HolderOf(n, p, i);
         }
         ClaimAnswer Claim(const ClaimRequest& q) override { return inner->Claim(q); }
@@ -325,7 +327,7 @@ struct SwitchableStore {
         std::vector<Record> ByUuidPrefix(const std::string& u, int n) override {
             return store_->ByUuidPrefix(u, n);
         }
-        std::optional<Holder> HolderOf(const std::string& n, int p, int i) override {
+        std::optional<IdentHolder> HolderOf(const std::string& n, int p, int i) override {
             return store_->HolderOf(n, p, i);
         }
         ClaimAnswer Claim(const ClaimRequest& q) override { return store_->Claim(q); }

@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "register/claim-rule.h"
+#include "register/record-columns.h"
 #include "register/schema.h"
 #include "register/store.h"
 #include "register/stored-form.h"
@@ -65,6 +66,7 @@ class Statement {
     void Bind(int index, const std::optional<int>& value) {
         Check(value ? sqlite3_bind_int64(stmt_, index, *value) : sqlite3_bind_null(stmt_, index));
     }
+    void Bind(int index, bool mark) { Bind(index, static_cast<int64_t>(mark ? 1 : 0)); }
     // True while there is a row.
     bool Step() {
         int rc = sqlite3_step(stmt_);
@@ -107,24 +109,23 @@ class Statement {
     const std::string& where_;
 };
 
+void ReadColumn(const Statement& s, int c, std::string& v) {
+    v = s.Text(c);
+}
+void ReadColumn(const Statement& s, int c, int64_t& v) {
+    v = s.Int(c);
+}
+void ReadColumn(const Statement& s, int c, std::optional<int>& v) {
+    v = s.OptionalInt(c);
+}
+void ReadColumn(const Statement& s, int c, bool& v) {
+    v = s.Int(c) != 0;
+}
+
+// The record in the row's columns from `c` on, in the order of the table of columns.
 Record ReadRecord(const Statement& s, int c = 0) {
     Record r;
-    r.uuid = s.Text(c++);
-    r.timeMs = s.Int(c++);
-    for (std::string* field : {&r.bench, &r.program, &r.version, &r.port, &r.device, &r.operation,
-                               &r.serial, &r.radioVersion})
-        *field = s.Text(c++);
-    r.prefix = s.OptionalInt(c++);
-    r.ident = s.OptionalInt(c++);
-    for (std::string* field :
-         {&r.networkName, &r.fleetFile, &r.fleetSha256, &r.networkFile, &r.networkSha256,
-          &r.payloads, &r.backup, &r.verify, &r.result, &r.shown})
-        *field = s.Text(c++);
-    r.bSent = s.Int(c++) != 0;
-    r.readNetworkName = s.Text(c++);
-    r.readPrefix = s.OptionalInt(c++);
-    r.readIdent = s.OptionalInt(c++);
-    r.late = s.Int(c++) != 0;
+    ForEachColumn(r, [&](const RecordColumn&, auto& value) { ReadColumn(s, c++, value); });
     return FromStored(std::move(r));
 }
 
@@ -163,22 +164,7 @@ class SqliteStore : public Store, private RuleTables {
         Transaction t(*this);
         Statement s(db_, sql::kInsert, file_);
         int c = 1;
-        s.Bind(c++, r.uuid);
-        s.Bind(c++, r.timeMs);
-        for (const std::string* field : {&r.bench, &r.program, &r.version, &r.port, &r.device,
-                                         &r.operation, &r.serial, &r.radioVersion})
-            s.Bind(c++, *field);
-        s.Bind(c++, r.prefix);
-        s.Bind(c++, r.ident);
-        for (const std::string* field :
-             {&r.networkName, &r.fleetFile, &r.fleetSha256, &r.networkFile, &r.networkSha256,
-              &r.payloads, &r.backup, &r.verify, &r.result, &r.shown})
-            s.Bind(c++, *field);
-        s.Bind(c++, static_cast<int64_t>(r.bSent ? 1 : 0));
-        s.Bind(c++, r.readNetworkName);
-        s.Bind(c++, r.readPrefix);
-        s.Bind(c++, r.readIdent);
-        s.Bind(c++, static_cast<int64_t>(r.late ? 1 : 0));
+        ForEachColumn(r, [&](const RecordColumn&, const auto& value) { s.Bind(c++, value); });
         s.Run();
         // The record holds what its claim held: the claim ends with it.
         EndClaim(r.uuid);
@@ -211,11 +197,12 @@ class SqliteStore : public Store, private RuleTables {
         return All(s);
     }
 
-    std::optional<Holder> HolderOf(const std::string& networkName, int prefix, int ident) override {
+    std::optional<IdentHolder> HolderOf(const std::string& networkName, int prefix,
+                                        int ident) override {
         // One read transaction: the whole look-up sees one state of the register.
         Transaction t(*this, "BEGIN");
-        std::optional<Holder> holder =
-            FindInTheWay(*this, Key{networkName, prefix, ident}, "", "", 0).holder;
+        std::optional<IdentHolder> holder =
+            FindInTheWay(*this, IdentKey{networkName, prefix, ident}, "", "", 0).holder;
         t.Commit();
         return holder;
     }
@@ -243,7 +230,7 @@ class SqliteStore : public Store, private RuleTables {
         // One read transaction: the whole search sees one state of the register.
         Transaction t(*this, "BEGIN");
         FreeIdent free =
-            FindFreeIdent(*this, Key{networkName, prefix, fromIdent}, serial, claimId, nowMs);
+            FindFreeIdent(*this, IdentKey{networkName, prefix, fromIdent}, serial, claimId, nowMs);
         t.Commit();
         return free;
     }
@@ -299,7 +286,7 @@ class SqliteStore : public Store, private RuleTables {
     }
 
     // What the holder rule reads, within the caller's transaction.
-    std::vector<Row> OfIdent(const Key& key, int64_t beforeId, int limit) override {
+    std::vector<Row> OfIdent(const IdentKey& key, int64_t beforeId, int limit) override {
         Statement& s = Kept(sql::kRowsOfIdent);
         ResetAfter done{s};
         BindKey(s, StoredText(key.networkName), key.prefix, key.ident);
@@ -321,7 +308,7 @@ class SqliteStore : public Store, private RuleTables {
         return out;
     }
 
-    std::optional<Claimant> ClaimOn(const Key& key) override {
+    std::optional<Claimant> ClaimOn(const IdentKey& key) override {
         Statement& s = Kept(sql::kClaimOf);
         ResetAfter done{s};
         BindKey(s, StoredText(key.networkName), key.prefix, key.ident);

@@ -27,9 +27,9 @@ class TestRegister {
 };
 
 // A holder as a run of `bench1` makes it in the tests and as the look-ups show it: kHeld.
-inline Holder Held(const std::string& serial, int64_t sinceMs,
-                   const std::string& bench = "bench1") {
-    return Holder{serial, sinceMs, Holder::Outcome::kHeld, bench};
+inline IdentHolder Held(const std::string& serial, int64_t sinceMs,
+                        const std::string& bench = "bench1") {
+    return IdentHolder{serial, sinceMs, bench, IdentHolder::Kind::kHeld};
 }
 
 struct StoreBackend {
@@ -47,7 +47,7 @@ inline void PrintTo(const ClaimAnswer& a, std::ostream* out) {
     *out << (a.claimed ? "claimed" : "not claimed");
     if (a.holder)
         *out << ", held by " << a.holder->serial << " since " << a.holder->sinceMs
-             << (a.holder->outcome == Holder::Outcome::kUnknown ? " (unknown)" : "") << " at "
+             << (a.holder->kind == IdentHolder::Kind::kUnknown ? " (unknown)" : "") << " at "
              << a.holder->bench;
     if (a.rival)
         *out << ", claimed by " << a.rival->claimId << " (" << a.rival->serial << " at "

@@ -6,10 +6,17 @@
 
 #include <barrier>
 #include <thread>
+#include <type_traits>
 
+#include "platform/files.h"
+#include "register/json-line.h"
+#include "register/record-columns.h"
+#include "register/report.h"
 #include "register/schema.h"
+#include "register/spool.h"
 #include "register/stored-form.h"
 #include "register/uuid.h"
+#include "tests/scenario/harness.h"
 
 namespace vtr::reg {
 namespace {
@@ -72,6 +79,51 @@ TEST_P(StoreContract, EveryFieldKeptAsGivenAndAUuidWrittenTwiceIsOneRecord) {
     EXPECT_FALSE(all[0].prefix.has_value());
     // A second connection reads the same.
     EXPECT_EQ(reg_->Open()->Newest(10), all);
+}
+
+// A record with every column of the table set, each to a value of its own that is not the
+// default: texts with quotes, and with the bytes their stored form must carry back where it
+// has one (the rest are ASCII or UTF-8 by their nature).
+Record EveryColumnSet() {
+    Record r;
+    int n = 0;
+    ForEachColumn(r, [&](const RecordColumn& column, auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        ++n;
+        if constexpr (std::is_same_v<T, std::string>)
+            value = std::string(column.name) +
+                    (column.stored == StoredAs::kAsIs ? " '\"" : " \x01\x82\xe9'\"");
+        else if constexpr (std::is_same_v<T, int64_t>)
+            value = 1'700'000'000'000 + n;
+        else if constexpr (std::is_same_v<T, bool>)
+            value = true;
+        else
+            value = 100 + n;
+    });
+    r.uuid = NewUuid();
+    return r;
+}
+
+// Every column reaches the store and comes back: written directly, and from the spool.
+TEST_P(StoreContract, ARecordWithEveryColumnSetComesBackWhole) {
+    const Record r = EveryColumnSet();
+    store_->Write(r);
+    EXPECT_EQ(store_->ByUuidPrefix(r.uuid, 2), std::vector<Record>{r});
+
+    // The spool's line carries every column but the late mark, which its replay sets.
+    Record spooled = EveryColumnSet();
+    spooled.late = false;
+    ASSERT_EQ(FromJsonLine(ToJsonLine(spooled)), spooled);
+    test::TempDir dir;
+    platform::Files files(dir.Path());
+    Spool spool(files);
+    spool.Add(spooled);
+    EXPECT_EQ(spool.Replay(*store_).records, 1);
+    spooled.late = true;
+    EXPECT_EQ(store_->ByUuidPrefix(spooled.uuid, 2), std::vector<Record>{spooled});
+
+    // The CSV has a field for every heading.
+    EXPECT_EQ(CsvFields(r).size(), CsvColumns().size());
 }
 
 // Newest is the register's own order: the order of writing, whatever the benches' clocks say.
@@ -146,7 +198,7 @@ TEST_P(StoreContract, HolderOfAnIdent) {
     struct Case {
         const char* what;
         std::vector<Record> history;
-        std::optional<Holder> holder;  // of ("NETA", 100, 1)
+        std::optional<IdentHolder> holder;  // of ("NETA", 100, 1)
     };
     const std::vector<Case> cases = {
         {"never programmed", {Rec(1, "111111", "NETA", 100, 2, "ok")}, std::nullopt},
@@ -230,7 +282,7 @@ TEST_P(StoreContract, ARecordReplayedLateAndALaterRunBothHoldUntilARead) {
     spooled.late = true;  // made before, replayed after
     store_->Write(spooled);
     EXPECT_EQ(store_->HolderOf("NETA", 100, 1),
-              (Holder{"111111", 5, Holder::Outcome::kUnknown, "bench1"}));
+              (IdentHolder{"111111", 5, "bench1", IdentHolder::Kind::kUnknown}));
     EXPECT_EQ(store_->HolderOf("NETA", 100, 2), Held("111111", 9));
     Record read = Rec(10, "111111", "NETA", 100, 2, "ok", "read");
     read.readNetworkName = "NETA";
@@ -374,7 +426,7 @@ TEST_P(StoreContract, ALiveClaimOfAnotherClaimantIsInTheWayUntilItExpires) {
     // ident, until the operator says to program anyway; the old claimant's radio may have it.
     Age(reg, "c1", 2 * kMinute);
     const int64_t expired = ClaimTime(reg, "c1");
-    const Holder mayHold{"222222", expired, Holder::Outcome::kUnknown, "bench-c1"};
+    const IdentHolder mayHold{"222222", expired, "bench-c1", IdentHolder::Kind::kUnknown};
     EXPECT_EQ(store_->Claim(Ask("c2", "333333", 2)), (ClaimAnswer{false, mayHold, std::nullopt}));
     EXPECT_TRUE(store_->Claim(Ask("c2", "333333", 2, kNow, true)).claimed);
     EXPECT_EQ(store_->Claim(Ask("c1", "222222", 2)),

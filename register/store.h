@@ -81,16 +81,9 @@ struct ClaimAnswer {
     bool claimed = false;  // the claim is written: send B, then Confirm (or Release)
     // Who is in the way (with `force`, who was overruled): another radio that holds the ident
     // (any holder at all when the request's serial is empty), and another claimant's live claim.
-    std::optional<Holder> holder;
+    std::optional<IdentHolder> holder;
     std::optional<Claimant> rival;
     bool operator==(const ClaimAnswer&) const = default;
-};
-
-// The first ident of a search that no other radio holds and no other claimant claims.
-struct FreeIdent {
-    std::optional<int> ident;  // nothing when every one up to kMaxIdent is taken
-    int skipped = 0;           // the taken idents passed over on the way
-    bool operator==(const FreeIdent&) const = default;
 };
 
 class Store {
@@ -111,8 +104,8 @@ class Store {
     // accepted (BAccepted) that set it in a radio of known serial, as long as that serial's
     // newest such run still set it (a radio given another ident since holds this one no more).
     // Nothing when no radio holds it.
-    virtual std::optional<Holder> HolderOf(const std::string& networkName, int prefix,
-                                           int ident) = 0;
+    virtual std::optional<IdentHolder> HolderOf(const std::string& networkName, int prefix,
+                                                int ident) = 0;
     // Claims (network name, prefix, ident) for the radio, in one transaction. Nothing is written
     // when another radio holds it (HolderOf; for a radio of unknown serial, any holder) or
     // another claimant has a live claim on it, unless the request says `force`; the answer

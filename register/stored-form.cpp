@@ -1,8 +1,11 @@
 #include "register/stored-form.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "platform/cp437.h"
+#include "register/record-columns.h"
 
 namespace vtr::reg {
 
@@ -34,12 +37,6 @@ int HexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-// The stored texts of a record, and its byte fields.
-constexpr std::string Record::*kTexts[] = {
-    &Record::serial,    &Record::radioVersion, &Record::networkName, &Record::readNetworkName,
-    &Record::fleetFile, &Record::networkFile,  &Record::shown};
-constexpr std::string Record::*kBytes[] = {&Record::payloads, &Record::backup, &Record::verify};
 
 }  // namespace
 
@@ -119,16 +116,28 @@ std::string ShownText(const std::string& utf8) {
     return out;
 }
 
-Record ToStored(Record r) {
-    for (auto field : kTexts) r.*field = StoredText(r.*field);
-    for (auto field : kBytes) r.*field = HexOfBytes(r.*field);
+namespace {
+
+// Each text of the record through `cp437` or `bytes`, by how the store keeps its column.
+template <class Cp437, class Bytes>
+Record Recoded(Record r, Cp437 cp437, Bytes bytes) {
+    ForEachColumn(r, [&](const RecordColumn& column, auto& value) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+            if (column.stored == StoredAs::kCp437) value = cp437(value);
+            if (column.stored == StoredAs::kHex) value = bytes(value);
+        }
+    });
     return r;
 }
 
+}  // namespace
+
+Record ToStored(Record r) {
+    return Recoded(std::move(r), StoredText, HexOfBytes);
+}
+
 Record FromStored(Record r) {
-    for (auto field : kTexts) r.*field = ShownText(r.*field);
-    for (auto field : kBytes) r.*field = BytesOfHex(r.*field);
-    return r;
+    return Recoded(std::move(r), ShownText, BytesOfHex);
 }
 
 }  // namespace vtr::reg

@@ -8,7 +8,7 @@
 #include <streambuf>
 
 #include "cli/cli-run.h"
-#include "register/spool.h"
+#include "register/json-line.h"
 #include "tests/scenario/cli-harness.h"
 #include "tests/scenario/file-faults.h"
 #include "tests/scenario/fleet_fixture.h"

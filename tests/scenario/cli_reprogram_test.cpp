@@ -122,7 +122,7 @@ TEST(CliReprogram, SendsTheRecordsPayloadsAndRecordsAProgrammingRun) {
         EXPECT_FALSE(r.verify.empty());
         EXPECT_NE(r.uuid, first.uuid);
         EXPECT_EQ(b.s.registry->HolderOf({first.networkName, 5, 1234}),
-                  (frame::IdentHolder{b.Serial(), r.timeMs, ""}));
+                  (reg::IdentHolder{b.Serial(), r.timeMs, ""}));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "record/sha256.h"
+#include "register/json-line.h"
 #include "register/spool.h"
 #include "tests/scenario/fleet_fixture.h"
 

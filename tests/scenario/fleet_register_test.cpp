@@ -11,6 +11,7 @@
 
 #include "fleet/verify.h"
 #include "record/sha256.h"
+#include "register/json-line.h"
 #include "register/spool.h"
 #include "tests/scenario/file-faults.h"
 #include "tests/scenario/fleet_fixture.h"

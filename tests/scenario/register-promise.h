@@ -45,7 +45,7 @@ inline const char* Named(Answer a) {
     return "?";
 }
 
-const frame::IdentKey kKey{"TEST    ", 5, 1234};
+const reg::IdentKey kKey{"TEST    ", 5, 1234};
 
 // What the store of a row can be made to do past the program: hold a lock on the register (a
 // second program or bench mid-transaction), and let time pass for the claims.
@@ -112,7 +112,7 @@ struct Bench : FleetFixture {
     // ended at once. `question` gets what that bench's operator would be asked.
     Answer AnotherRadioAsks(std::string& question) {
         reg::SiteRegister other(s.site.registerAt, s.files);
-        const frame::IdentClaimAnswer a =
+        const reg::IdentClaimAnswer a =
             other.Claim(kKey, "777777", "bench 9", s.clock.UtcMillis(), false);
         question.clear();
         if (!a.claimId.empty()) {
@@ -123,11 +123,11 @@ struct Bench : FleetFixture {
         if (!a.heldBy) return Answer::kFree;
         question = fleet::QuestionFor(kKey, *a.heldBy, frame::BuiltInMonthNames());
         switch (a.heldBy->kind) {
-            case frame::IdentHolder::Kind::kHeld:
+            case reg::IdentHolder::Kind::kHeld:
                 return Answer::kHeld;
-            case frame::IdentHolder::Kind::kUnknown:
+            case reg::IdentHolder::Kind::kUnknown:
                 return Answer::kMayBe;
-            case frame::IdentHolder::Kind::kBeingSent:
+            case reg::IdentHolder::Kind::kBeingSent:
                 return Answer::kBeingSent;
         }
         return Answer::kFree;
@@ -138,7 +138,7 @@ struct Bench : FleetFixture {
     bool RadioHoldsIt() {
         std::string hex;
         for (const uint8_t byte : Live().State().block) hex += frame::Hex2(byte);
-        const std::optional<frame::IdentKey> key = link::BlockIdent(hex + "000000");
+        const std::optional<reg::IdentKey> key = link::BlockIdent(hex + "000000");
         return key && key->networkName == kKey.networkName && key->prefix == kKey.prefix &&
                key->ident == kKey.ident;
     }
@@ -363,10 +363,10 @@ inline void RunRestore(const Backend& backend) {
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     std::string question;
     EXPECT_EQ(b.AnotherRadioAsks(question), Answer::kFree) << question;
-    const std::optional<frame::IdentKey> before = link::ImageIdent(records[0].backup);
+    const std::optional<reg::IdentKey> before = link::ImageIdent(records[0].backup);
     ASSERT_TRUE(before);
     reg::SiteRegister site(b.s.site.registerAt, b.s.files);
-    const frame::IdentClaimAnswer old =
+    const reg::IdentClaimAnswer old =
         site.Claim(*before, "777777", "bench 9", b.s.clock.UtcMillis(), false);
     ASSERT_TRUE(old.heldBy);
     EXPECT_EQ(old.heldBy->serial, "654321");
@@ -412,13 +412,13 @@ inline void RunClocksOff(const Backend& backend) {
                 .claimId,
             "");
         reg::SiteRegister asking(b.s.site.registerAt, b.s.files);
-        const frame::IdentClaimAnswer a =
+        const reg::IdentClaimAnswer a =
             asking.Claim(kKey, "777777", "bench 2", b.s.clock.UtcMillis() + c.askerOffMs, false);
         EXPECT_EQ(a.claimId, "");
         ASSERT_TRUE(a.heldBy);
         EXPECT_EQ(a.heldBy->serial, "654321");
         if (backend.serverClock) {
-            EXPECT_EQ(a.heldBy->kind, frame::IdentHolder::Kind::kBeingSent);
+            EXPECT_EQ(a.heldBy->kind, reg::IdentHolder::Kind::kBeingSent);
         }
     }
 }

@@ -1,7 +1,6 @@
 #include "cli/program-mode.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -17,6 +16,7 @@
 #include "frame/menu-letters.h"
 #include "frame/message-ids.h"
 #include "frame/printable-text.h"
+#include "frame/text-case.h"
 #include "network/net-file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -42,16 +42,8 @@ struct ModeError {
     std::string text;
 };
 
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
-}
-
-std::string Upper(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
-}
+using frame::Trimmed;
+using frame::Upper;
 
 // A file name as the screens take it: 1-8 characters, no path, upper-cased; the extension may
 // be given. The name without it.

@@ -7,6 +7,7 @@
 #include "frame/format.h"
 #include "frame/message-ids.h"
 #include "frame/recorder.h"
+#include "frame/text-case.h"
 #include "link/link.h"
 #include "link/read-radio-layout.h"
 #include "link/reply-fields.h"
@@ -102,11 +103,7 @@ std::string LabelAt(const frame::Kit& kit, const ReadLayout& layout, LabelPlace 
     return "";
 }
 
-std::string Trimmed(const std::string& text) {
-    size_t from = text.find_first_not_of(' ');
-    if (from == std::string::npos) return "";
-    return text.substr(from, text.find_last_not_of(' ') + 1 - from);
-}
+using frame::Trimmed;
 
 std::string Caption(const frame::Kit& kit, const ReadLayout& layout, const ValueField& f) {
     std::string label = LabelAt(kit, layout, f.label);

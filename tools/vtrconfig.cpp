@@ -3,7 +3,6 @@
 // the COM port number and the fourteen configuration values. Where config.vtr is already
 // there, what the command line does not give is kept, and what changed is told.
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -15,6 +14,7 @@
 #include "frame/command-line.h"
 #include "frame/config-record.h"
 #include "frame/site-file.h"
+#include "frame/text-case.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -67,7 +67,7 @@ Options Parse(int argc, char** argv) {
                 unsigned char u = static_cast<unsigned char>(c);
                 if (u < 32 || u > 126)
                     throw std::invalid_argument("the password may hold only printable characters");
-                c = static_cast<char>(std::toupper(u));
+                c = static_cast<char>(vtr::frame::UpperLetter(u));
             }
             o.password = p;
         } else if (arg == "--port") {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "frame/format.h"
+#include "frame/hex-digits.h"
 #include "frame/message-ids.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -15,8 +15,7 @@ constexpr char kEndOfText = '\x1a';  // a DOS text file ends at Ctrl-Z
 
 // A character as one hexadecimal digit; 0 for anything else.
 int HexDigit(char c) {
-    const long d = frame::HexValue(std::string(1, c));
-    return d < 0 ? 0 : static_cast<int>(d);
+    return static_cast<int>(frame::ReadHex({&c, 1}, frame::BadHexDigit::kReadsZero));
 }
 
 }  // namespace

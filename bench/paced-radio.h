@@ -19,6 +19,7 @@
 #include "network/net-file.h"
 #include "platform/serial.h"
 #include "program/config-record.h"
+#include "tests/scenario/fleet-builder.h"
 
 namespace vtr::bench {
 
@@ -72,10 +73,8 @@ inline void WriteFiles(const std::string& dir) {
     net.Value(network::nv::kSystemFeature) =
         network::kMasterChannelFeature | network::kCallDiversionFeature;
     std::ofstream(dir + "/TEST.NET", std::ios::binary) << network::FormatNetworkFile(net);
-    fleet::FleetRecord f = fleet::FleetRecord::New();
-    f.Value(1) = 5;
-    f.Value(2) = 1234;
-    f.Value(11) = 1001;
+    const fleet::FleetRecord f =
+        test::FleetBuilder().Ident(5, 1234).Set(fleet::fv::DirIdent(1), 1001);
     std::ofstream(dir + "/CUST1.FLE", std::ios::binary) << fleet::FormatFleetFile(f);
 }
 

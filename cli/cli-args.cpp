@@ -1,6 +1,6 @@
 #include "cli/cli-args.h"
 
-#include <cctype>
+#include "text/text-case.h"
 
 namespace vtr::cli {
 
@@ -56,10 +56,8 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, int va
 
 std::optional<int> ParseComPort(const std::string& text) {
     if (text.size() != 4) return std::nullopt;
-    std::string head;
-    for (char c : text.substr(0, 3))
-        head += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (head != "COM" || text[3] < '1' || text[3] > '4') return std::nullopt;
+    if (frame::Upper(text.substr(0, 3)) != "COM" || text[3] < '1' || text[3] > '4')
+        return std::nullopt;
     return text[3] - '0';
 }
 

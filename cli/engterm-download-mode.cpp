@@ -1,6 +1,5 @@
 #include "cli/engterm-download-mode.h"
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <ostream>
@@ -11,6 +10,7 @@
 #include "engterm/dl-frames.h"
 #include "engterm/eng-download.h"
 #include "platform/plain-console.h"
+#include "text/text-case.h"
 #include "wire/reply-form.h"
 
 namespace vtr::cli {
@@ -118,10 +118,7 @@ class StreamView : public DownloadView {
     size_t drawnWidth_ = 0;
 };
 
-std::string Upper(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
-}
+using frame::Upper;
 
 // The name as the menu takes it: in capitals, ".SRF" (in any letter case) left off.
 std::string MenuName(const std::string& given) {

@@ -1,7 +1,6 @@
 #include "cli/program-mode.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -23,6 +22,7 @@
 #include "screen/message-ids.h"
 #include "text/csv-text.h"
 #include "text/printable-text.h"
+#include "text/text-case.h"
 
 namespace vtr::cli {
 
@@ -44,16 +44,8 @@ std::vector<OptionRule> ProgramModeOptions() {
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
-}
-
-std::string Upper(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
-}
+using frame::Trimmed;
+using frame::Upper;
 
 // A file name as the screens take it: 1-8 characters, no path, upper-cased; the extension may
 // be given. The name without it.

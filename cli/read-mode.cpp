@@ -10,6 +10,7 @@
 #include "link/read-radio.h"
 #include "platform/cp437.h"
 #include "register/report.h"
+#include "text/text-case.h"
 
 namespace vtr::cli {
 
@@ -19,11 +20,7 @@ using link::ReadItem;
 using link::ReadValue;
 using Json = nlohmann::ordered_json;
 
-std::string Trimmed(const std::string& text) {
-    size_t from = text.find_first_not_of(' ');
-    if (from == std::string::npos) return "";
-    return text.substr(from, text.find_last_not_of(' ') + 1 - from);
-}
+using frame::Trimmed;
 
 // A text of the radio as the screen shows it: the characters above 127 as their code page 437
 // glyphs, in UTF-8.

@@ -1,16 +1,13 @@
 #include "cli/run-error-line.h"
 
 #include "text/printable-text.h"
+#include "text/text-case.h"
 
 namespace vtr::cli {
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
-}
+using frame::Trimmed;
 
 // The detail without the port's name at its start ("COM1 (/dev/ttyS0): " or "COM1: "), which
 // the line has told already.

@@ -2,24 +2,14 @@
 
 #include "engterm/round.h"
 #include "engterm/srec-lines.h"
+#include "text/hex-digits.h"
 
 namespace vtr::engterm {
 
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-}  // namespace
-
 int HexPair(std::string_view line, size_t pos) {
     if (pos < 1 || pos > line.size()) return 0;
-    int hi = HexDigit(line[pos - 1]);
-    if (hi < 0) return 0;
-    int lo = pos < line.size() ? HexDigit(line[pos]) : -1;
-    return lo < 0 ? hi : hi * 16 + lo;
+    return static_cast<int>(
+        frame::ReadHex(line.substr(pos - 1, 2), frame::BadHexDigit::kEndsNumber));
 }
 
 namespace {

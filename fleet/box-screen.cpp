@@ -8,6 +8,7 @@
 #include "screen/edit-field.h"
 #include "screen/message-ids.h"
 #include "text/format.h"
+#include "text/text-case.h"
 
 namespace vtr::fleet {
 
@@ -188,7 +189,7 @@ Next BoxLoop(FleetSession& s) {
             s.box = WrapBox(to);
             return Next::kBoxLoop;
         }
-        const int c = key.code >= 'a' && key.code <= 'z' ? key.code - 32 : key.code;
+        const int c = frame::UpperLetter(key.code);
         if (c == platform::keycode::kEscape) return Next::kEndOption;
         if (c == ' ') return EditBox(s, b);
         if (c == Letter(s, msg::kProgramRadioLetter)) return ProgramRadio(s);

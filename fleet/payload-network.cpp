@@ -9,6 +9,7 @@ namespace vtr::fleet {
 using frame::Hex2;
 using frame::Hex4;
 namespace nv = network::nv;
+namespace cv = frame::cv;
 
 int CallFeatureByte(const FleetRecord& f, const network::NetworkRecord& net,
                     const frame::ConfigRecord& config, bool dispatcher) {
@@ -19,7 +20,7 @@ int CallFeatureByte(const FleetRecord& f, const network::NetworkRecord& net,
     if (f.Value(fv::kLargeFleet) > 0) b |= 16;
     if (f.Value(fv::kPttCall) > 0) b |= 8;
     if (f.Value(fv::kSmallFleet) > 0 || f.Value(fv::kLargeFleet) > 0) b |= 4;
-    if (config.Value(2) > 0) b |= 2;
+    if (config.Value(cv::kCallFeature) > 0) b |= 2;
     if (f.Value(fv::kNoDirMenu) > 0) b |= 1;
     return b;
 }
@@ -53,16 +54,16 @@ std::string NetworkBlock(const network::NetworkRecord& net, const FleetRecord& f
         system &= ~network::kCallDiversionFeature;
     p += Hex2(system);
     p += Hex2(CallFeatureByte(f, net, config, dispatcher));
-    p += Hex2(config.Value(1)) + Hex2(config.Value(3));
-    int v4 = config.Value(4) & 31;
+    p += Hex2(config.Value(cv::kTailByte1)) + Hex2(config.Value(cv::kTailByte3));
+    int v4 = config.Value(cv::kFlagsLowBits) & 31;
     if (f.Value(fv::kSst) > 0) v4 += 128;
     if (f.Value(fv::kRinging) > 0) v4 += 64;
     if (f.Value(fv::kOffset) > 0) v4 += 32;
     p += Hex2(v4);
-    p += Hex2(config.Value(5));
-    p += Hex2(static_cast<int>(std::lround(config.Value(6) / 103.0)));
-    for (int n = 7; n <= 13; ++n) p += Hex2(config.Value(n));
-    p += Hex4(config.Value(14));
+    p += Hex2(config.Value(cv::kTailByte5));
+    p += Hex2(static_cast<int>(std::lround(config.Value(cv::kPer103) / 103.0)));
+    for (int n = cv::kTailBytesFirst; n <= cv::kTailBytesLast; ++n) p += Hex2(config.Value(n));
+    p += Hex4(config.Value(cv::kTailWord));
     return p;
 }
 

@@ -7,31 +7,25 @@
 
 #include "link/link.h"
 #include "link/reply-fields.h"
+#include "tests/scenario/fleet-builder.h"
 
 namespace vtr::fleet {
 namespace {
 
 // A fleet with every field set and told apart.
 FleetRecord FullFleet() {
-    FleetRecord f = FleetRecord::New();
-    f.Value(1) = 5;
-    f.Value(2) = 1234;
-    f.Value(3) = 1;
-    f.Value(4) = 160;
-    f.Value(5) = 2;
-    for (int g = 0; g < 4; ++g) f.Value(6 + g) = 8001 + g;
-    for (int k = 1; k <= 20; ++k) {
-        f.Value(8 + 2 * k) = k;
-        f.Value(9 + 2 * k) = 1000 + k;
-    }
-    const int bounds[] = {1, 8100, 2, 3, 20, 200};
-    for (int i = 0; i < 6; ++i) f.Value(50 + i) = bounds[i];
-    f.Value(56) = 1;
-    f.Value(58) = 2;
-    f.Number(1) = "200           ";
-    f.Number(2) = "01234567      ";
-    for (int v : {64, 65, 66, 68, 69, 71, 72, 73, 74, 77}) f.Value(v) = 1;
-    return f;
+    return test::FleetBuilder()
+        .Ident(5, 1234)
+        .Set(fv::kData, 1)
+        .Set(fv::kAux, 160)
+        .Set(fv::kCategory, 2)
+        .Groups(8001)
+        .EveryDirectoryEntry()
+        .Bounds(1, 8100, 2, 3, 20, 200)
+        .Pabx(1, "200")
+        .Pstn(2, "01234567")
+        .On({fv::kAutoAckb, fv::kRqq, fv::kSdm2, fv::kFoacsu, fv::kSmallFleet, fv::kPttCall,
+             fv::kNoDirMenu, fv::kSst, fv::kRinging, fv::kCallDiversion});
 }
 
 network::NetworkRecord FullNetwork() {

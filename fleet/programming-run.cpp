@@ -1,9 +1,11 @@
 #include "fleet/programming-run.h"
 
+#include <optional>
 #include <utility>
 
 #include "link/link.h"
 #include "link/reply-fields.h"
+#include "record/recorder.h"
 #include "record/sha256.h"
 #include "screen/message-ids.h"
 #include "text/format.h"
@@ -41,17 +43,12 @@ RunOutcome WriteRefused(frame::Program& prog, const std::string& status,
                   link::StatusText(prog, status, link::StatusTexts::kProgramming));
 }
 
-// The SHA-256 of a file's contents as they are on disk, empty when it is not there (a fleet never
-// saved) or cannot be read. It is read through a Files of its own, so that what a session last
-// saw of the file (asked about before a save replaces a file changed on disk) stays as it was.
+// The SHA-256 of a file's contents as they are on disk (read aside, as the recorder reads), empty
+// when it is not there (a fleet never saved) or cannot be read.
 std::string FileSha256(const platform::Files& files, const std::string& name) {
     if (name.empty()) return "";
-    const platform::Files own(files.Directory());
-    try {
-        return own.Exists(name) ? frame::Sha256Hex(own.Read(name)) : "";
-    } catch (const RunError&) {
-        return "";
-    }
+    const std::optional<std::string> contents = frame::ReadAside(files, name);
+    return contents ? frame::Sha256Hex(*contents) : "";
 }
 
 // The ident and the files the run sends from, as it begins.

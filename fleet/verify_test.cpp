@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fleet/payloads.h"
+#include "tests/scenario/fleet-builder.h"
 
 namespace vtr::fleet {
 namespace {
@@ -10,21 +11,16 @@ namespace {
 // A block with every field told apart: category 3 with number 1 PSTN, data at 1200 and auto
 // ACKB; mobprog's tail when serial is given.
 std::string Block(bool withSerial) {
-    FleetRecord f = FleetRecord::New();
-    f.Value(1) = 5;
-    f.Value(2) = 1234;
-    f.Value(3) = 1;
-    f.Value(4) = 160;
-    f.Value(5) = 3;
-    for (int g = 0; g < 4; ++g) f.Value(6 + g) = 8001 + g;
-    for (int k = 1; k <= 20; ++k) {
-        f.Value(8 + 2 * k) = k;
-        f.Value(9 + 2 * k) = 1000 + k;
-    }
-    for (int i = 0; i < 6; ++i) f.Value(50 + i) = 10 * (i + 1);
-    f.Value(56) = 2;
-    f.Number(1) = "01234567      ";
-    f.Value(64) = 1;
+    const FleetRecord f = test::FleetBuilder()
+                              .Ident(5, 1234)
+                              .Set(fv::kData, 1)
+                              .Set(fv::kAux, 160)
+                              .Set(fv::kCategory, 3)
+                              .Groups(8001)
+                              .EveryDirectoryEntry()
+                              .Bounds(10, 20, 30, 40, 50, 60)
+                              .Pstn(1, "01234567")
+                              .On({fv::kAutoAckb});
     std::optional<SerialTail> tail;
     if (withSerial) tail = SerialTail{0x2A, "654321"};
     return FleetBlock(f, network::NetworkRecord::New(), "TEST", tail);

@@ -10,6 +10,7 @@
 #include "record/recorder.h"
 #include "screen/message-ids.h"
 #include "text/format.h"
+#include "text/text-case.h"
 
 namespace vtr::link {
 
@@ -102,11 +103,7 @@ std::string LabelAt(const frame::Kit& kit, const ReadLayout& layout, LabelPlace 
     return "";
 }
 
-std::string Trimmed(const std::string& text) {
-    size_t from = text.find_first_not_of(' ');
-    if (from == std::string::npos) return "";
-    return text.substr(from, text.find_last_not_of(' ') + 1 - from);
-}
+using frame::Trimmed;
 
 std::string Caption(const frame::Kit& kit, const ReadLayout& layout, const ValueField& f) {
     std::string label = LabelAt(kit, layout, f.label);

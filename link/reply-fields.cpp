@@ -1,5 +1,6 @@
 #include "link/reply-fields.h"
 
+#include "text/hex-digits.h"
 #include "wire/reply-form.h"
 
 namespace vtr::link {
@@ -10,20 +11,7 @@ std::string ReplyText(const std::string& reply, size_t pos, size_t length) {
 }
 
 long ReplyHex(const std::string& reply, size_t pos, size_t length) {
-    long value = 0;
-    for (char c : ReplyText(reply, pos, length)) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
-            break;
-        value = value * 16 + d;
-    }
-    return value;
+    return frame::ReadHex(ReplyText(reply, pos, length), frame::BadHexDigit::kEndsNumber);
 }
 
 }  // namespace vtr::link

@@ -1,6 +1,7 @@
 #include "network/alt-table.h"
 
 #include "text/format.h"
+#include "text/hex-digits.h"
 #include "text/numeric-lines.h"
 
 namespace vtr::network {
@@ -14,13 +15,10 @@ constexpr AltKind H = AltKind::kHex;
 constexpr std::array<int, kAltFields + 1> kNationalMaximum = {0, 1, 9, 9, 3};
 constexpr std::array<int, kAltFields + 1> kRegionalMaximum = {0, 1, 4, 4, 127};
 
+// The character at index as one hexadecimal digit; 0 for anything else, and beyond the text.
 int HexDigitValue(std::string_view text, size_t index) {
     if (index >= text.size()) return 0;
-    char c = text[index];
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
+    return static_cast<int>(frame::ReadHex(text.substr(index, 1), frame::BadHexDigit::kReadsZero));
 }
 
 char HexDigit(int value) {

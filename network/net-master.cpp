@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "screen/message-ids.h"
 #include "text/format.h"
+#include "text/hex-digits.h"
 
 namespace vtr::network {
 
@@ -15,8 +16,7 @@ constexpr char kEndOfText = '\x1a';  // a DOS text file ends at Ctrl-Z
 
 // A character as one hexadecimal digit; 0 for anything else.
 int HexDigit(char c) {
-    const long d = frame::HexValue(std::string(1, c));
-    return d < 0 ? 0 : static_cast<int>(d);
+    return static_cast<int>(frame::ReadHex({&c, 1}, frame::BadHexDigit::kReadsZero));
 }
 
 }  // namespace

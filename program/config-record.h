@@ -10,6 +10,21 @@ namespace vtr::frame {
 
 constexpr size_t kConfigRecordSize = 36;
 
+// Configuration values by what the network download message does with them: they are the
+// workshop's settings for the radios, passed on as they are written, and the programs know them
+// only by that use.
+namespace cv {
+constexpr int kTailByte1 = 1;       // one byte after the call-feature byte
+constexpr int kCallFeature = 2;     // above 0: bit 1 of the call-feature byte
+constexpr int kTailByte3 = 3;       // one byte
+constexpr int kFlagsLowBits = 4;    // its low 5 bits, under the SST, ringing and offset flags
+constexpr int kTailByte5 = 5;       // one byte
+constexpr int kPer103 = 6;          // sent divided by 103, rounded
+constexpr int kTailBytesFirst = 7;  // values 7-13: one byte each
+constexpr int kTailBytesLast = 13;
+constexpr int kTailWord = 14;  // the message's last word
+}  // namespace cv
+
 struct ConfigRecord {
     std::array<uint8_t, 6> password{};
     std::array<int16_t, 14> values{};  // configuration value 1..14 at index 0..13

@@ -7,17 +7,16 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "text/text-case.h"
 #include "text/utf8-text.h"
 
 namespace vtr::frame {
 
 namespace {
 
+// A line and its parts without the blanks, tabs and carriage returns around them.
 std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
+    return Trimmed(s, " \t\r");
 }
 
 // A whole number, decimal or 0x hexadecimal, within [lo, hi]. A leading zero is not octal.

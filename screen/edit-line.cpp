@@ -1,14 +1,12 @@
 // The bracketed line editor on row 23.
-#include <cctype>
-
 #include "screen/kit.h"
+#include "text/text-case.h"
 
 namespace vtr::frame {
 
 namespace keycode = platform::keycode;
 
 std::string Kit::EditLine(const std::string& prompt, int maxLength, int mode) {
-    auto upper = [](int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
     const bool upperCase = mode == kModePassword || mode == kModeUpper || mode > kModeDecimal;
     for (;;) {  // start and restart point
         std::string result;
@@ -26,7 +24,8 @@ std::string Kit::EditLine(const std::string& prompt, int maxLength, int mode) {
             if (!echo.empty()) Print(echo);
             echo.clear();
             if (maxLength == 1 && count == 1) {
-                std::string r(1, static_cast<char>(upper(static_cast<unsigned char>(result[0]))));
+                std::string r(
+                    1, static_cast<char>(UpperLetter(static_cast<unsigned char>(result[0]))));
                 if (mode == kModePassword) r = "*";
                 if (mode == kModeYesNo && r[0] != yes && r[0] != no) {
                     restart = true;
@@ -55,7 +54,7 @@ std::string Kit::EditLine(const std::string& prompt, int maxLength, int mode) {
                         continue;
                 }
             }
-            if (upperCase) c = upper(c);
+            if (upperCase) c = UpperLetter(c);
             if (c == keycode::kDel) {
                 restart = true;
                 break;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "text/hex-digits.h"
+
 namespace vtr::frame {
 
 namespace {
@@ -91,20 +93,7 @@ std::string Hex4(int value) {
 
 long HexValue(const std::string& text) {
     if (text.empty() || text.size() > 8) return -1;
-    long v = 0;
-    for (char c : text) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
-            return -1;
-        v = v * 16 + d;
-    }
-    return v;
+    return ReadHex(text, BadHexDigit::kRefusesText);
 }
 
 }  // namespace vtr::frame

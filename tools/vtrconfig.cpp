@@ -3,7 +3,6 @@
 // the COM port number and the fourteen configuration values. Where config.vtr is already
 // there, what the command line does not give is kept, and what changed is told.
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -17,6 +16,7 @@
 #include "program/command-line.h"
 #include "program/config-record.h"
 #include "program/site-file.h"
+#include "text/text-case.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ Options Parse(int argc, char** argv) {
                 unsigned char u = static_cast<unsigned char>(c);
                 if (u < 32 || u > 126)
                     throw std::invalid_argument("the password may hold only printable characters");
-                c = static_cast<char>(std::toupper(u));
+                c = static_cast<char>(vtr::frame::UpperLetter(u));
             }
             o.password = p;
         } else if (arg == "--port") {

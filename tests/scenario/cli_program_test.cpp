@@ -100,8 +100,9 @@ struct ProgramBench : FleetFixture {
     void Connect(int n) {
         // Another radio: its own serial and a block of its own, not the last one's.
         radio.State().block = radio::DefaultState(radio.State().kind).block;
-        radio.State().serial = s.profile.name == "mobprog" ? std::to_string(700000 + n)
-                                                           : radio::Hex4(0x1000 + n) + "00";
+        radio.State().serial =
+            frame::PerVariant<std::string>{.portable = radio::Hex4(0x1000 + n) + "00",
+                                           .mobile = std::to_string(700000 + n)}[s.profile.variant];
         radio.faults = {};
     }
     int Count(char letter) const {

@@ -10,6 +10,7 @@
 #include "register/uuid.h"
 #include "tests/scenario/cli-harness.h"
 #include "tests/scenario/fleet_fixture.h"
+#include "text/text-case.h"
 
 namespace vtr::test {
 namespace {
@@ -92,8 +93,7 @@ TEST(CliReprogram, SendsTheRecordsPayloadsAndRecordsAProgrammingRun) {
 
         // The whole UUID, or its first 8 digits in capitals.
         const std::string id = mobile ? first.uuid.substr(0, 8) : first.uuid;
-        std::string typed = id;
-        for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string typed = frame::Upper(id);
         const ModeRun run = b.Mode({"--reprogram", typed});
         EXPECT_EQ(run.status, cli::kExitOk) << run.out << run.err;
         EXPECT_EQ(b.Letters(), mobile ? "ABDA" : "RABDA");

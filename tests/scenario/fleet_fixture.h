@@ -5,6 +5,7 @@
 
 #include "fleet/fleet-file.h"
 #include "network/net-file.h"
+#include "tests/scenario/fleet-builder.h"
 #include "tests/scenario/radio_fixture.h"
 #include "text/format.h"
 
@@ -66,26 +67,20 @@ struct FleetFixture : RadioFixture {
 
 // A fleet that passes the checks before programming.
 inline fleet::FleetRecord SampleFleet() {
-    fleet::FleetRecord f = fleet::FleetRecord::New();
-    f.Value(1) = 5;
-    f.Value(2) = 1234;
-    f.Value(3) = 1;
-    f.Value(4) = 160;
-    f.Value(5) = 3;
-    for (int g = 0; g < 4; ++g) f.Value(6 + g) = 8001 + g;
-    f.Value(10) = 5;
-    f.Value(11) = 1001;
-    f.Value(12) = 128;
-    f.Value(13) = 7;
-    f.Value(54) = 200;
-    f.Value(55) = 100;
-    f.Value(56) = 2;
-    f.Number(1) = "01234567      ";
-    f.Value(58) = 1;
-    f.Number(2) = "200           ";
-    f.Value(64) = 1;
-    f.Value(77) = 1;
-    return f;
+    namespace fv = fleet::fv;
+    return FleetBuilder()
+        .Ident(5, 1234)
+        .Set(fv::kData, 1)
+        .Set(fv::kAux, 160)
+        .Set(fv::kCategory, 3)
+        .Groups(8001)
+        .Directory(1, 5, 1001)
+        .Directory(2, fleet::kStatusPrefix, 7)
+        .Set(fv::kIbi, 200)
+        .Set(fv::kGbi, 100)
+        .Pstn(1, "01234567")
+        .Pabx(2, "200")
+        .On({fv::kAutoAckb, fv::kCallDiversion});
 }
 
 // Keys from the main menu to the box screen of network TEST and fleet CUST1, flags unchanged.

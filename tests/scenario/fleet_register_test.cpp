@@ -33,7 +33,7 @@ struct RegisterFixture : FleetFixture {
         s.site.registerAt = {};
     }
     const std::string& Success() const {
-        return s.profile.name == "mobprog" ? kMobSuccess : kPortSuccess;
+        return frame::PerVariant<const std::string&>{kPortSuccess, kMobSuccess}[s.profile.variant];
     }
     // The replies of the radio, each from its STX to its ETX, in order.
     std::vector<std::string> Replies() const {

@@ -13,7 +13,8 @@ namespace vtr::test {
 struct RadioFixture {
     explicit RadioFixture(const frame::Profile& profile)
         : s(profile),
-          radio(profile.name == "mobprog" ? radio::Kind::kMobile : radio::Kind::kPortable) {
+          radio(frame::PerVariant<radio::Kind>{.portable = radio::Kind::kPortable,
+                                               .mobile = radio::Kind::kMobile}[profile.variant]) {
         s.WriteConfig();
         s.serial.SetPeer(&radio);
     }

@@ -27,7 +27,7 @@ struct ReadRadioFixture : RadioFixture {
     using RadioFixture::RadioFixture;
     // Seconds of virtual time from the end of start-up (the title and port pauses).
     double SinceStartUp() const {
-        return s.clock.Elapsed() - (s.profile.name == "mobprog" ? 3 : 2);
+        return s.clock.Elapsed() - frame::PerVariant<double>{2, 3}[s.profile.variant];
     }
     std::string Mistake() const { return s.Row(24); }
 };

@@ -57,7 +57,7 @@ struct PtyProgram {
             } catch (const RunError& e) {
                 frame::HandleRunError(program, e);
             }
-        } catch (const ScriptEnded&) {
+        } catch (const platform::ScriptEnded&) {
         }
         return screen.Text(24);
     }

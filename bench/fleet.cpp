@@ -24,6 +24,7 @@
 #include "network/net-file.h"
 #include "platform/system-clock.h"
 #include "platform/system.h"
+#include "platform/virtual.h"
 #include "program/config-record.h"
 #include "program/program.h"
 
@@ -57,7 +58,7 @@ class TimedKeyboard : public platform::Keyboard {
                             screen_.Text(23).find("That sent O-K") != std::string::npos});
             started_ = false;
         }
-        if (next_ >= keys_.size()) throw ScriptEnded();
+        if (next_ >= keys_.size()) throw platform::ScriptEnded();
         char c = keys_[next_++];
         if (c == mark_) {
             c = 'Y';
@@ -101,7 +102,10 @@ void Bench(const std::string& radiosim, const std::string& dir, const frame::Pro
     frame::Kit kit(machine);
     frame::Program program(kit, profile, frame::SiteSettings{});
     std::string farewell;
-    frame::RunProgram(program, farewell);
+    try {
+        frame::RunProgram(program, farewell);
+    } catch (const platform::ScriptEnded&) {
+    }
     ::kill(radio, SIGTERM);
     ::waitpid(radio, nullptr, 0);
 

@@ -50,7 +50,10 @@ struct Rig {
         kit = std::make_unique<frame::Kit>(machine);
         program = std::make_unique<frame::Program>(*kit, profile, frame::SiteSettings{});
         std::string farewell;
-        frame::RunProgram(*program, farewell);
+        try {
+            frame::RunProgram(*program, farewell);
+        } catch (const platform::ScriptEnded&) {
+        }
     }
 };
 

@@ -41,8 +41,6 @@ SessionEnd RunEngterm(frame::Kit& kit, std::string_view commandTail, std::string
                 mainScreen = true;
             } catch (const Terminated&) {
                 throw;
-            } catch (const ScriptEnded&) {
-                throw;
             } catch (const std::exception& e) {
                 // A fault of the program itself: shown as an illegal function call, its text
                 // kept for diagnosis.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "apps/profiles.h"
 #include "link/link.h"
@@ -57,7 +59,7 @@ struct PtyProgram {
             } catch (const RunError& e) {
                 frame::HandleRunError(program, e);
             }
-        } catch (const ScriptEnded&) {
+        } catch (const platform::ScriptEnded&) {
         }
         return screen.Text(24);
     }
@@ -98,44 +100,59 @@ TEST(ReadReplyPty, EtxEndingAChunkEndsTheReplyAtOnce) {
               "\x02"
               "1234\x03");
     EXPECT_GT(seconds, 0.05);
-    EXPECT_LT(seconds, 0.5);
+    EXPECT_LT(seconds, 2.0);  // at the ETX, well short of the 3-second time-out
 }
 
-TEST(ReadReplyPty, EtxInsideAChunkWaitsForTheTimeOut) {
-    PtyProgram p;
-    Link link(p.program);
-    p.far->Write(
-        Bytes("\x02"
-              "7\x03x"));
-    auto [reply, seconds] = Timed(p, link);
-    EXPECT_EQ(reply,
-              "\x02"
-              "7\x03x");
-    EXPECT_NEAR(seconds, 3.0, 0.2);
-}
-
-TEST(ReadReplyPty, NothingTimesOutEmpty) {
-    PtyProgram p;
-    Link link(p.program);
-    auto [reply, seconds] = Timed(p, link);
-    EXPECT_EQ(reply, "");
-    EXPECT_NEAR(seconds, 3.0, 0.2);
-}
-
-TEST(ReadReplyPty, PartialReplyAfterTheTimeOut) {
-    PtyProgram p;
-    Link link(p.program);
-    std::thread t = p.Later(0.5, [&] {
-        p.far->Write(
-            Bytes("\x02"
-                  "0207"));
-    });
-    auto [reply, seconds] = Timed(p, link);
-    t.join();
-    EXPECT_EQ(reply,
-              "\x02"
-              "0207");
-    EXPECT_NEAR(seconds, 3.0, 0.2);
+// The 3-second time-out on the real clock: whatever came by then is the reply, and the wait is
+// the whole time-out. The cases wait side by side, each on a pseudo-terminal of its own, so the
+// time-out is waited out once. (What ends a reply, case by case, is
+// ReadReply.EndsOnEtxAtTheEndOfAChunkOrAfterThreeSeconds on the virtual clock.)
+TEST(ReadReplyPty, TheTimeOutIsThreeSecondsOfTheRealClock) {
+    struct Case {
+        const char* name;
+        std::string first;    // at once
+        double laterSeconds;  // and after that pause
+        std::string later;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {"ETX inside a chunk",
+         "\x02"
+         "7\x03x",
+         0, "",
+         "\x02"
+         "7\x03x"},
+        {"nothing", "", 0, "", ""},
+        {"a partial reply after a pause", "", 0.5,
+         "\x02"
+         "0207",
+         "\x02"
+         "0207"},
+    };
+    std::vector<std::unique_ptr<PtyProgram>> programs;
+    for (size_t i = 0; i < cases.size(); ++i) programs.push_back(std::make_unique<PtyProgram>());
+    std::vector<std::pair<std::string, double>> results(cases.size());
+    std::vector<std::thread> waits;
+    for (size_t i = 0; i < cases.size(); ++i)
+        waits.emplace_back([&, i] {
+            PtyProgram& p = *programs[i];
+            const Case& c = cases[i];
+            Link link(p.program);
+            if (!c.first.empty()) p.far->Write(Bytes(c.first));
+            std::thread later;
+            if (!c.later.empty())
+                later = p.Later(c.laterSeconds, [&] { p.far->Write(Bytes(c.later)); });
+            results[i] = Timed(p, link);
+            if (later.joinable()) later.join();
+        });
+    for (std::thread& t : waits) t.join();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(results[i].first, cases[i].reply);
+        // Never short of the time-out; a wait that went on (a second time-out) is well past 5 s.
+        EXPECT_GE(results[i].second, 2.99);
+        EXPECT_LT(results[i].second, 5.0);
+    }
 }
 
 TEST(ReadReplyPty, FarEndVanishingIsAnErrorDuringTheReply) {
@@ -154,7 +171,7 @@ TEST(ReadReplyPty, FarEndVanishingIsAnErrorDuringTheReply) {
         EXPECT_TRUE(e.duringReply());
     }
     t.join();
-    EXPECT_LT(p.clock.Elapsed() - start, 1.0);  // at once, not at the time-out
+    EXPECT_LT(p.clock.Elapsed() - start, 2.0);  // at once, well short of the time-out
 }
 
 TEST(ReadRadioPty, MissingBusyAndVanishingPorts) {

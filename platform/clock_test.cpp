@@ -1,6 +1,7 @@
 // Wall-clock UTC milliseconds of the machine's clock and of the virtual one.
 #include <gtest/gtest.h>
-#include <time.h>
+
+#include <chrono>
 
 #include "platform/system-clock.h"
 #include "platform/virtual.h"
@@ -17,12 +18,18 @@ TEST(ClockUtcMillis, VirtualStartTakenAsUtcPlusTimeGoneBy) {
 }
 
 TEST(ClockUtcMillis, MachineClockIsTheRealTimeInMilliseconds) {
+    // Bracketed by the standard library's clock of the same time (::time() will not do: it may
+    // lag the real time by a tick at a second's boundary).
+    using namespace std::chrono;
+    const auto real = [] {
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    };
     SystemClock clock;
-    int64_t before = static_cast<int64_t>(::time(nullptr)) * 1000;
-    int64_t now = clock.UtcMillis();
-    int64_t after = static_cast<int64_t>(::time(nullptr)) * 1000 + 1000;
+    const int64_t before = real();
+    const int64_t now = clock.UtcMillis();
+    const int64_t after = real();
     EXPECT_GE(now, before);
-    EXPECT_LT(now, after);
+    EXPECT_LE(now, after);
 }
 
 }  // namespace

@@ -50,10 +50,4 @@ class Terminated : public std::exception {
     int signal_;
 };
 
-// Raised by a scripted keyboard when its script is used up: ends a scenario run.
-class ScriptEnded : public std::exception {
-  public:
-    const char* what() const noexcept override { return "key script ended"; }
-};
-
 }  // namespace vtr

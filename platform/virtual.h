@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "platform/serial.h"
 #include "platform/text-screen.h"
@@ -29,6 +30,16 @@ class VirtualClock : public Clock {
   private:
     LocalTime start_;
     double elapsed_ = 0;
+};
+
+// The end of a key script: the program unwinds as at a stop signal (SIGHUP, as when the
+// operator's terminal goes away), so the programs end a scenario as they end a real run; a
+// harness that must tell the two apart catches this type first.
+class ScriptEnded : public Terminated {
+  public:
+    static constexpr int kHangUp = 1;  // SIGHUP's number (mingw's <csignal> has no SIGHUP)
+    ScriptEnded() : Terminated(kHangUp) {}
+    const char* what() const noexcept override { return "key script ended"; }
 };
 
 // Plays keys in order. A wait item lets virtual time pass as if the operator paused. When the

@@ -108,8 +108,6 @@ void MainMenu(Program& prog, std::string& farewell) {
             HandleRunError(prog, e);
         } catch (const Terminated&) {
             throw;
-        } catch (const ScriptEnded&) {
-            throw;
         } catch (const std::exception& e) {
             // A fault of the program itself: shown as an illegal function call, its text kept
             // for diagnosis.
@@ -121,13 +119,9 @@ void MainMenu(Program& prog, std::string& farewell) {
 
 RunEnd RunProgram(Program& prog, std::string& farewell) {
     ReplaceQuestionInstalled askBeforeReplacingChangedFiles(prog.kit);
-    try {
-        if (!StartUp(prog)) return RunEnd::kNoConfig;
-        MainMenu(prog, farewell);
-        return RunEnd::kExit;
-    } catch (const ScriptEnded&) {
-        return RunEnd::kScriptEnded;
-    }
+    if (!StartUp(prog)) return RunEnd::kNoConfig;
+    MainMenu(prog, farewell);
+    return RunEnd::kExit;
 }
 
 }  // namespace vtr::frame

@@ -94,8 +94,8 @@ struct Program {
     std::unordered_map<std::type_index, std::any> states_;
 };
 
-// How a run ended.
-enum class RunEnd { kExit, kNoConfig, kScriptEnded };
+// How a run ended (a stop signal unwinds it with Terminated instead).
+enum class RunEnd { kExit, kNoConfig };
 
 // Start-up and main loop. The text to print on the plain terminal after the screen is given
 // back ("End of Program") is left in `farewell`.

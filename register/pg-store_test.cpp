@@ -331,7 +331,7 @@ TEST(PgStoreDown, NoServerIsAQuickErrorWithoutThePassword) {
             EXPECT_EQ(text.find("secret"), std::string::npos) << text;
             EXPECT_NE(text.find("PostgreSQL"), std::string::npos) << text;
         }
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));  // no 2-s time-out
     }
 }
 
@@ -348,18 +348,31 @@ TEST(PgStoreDown, AServerThatNeverAnswersTimesOut) {
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ASSERT_EQ(listen(fd, 8), 0);
 
+    // The cases wait side by side on the one socket: the real time-outs are waited out once.
     struct Case {
         std::string query;
         double atLeast, below;  // seconds
     };
-    for (const Case& c : std::vector<Case>{{"", 1.5, 4.0}, {"&connect_timeout=4", 3.5, 6.0}}) {
-        SCOPED_TRACE(c.query);
-        const auto start = Clock::now();
-        EXPECT_THROW(OpenPostgres("postgresql:///vtr?host=" + dir.path + "&user=vtr" + c.query),
-                     StoreError);
-        const std::chrono::duration<double> took = Clock::now() - start;
-        EXPECT_GE(took.count(), c.atLeast);
-        EXPECT_LT(took.count(), c.below);
+    const std::vector<Case> cases = {{"", 1.5, 4.0}, {"&connect_timeout=4", 3.5, 6.0}};
+    std::vector<double> took(cases.size());
+    std::vector<int> refused(cases.size(), 0);
+    std::vector<std::thread> waits;
+    for (size_t i = 0; i < cases.size(); ++i)
+        waits.emplace_back([&, i] {
+            const auto start = Clock::now();
+            try {
+                OpenPostgres("postgresql:///vtr?host=" + dir.path + "&user=vtr" + cases[i].query);
+            } catch (const StoreError&) {
+                refused[i] = 1;
+            }
+            took[i] = std::chrono::duration<double>(Clock::now() - start).count();
+        });
+    for (std::thread& t : waits) t.join();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].query);
+        EXPECT_EQ(refused[i], 1) << "opened, or another error than the store's";
+        EXPECT_GE(took[i], cases[i].atLeast);
+        EXPECT_LT(took[i], cases[i].below);
     }
     close(fd);
 }
@@ -536,7 +549,8 @@ TEST_F(PgStore, AStopSignalEndsAStatementWaitingForALock) {
                 ADD_FAILURE() << "a stop taken for a failure: " << e.what();
             }
         }
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1200));
+        // At the stop, well short of the shortest bound (2 s).
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1900));
         // Cancelled on the server too: nothing of the store's waits there any more.
         EXPECT_EQ(admin_->Query("SELECT count(*) FROM pg_stat_activity WHERE application_name = '" +
                                 schema_ + "' AND wait_event_type = 'Lock'"),

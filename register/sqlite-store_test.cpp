@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <latch>
 #include <thread>
 
 #include "register/store-contract.h"
@@ -130,33 +131,48 @@ TEST(SqliteStore, NewerSchemaAndFilesThatAreNoRegisterAreRefusedByName) {
 TEST(SqliteStore, WaitsForAnotherProgramsWriteAndGivesUpAfterTheTimeOut) {
     SqliteRegister reg;
     auto store = reg.Open();
-    auto hold = [&](std::chrono::milliseconds howLong) {
-        return std::thread([&reg, howLong] {
+    // Another program holding the write lock from the moment `locked` is counted down until
+    // `release` is.
+    auto hold = [&reg](std::latch& locked, std::latch& release) {
+        return std::thread([&reg, &locked, &release] {
             RawDb other(reg.File());
             other.Exec("BEGIN IMMEDIATE");
-            std::this_thread::sleep_for(howLong);
+            locked.count_down();
+            release.wait();
             other.Exec("COMMIT");
         });
     };
-    auto held = hold(std::chrono::milliseconds(300));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_NO_THROW(store->Write(Some()));  // waits for the other's commit
-    held.join();
-
-    held = hold(std::chrono::milliseconds(3000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    auto start = std::chrono::steady_clock::now();
-    try {
-        store->Write(Some());
-        ADD_FAILURE() << "written through a lock";
-    } catch (const StoreError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(reg.File() + ": ", 0), 0u) << e.what();
-        EXPECT_EQ(e.kind(), StoreError::Kind::kBusy);
-        EXPECT_EQ(e.reason(), "locked by another program");
+    {
+        std::latch locked(1), release(1);
+        std::thread held = hold(locked, release);
+        locked.wait();
+        std::thread later([&release] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            release.count_down();
+        });
+        EXPECT_NO_THROW(store->Write(Some()));  // waits for the other's commit
+        later.join();
+        held.join();
     }
-    auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(1500));
-    held.join();
+    {
+        // Held until the write has given up.
+        std::latch locked(1), release(1);
+        std::thread held = hold(locked, release);
+        locked.wait();
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            store->Write(Some());
+            ADD_FAILURE() << "written through a lock";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(reg.File() + ": ", 0), 0u) << e.what();
+            EXPECT_EQ(e.kind(), StoreError::Kind::kBusy);
+            EXPECT_EQ(e.reason(), "locked by another program");
+        }
+        const auto waited = std::chrono::steady_clock::now() - start;
+        release.count_down();
+        held.join();
+        EXPECT_GE(waited, std::chrono::milliseconds(1500));
+    }
     EXPECT_EQ(store->Newest(10).size(), 1u);
     store->Write(Some());  // the store is still usable after the lock is gone
     EXPECT_EQ(store->Newest(10).size(), 2u);

@@ -65,7 +65,7 @@ TEST_F(KitFixture, EditLineModesAndKeys) {
 
 TEST_F(KitFixture, EditLineDrawsPromptAndEchoes) {
     keys.Type("ab");
-    EXPECT_THROW(kit.EditLine("Enter Option", 8, kModePassword), ScriptEnded);
+    EXPECT_THROW(kit.EditLine("Enter Option", 8, kModePassword), platform::ScriptEnded);
     EXPECT_EQ(screen.Text(23, 1, 26), " Enter Option [**      ]  ");
     EXPECT_EQ(screen.Col(), 18);  // after two echoes from column 16
     // What the field shows after Backspace, Del and a refused Yes/No answer.
@@ -80,7 +80,7 @@ TEST_F(KitFixture, EditLineDrawsPromptAndEchoes) {
                            Shown{"ab{DEL}", 8, kModeUpper, " Enter [        ]", 9},
                            Shown{"x", 1, kModeYesNo, " Enter [ ]", 9}}) {
         keys.Type(c.keys);
-        EXPECT_THROW(kit.EditLine("Enter", c.length, c.mode), ScriptEnded);
+        EXPECT_THROW(kit.EditLine("Enter", c.length, c.mode), platform::ScriptEnded);
         EXPECT_EQ(screen.Text(23, 1, static_cast<int>(c.row.size()) + 2), c.row + "  ") << c.keys;
         EXPECT_EQ(screen.Col(), c.col) << c.keys;
     }
@@ -113,7 +113,7 @@ TEST_F(KitFixture, MistakeBoxWaitsForEscOnly) {
     // Other keys leave it standing on row 24 in blinking white on blue.
     const std::string line = "MISTAKE -  Portable did not reply - press <ESC> ";
     keys.Type("a\r{UP}");
-    EXPECT_THROW(kit.ShowMistake("Portable did not reply"), ScriptEnded);
+    EXPECT_THROW(kit.ShowMistake("Portable did not reply"), platform::ScriptEnded);
     EXPECT_EQ(screen.Text(24, 1, 79), line + std::string(79 - line.size(), ' '));
     EXPECT_EQ(screen.At(24, 1).attr, 0x9F);
     EXPECT_EQ(screen.At(24, static_cast<int>(line.size())).attr, 0x9F);
@@ -151,7 +151,7 @@ TEST_F(KitFixture, LongMistakeStaysOnRow24) {
     const std::string text =
         "That is a PR260 chan table. Use CHNMAKEx to create a channel table and try again";
     keys.Type("a");
-    EXPECT_THROW(kit.ShowMistake(text), ScriptEnded);
+    EXPECT_THROW(kit.ShowMistake(text), platform::ScriptEnded);
     EXPECT_EQ(screen.Text(24, 1, 80), "MISTAKE -  " + text.substr(0, 53) + " - press <ESC>  ");
     EXPECT_EQ(screen.Text(25), std::string(80, ' '));
     EXPECT_EQ(screen.At(24, 80).attr, 0x07);  // column 80 is not the box's

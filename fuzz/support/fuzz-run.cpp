@@ -25,7 +25,7 @@ frame::Profile Strict(const frame::Profile& base) {
                 run(program);
             } catch (const RunError&) {
                 throw;
-            } catch (const ScriptEnded&) {
+            } catch (const platform::ScriptEnded&) {
                 throw;
             } catch (const std::exception& e) {
                 Finding(std::string("an option threw ") + e.what());
@@ -64,12 +64,12 @@ const std::array<const frame::Profile*, 2>& Programmers() {
     return both;
 }
 
-frame::RunEnd Run(test::Scenario& scenario, const std::string& keys) {
+test::RunEnd Run(test::Scenario& scenario, const std::string& keys) {
     // No screen recorder: the targets read only the final screen, and a copy of every screen
     // shown would cost most of the time of a run.
     scenario.screen.SetDisplay(nullptr);
     try {
-        frame::RunEnd end = scenario.Run(keys);
+        test::RunEnd end = scenario.Run(keys);
         ShowScreen(scenario);
         return end;
     } catch (const std::exception& e) {

@@ -24,7 +24,7 @@ const std::array<const frame::Profile*, 2>& Programmers();
 
 // A run of the keys (see ScriptedKeyboard::Type) from start-up on; an exception other than a
 // run-time error, from start-up or an option, is a finding.
-frame::RunEnd Run(test::Scenario& scenario, const std::string& keys);
+test::RunEnd Run(test::Scenario& scenario, const std::string& keys);
 
 // engterm run whole with the command tail. Its main loop shows any exception other than a
 // run-time error as "An error No  5/ 0", which nothing in a run on the virtual platform

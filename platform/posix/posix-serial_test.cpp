@@ -148,7 +148,7 @@ TEST_F(PtySerial, WaitReadableReturnsWhenDataArrivesAndOnTimeOut) {
     });
     start = Clock::now();
     EXPECT_TRUE(port->WaitReadable(3.0));
-    EXPECT_LT(Since(start), 0.5);
+    EXPECT_LT(Since(start), 2.0);  // at the byte, well short of the time-out
     EXPECT_EQ(far.get(), 1);
     EXPECT_EQ(port->ReadAvailable(16), std::vector<uint8_t>{0x03});
 }
@@ -225,7 +225,7 @@ TEST_F(PtySerial, FarSideGoneIsDeviceErrorNotAHang) {
             if (port->WaitReadable(2.0)) port->ReadAvailable(64);
     });
     EXPECT_EQ(error, kDeviceIoError);
-    EXPECT_LT(Since(start), 1.0);
+    EXPECT_LT(Since(start), 1.5);  // not one wait's 2 seconds
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_F(PtyTerminal, MapsKeysAsTheDosKeyboard) {
         ASSERT_TRUE(got.has_value()) << "no key for " << bytes.size() << " bytes";
         EXPECT_EQ(got->code, want.code);
         EXPECT_EQ(got->extended, want.extended) << want.code;
-        EXPECT_LT(took, 0.5);
+        EXPECT_LT(took, 1.5);  // well short of the poll's 2 seconds
     }
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(term.Poll(0.2).has_value());

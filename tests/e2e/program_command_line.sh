@@ -2,10 +2,11 @@
 # portprog --program --count 3 in a terminal against radiosim on a pseudo-terminal, paced at
 # 9600 baud: the question before each radio, one result line a radio, the summary and status 0,
 # the radio's state holding the last ident; the same command with standard input not a terminal
-# and without --yes ends with status 2 before a frame is sent, a usage error with 2, a radio
-# that does not answer with 1, replies that are not well formed with 1 and "unreadable X", a reader of standard output that goes away ends the batch after
-# the radio being written (its line and the summary on standard error), and Ctrl-C while a radio
-# is being written with 130 and a last line naming the radio whose state is unknown.
+# and without --yes ends with status 2 before a frame is sent, a usage error with 2, a reader of
+# standard output that goes away ends the batch after the radio being written (its line and the
+# summary on standard error), and Ctrl-C while a radio is being written with 130 and a last line
+# naming the radio whose state is unknown. (program_command_line_faults.sh: a radio that does
+# not answer, and replies that are not well formed.)
 bin="$(cd "$1" && pwd)"
 source "$(dirname "$0")/lib/tmux.bash"
 source "$(dirname "$0")/lib/fleet-files.bash"
@@ -48,25 +49,6 @@ grep -q "^5/1250$(printf '\t')" pipe-out.txt || fail "first line: $(cat pipe-out
 has pipe-err.txt "$(printf '5/1251\t123456\tok\t')"
 has pipe-err.txt "Summary: 2 radios, 2 programmed, 0 failed, 0 skipped, standard output closed"
 grep -q '^block = 0504E3' radio.state || fail "not ident 1251 in the radio: $(grep '^block' radio.state)"
-
-e2e_stop_radiosim
-e2e_radiosim "$bin" "$work" --kind portable --state "$work/radio.state" --pace 9600 --silent R
-expect 1 "$bin/portprog" --program --network TEST --fleet CUST1 --ident 1240 --yes
-has out "$(printf '5/1240\t-\tno-reply')"
-has out "Summary: 1 radio, 0 programmed, 1 failed, 0 skipped"
-
-# Replies that are not one: an image too long (nothing is taken from it and B is not sent), and
-# noise before the reply to B (the radio took the block; the run cannot tell, and says so).
-e2e_stop_radiosim
-e2e_radiosim "$bin" "$work" --kind portable --state "$work/radio.state" --pace 9600 --long A=2
-expect 1 "$bin/portprog" --program --network TEST --fleet CUST1 --ident 1260 --yes
-has out "$(printf '5/1260\t123456\tunreadable A - Portable gave an unreadable reply - A\t')"
-grep -q '^block = 0504EC' radio.state && fail "B was sent after an unreadable backup"
-e2e_stop_radiosim
-e2e_radiosim "$bin" "$work" --kind portable --state "$work/radio.state" --pace 9600 --noise-before B=3
-expect 1 "$bin/portprog" --program --network TEST --fleet CUST1 --ident 1261 --yes
-has out "$(printf '5/1261\t123456\tunreadable B - Portable gave an unreadable reply - B\t')"
-grep -q '^block = 0504ED' radio.state || fail "the radio does not hold what B sent: $(grep '^block' radio.state)"
 
 # Ctrl-C while the radio takes its time to answer the write messages.
 e2e_stop_radiosim

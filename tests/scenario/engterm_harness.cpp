@@ -13,7 +13,7 @@ EngtermScenario::End EngtermScenario::Run(const std::string& script,
                        engterm::SessionEnd::kExit
                    ? End::kExit
                    : End::kCableNotConnected;
-    } catch (const ScriptEnded&) {
+    } catch (const platform::ScriptEnded&) {
         return End::kScriptEnded;
     }
 }

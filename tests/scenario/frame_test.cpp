@@ -10,8 +10,6 @@
 namespace vtr::test {
 namespace {
 
-using frame::RunEnd;
-
 TEST(StartUp, MissingConfigShowsMessageAndEndsAfterEsc) {
     Scenario s(apps::PortprogProfile());
     EXPECT_EQ(s.Run("x{ESC}"), RunEnd::kNoConfig);
@@ -214,7 +212,7 @@ TEST(OverrideFile, OptionLettersAndMonthsFollowIt) {
     s.WriteConfig();
     s.WriteFile("pstring2.txt", OverrideFile(s.profile, {{3, "m3"}, {205, "Q"}}, "Dez"));
     // "X" is no longer the exit; "q" is (upper-cased by the editor).
-    EXPECT_EQ(s.Run("xq"), frame::RunEnd::kExit);
+    EXPECT_EQ(s.Run("xq"), RunEnd::kExit);
     EXPECT_TRUE(s.Seen(1, 1, "Date : 22 Dez 26"));
     EXPECT_TRUE(s.Seen(19, 1, "m3"));  // the menu lines came from the file too
 }
@@ -236,7 +234,7 @@ TEST(OverrideFile, MobprogReadsItsOwnFile) {
     s.WriteConfig();
     s.WriteFile("pstring2.txt", OverrideFile(apps::PortprogProfile(), {{205, "Q"}}));
     s.WriteFile("MSTRING1.TXT", OverrideFile(s.profile, {{3, "Mobile menu"}}, "Dez"));
-    EXPECT_EQ(s.Run("x"), frame::RunEnd::kExit);
+    EXPECT_EQ(s.Run("x"), RunEnd::kExit);
     EXPECT_TRUE(s.Seen(19, 1, "Mobile menu"));
     EXPECT_TRUE(s.Seen(1, 1, "Date : 22 Dez 26"));
 }

@@ -96,12 +96,17 @@ std::vector<reg::Record> Rig::RegisterRecords() const {
     return {records.rbegin(), records.rend()};
 }
 
-frame::RunEnd Scenario::Run(const std::string& script) {
+RunEnd Scenario::Run(const std::string& script) {
     keys.Type(script);
     kit = std::make_unique<frame::Kit>(platform);
     program = std::make_unique<frame::Program>(*kit, profile, site);
     program->records.recorder = OpenRegistry();
-    return frame::RunProgram(*program, farewell);
+    try {
+        return frame::RunProgram(*program, farewell) == frame::RunEnd::kExit ? RunEnd::kExit
+                                                                             : RunEnd::kNoConfig;
+    } catch (const platform::ScriptEnded&) {
+        return RunEnd::kScriptEnded;
+    }
 }
 
 std::string OverrideFile(const frame::Profile& profile, const std::map<int, std::string>& messages,

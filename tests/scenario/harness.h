@@ -92,6 +92,10 @@ class Rig {
 std::string OverrideFile(const frame::Profile& profile, const std::map<int, std::string>& messages,
                          const std::string& lastMonth = "Dec");
 
+// How a scenario's run ended: as the program ends it, or with the key script used up (which
+// the program takes for a stop signal).
+enum class RunEnd { kExit, kNoConfig, kScriptEnded };
+
 // portprog or mobprog run whole on the rig.
 class Scenario : public Rig {
   public:
@@ -99,7 +103,7 @@ class Scenario : public Rig {
 
     // Plays the keys (see ScriptedKeyboard::Type) through a whole program run, from start-up
     // until the script is used up or the program ends. Each Run starts the program afresh.
-    frame::RunEnd Run(const std::string& keys);
+    RunEnd Run(const std::string& keys);
 
     const frame::Profile& profile;
     // The program of the last run, kept for inspection (null before the first).

@@ -8,7 +8,6 @@
 namespace vtr::test {
 namespace {
 
-using frame::RunEnd;
 using radio::Kind;
 
 const std::string kStx = "\x02";

@@ -299,16 +299,23 @@ inline void RunKilledAfterB(const Backend& backend) {
 }
 
 // A register busy at the check: never taken as free. The command line refuses the radio with
-// the reason; with --force it programs, and the radio then holds the ident.
+// the reason.
 inline void RunBusyAtTheCheck(const Backend& backend) {
     Bench b(backend);
     reg::SiteRegister(b.s.site.registerAt, b.s.files);  // the register there, as at any bench
+    std::shared_ptr<void> held = b.Lock();
+    const ModeRun run = b.Program();
+    EXPECT_NE(run.out.find("Register busy - ident 5/1234 not checked"), std::string::npos)
+        << run.out << run.err;
+    EXPECT_EQ(b.Letters().find('B'), std::string::npos) << b.Letters();
+}
+
+// The same with --force: it programs, and the radio then holds the ident.
+inline void RunBusyAtTheCheckForced(const Backend& backend) {
+    Bench b(backend);
+    reg::SiteRegister(b.s.site.registerAt, b.s.files);
     {
         std::shared_ptr<void> held = b.Lock();
-        const ModeRun run = b.Program();
-        EXPECT_NE(run.out.find("Register busy - ident 5/1234 not checked"), std::string::npos)
-            << run.out << run.err;
-        EXPECT_EQ(b.Letters().find('B'), std::string::npos) << b.Letters();
         const ModeRun forced = b.Program({"--force"});
         EXPECT_NE(forced.out.find("\tok"), std::string::npos) << forced.out << forced.err;
     }

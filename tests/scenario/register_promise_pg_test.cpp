@@ -80,6 +80,9 @@ TEST(RegisterPromisePg, ARunKilledAfterB) {
 TEST(RegisterPromisePg, ARegisterBusyAtTheCheck) {
     RunBusyAtTheCheck(Postgres());
 }
+TEST(RegisterPromisePg, ARegisterBusyAtTheCheckForced) {
+    RunBusyAtTheCheckForced(Postgres());
+}
 TEST(RegisterPromisePg, ARegisterBusyAtTheRecord) {
     RunBusyAtTheRecord(Postgres());
 }

@@ -47,6 +47,9 @@ TEST(RegisterPromise, ARunKilledAfterB) {
 TEST(RegisterPromise, ARegisterBusyAtTheCheck) {
     RunBusyAtTheCheck(Sqlite());
 }
+TEST(RegisterPromise, ARegisterBusyAtTheCheckForced) {
+    RunBusyAtTheCheckForced(Sqlite());
+}
 TEST(RegisterPromise, ARegisterBusyAtTheRecord) {
     RunBusyAtTheRecord(Sqlite());
 }

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "apps/internal-faults.h"
 #include "cli/cli-run.h"
 #include "cli/machine-serial.h"
 #include "cli/mode-error.h"
@@ -21,6 +20,7 @@
 #include "platform/terminal.h"
 #include "platform/text-screen.h"
 #include "program/command-line.h"
+#include "program/internal-faults.h"
 #include "program/site-file.h"
 #include "register/site-register.h"
 
@@ -77,7 +77,7 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     if (!serial) return cli::kExitUsage;
     platform::TracingSerial* trace = serial->trace.get();
     // The faults of the program itself: to the trace at once, on standard error at the end.
-    InternalFaults faults(trace);
+    frame::InternalFaults faults(trace);
     // The register (none when site.cfg says off). A register that cannot be opened is told on
     // the screen; records the register and its spool could not take are written on standard
     // error once the terminal is given back, so that none is lost without a word, and the

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "platform/serial-trace.h"
 
-namespace vtr::apps {
+namespace vtr::frame {
 
 class InternalFaults : public platform::FaultLog {
   public:
@@ -25,4 +25,4 @@ class InternalFaults : public platform::FaultLog {
     std::vector<std::string> texts_;
 };
 
-}  // namespace vtr::apps
+}  // namespace vtr::frame

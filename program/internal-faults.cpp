@@ -1,8 +1,8 @@
-#include "apps/internal-faults.h"
+#include "program/internal-faults.h"
 
 #include "text/format.h"
 
-namespace vtr::apps {
+namespace vtr::frame {
 
 namespace {
 
@@ -31,4 +31,4 @@ void InternalFaults::Tell(std::ostream& out, const std::string& program) const {
     for (const std::string& text : texts_) out << program << ": internal fault: " << text << "\n";
 }
 
-}  // namespace vtr::apps
+}  // namespace vtr::frame

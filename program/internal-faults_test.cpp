@@ -1,6 +1,6 @@
 // The fault log of the programs: each internal fault's text in the serial trace at the moment
 // it came, and one line for each on standard error at the end.
-#include "apps/internal-faults.h"
+#include "program/internal-faults.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/virtual.h"
 #include "tests/scenario/harness.h"
 
-namespace vtr::apps {
+namespace vtr::frame {
 namespace {
 
 std::string ReadAll(const std::string& path) {
@@ -63,4 +63,4 @@ TEST_F(Traced, ATextOfSeveralLinesStaysOneLine) {
 }
 
 }  // namespace
-}  // namespace vtr::apps
+}  // namespace vtr::frame

@@ -6,6 +6,7 @@
 
 #include "platform/cp437.h"
 #include "register/record-columns.h"
+#include "text/hex-digits.h"
 
 namespace vtr::reg {
 
@@ -31,13 +32,6 @@ void PutUtf8(std::string& out, char32_t c) {
     }
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::string HexOfBytes(const std::string& bytes) {
@@ -57,7 +51,7 @@ std::string BytesOfHex(const std::string& hex) {
     std::string out;
     out.reserve(hex.size() / 2);
     for (size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+        const int hi = frame::HexDigitValue(hex[i]), lo = frame::HexDigitValue(hex[i + 1]);
         if (hi < 0 || lo < 0) return hex;
         out += static_cast<char>(hi * 16 + lo);
     }

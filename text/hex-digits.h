@@ -14,6 +14,9 @@ enum class BadHexDigit {
     kReadsZero,    // it reads as the digit 0
 };
 
+// One digit's value, 0-15; -1 for any other character.
+int HexDigitValue(char c);
+
 // The text's digits as one number; an empty text gives 0. At most 15 digits.
 long ReadHex(std::string_view text, BadHexDigit bad);
 

@@ -8,10 +8,10 @@
 #include <ostream>
 #include <string>
 
-#include "program/site-settings.h"
 #include "platform/clock.h"
 #include "platform/serial-trace.h"
 #include "platform/serial.h"
+#include "program/site-settings.h"
 
 namespace vtr::cli {
 

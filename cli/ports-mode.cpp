@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "cli/mode-error.h"
-#include "program/config-record.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/serial-ports.h"
+#include "program/config-record.h"
 
 namespace vtr::cli {
 

@@ -46,8 +46,7 @@ TEST(MemorySerialDiscard, KeepsTheFirstBytesOfAFloodAndCountsAll) {
     p.serial.Inject(std::vector<uint8_t>(flood.begin() + 3000, flood.end()));
     Discarded thrown = port->Discard();
     EXPECT_EQ(thrown.count, 5000u);
-    EXPECT_EQ(thrown.bytes,
-              std::vector<uint8_t>(flood.begin(), flood.begin() + Discarded::kKept));
+    EXPECT_EQ(thrown.bytes, std::vector<uint8_t>(flood.begin(), flood.begin() + Discarded::kKept));
     EXPECT_FALSE(port->WaitReadable(0.5)) << "all of it was thrown away";
 }
 

@@ -16,7 +16,8 @@ TEST(PgUrl, NamesTheServerAndHidesEverySecret) {
     const std::vector<Case> cases = {
         {"postgresql://vtr:secret@db.example:5433/reg",
          "PostgreSQL database reg on db.example:5433 as vtr"},
-        {"postgresql://vtr:s%65cret@/reg?host=/run/pg", "PostgreSQL database reg on /run/pg as vtr"},
+        {"postgresql://vtr:s%65cret@/reg?host=/run/pg",
+         "PostgreSQL database reg on /run/pg as vtr"},
         {"postgresql:///reg?host=/tmp/s&user=vtr&password=secret",
          "PostgreSQL database reg on /tmp/s as vtr"},
         {"postgresql:///reg?sslpassword=secret", "PostgreSQL database reg on the local socket"},

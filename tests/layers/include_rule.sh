@@ -17,7 +17,17 @@ if [ -z "$rules" ]; then
 fi
 
 cd "$root" || exit 1
-git ls-files -- '*.cpp' '*.h' | awk -v rules="$rules" '
+# The tracked sources of a checkout; in a tree that is no checkout, every source outside the
+# build directories.
+if ! files=$(git ls-files -- '*.cpp' '*.h' 2> /dev/null) || [ -z "$files" ]; then
+    files=$(find . \( -name 'build*' -o -name '.git' \) -prune -o \( -name '*.cpp' -o -name '*.h' \) \
+        -type f -print | sed 's|^\./||' | sort)
+fi
+if [ -z "$files" ]; then
+    echo "include_rule: no source file found under $root" >&2
+    exit 1
+fi
+printf '%s\n' "$files" | awk -v rules="$rules" '
 BEGIN {
     n = split(rules, lines, "\n")
     for (i = 1; i <= n; i++) {

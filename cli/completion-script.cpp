@@ -325,23 +325,25 @@ std::string Words(const std::vector<std::string>& words) {
     return out;
 }
 
+// One arm of a case statement: its pattern, and its lines (none: nothing to do).
+void CaseArm(std::string& out, const std::string& pattern, const std::vector<std::string>& lines) {
+    out += "        " + pattern + ")";
+    if (lines.empty()) {
+        out += " ;;\n";
+        return;
+    }
+    out += "\n";
+    for (const std::string& line : lines) out += "            " + line + "\n";
+    out += "            ;;\n";
+}
+
 std::string ValueFunction() {
     std::string out =
         "\n# Offers the values of a kind of argument ($1) that start with the word at the "
         "cursor.\n_vantora_value() {\n    case $1 in\n";
-    for (const KindRow& row : KindRows()) {
-        if (row.kind == ArgKind::kNone) continue;  // a switch has no value
-        out += "        " + Plain(row.word) + ")";
-        if (row.lines.empty())
-            out += " ;; # nothing to offer\n";
-        else if (row.lines.size() == 1)
-            out += " " + row.lines[0] + " ;;\n";
-        else {
-            out += "\n";
-            for (const std::string& line : row.lines) out += "            " + line + "\n";
-            out += "            ;;\n";
-        }
-    }
+    for (const KindRow& row : KindRows())
+        if (row.kind != ArgKind::kNone)
+            CaseArm(out, Plain(row.word), row.lines);  // a switch has no value
     return out + "    esac\n    return 0\n}\n";
 }
 
@@ -371,17 +373,6 @@ std::vector<std::string> ModeLines(const CompletedMode& mode,
         lines.push_back("apart=(" + pairs + ")");
     }
     return lines;
-}
-
-void CaseArm(std::string& out, const std::string& pattern, const std::vector<std::string>& lines) {
-    out += "        " + pattern + ")";
-    if (lines.empty()) {
-        out += " ;;\n";
-        return;
-    }
-    out += "\n";
-    for (const std::string& line : lines) out += "            " + line + "\n";
-    out += "            ;;\n";
 }
 
 std::string TableName(const CompletedProgram& p) {

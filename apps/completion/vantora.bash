@@ -188,24 +188,40 @@ _vantora_serial_devices() {
 # Offers the values of a kind of argument ($1) that start with the word at the cursor.
 _vantora_value() {
     case $1 in
-        text) ;; # nothing to offer
-        number) ;; # nothing to offer
-        network) _vantora_data_names NET ;;
-        fleet) _vantora_data_names FLE ;;
-        image) _vantora_data_names SRF ;;
+        text) ;;
+        number) ;;
+        network)
+            _vantora_data_names NET
+            ;;
+        fleet)
+            _vantora_data_names FLE
+            ;;
+        image)
+            _vantora_data_names SRF
+            ;;
         image-letter)
             _vantora_cur=${_vantora_cur^^}
             _vantora_reply C T N H
             ;;
-        file) _vantora_paths ;;
-        csv-file) _vantora_paths csv ;;
+        file)
+            _vantora_paths
+            ;;
+        csv-file)
+            _vantora_paths csv
+            ;;
         com-port)
             _vantora_cur=${_vantora_cur^^}
             _vantora_reply COM1 COM2 COM3 COM4
             ;;
-        serial-device) _vantora_serial_devices ;;
-        radio-kind) _vantora_reply portable mobile unit ;;
-        config-port) _vantora_reply 0 1 2 3 4 ;;
+        serial-device)
+            _vantora_serial_devices
+            ;;
+        radio-kind)
+            _vantora_reply portable mobile unit
+            ;;
+        config-port)
+            _vantora_reply 0 1 2 3 4
+            ;;
         config-value)
             _vantora_reply {1..14}=
             compopt -o nospace 2>/dev/null || true

@@ -16,7 +16,6 @@
 #include "platform/plain-console.h"
 #include "platform/serial-trace.h"
 #include "platform/system-clock.h"
-#include "platform/system.h"
 #include "platform/terminal.h"
 #include "platform/text-screen.h"
 #include "program/command-line.h"

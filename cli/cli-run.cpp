@@ -10,7 +10,6 @@
 #include "platform/files.h"
 #include "platform/plain-console.h"
 #include "platform/system-clock.h"
-#include "platform/system.h"
 #include "platform/text-screen.h"
 #include "register/report.h"
 #include "register/spool.h"

@@ -326,7 +326,8 @@ class PgStore : public Store, private RuleTables {
     // A connection that could not be made (or made again): the server cannot be reached.
     [[noreturn]] void ConnectFailed(const std::string& head) const {
         const std::string why = ConnError();
-        throw StoreError(head + why, StoreError::Kind::kUnreachable, ConnectReason(why));
+        const char* reason = ConnectReason(why);
+        throw StoreError(head + reason + " (" + why + ")", StoreError::Kind::kUnreachable, reason);
     }
 
     [[noreturn]] void Fail(const std::string& what, const PGresult* res) const {

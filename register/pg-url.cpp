@@ -152,7 +152,11 @@ const char* ConnectReason(std::string_view message) {
         const char* reason;
     };
     static constexpr Row kRows[] = {
+        // libpq's and OpenSSL's words for TLS, in the few words of a workshop.
         {"certificate verify failed", "TLS: certificate not trusted"},
+        {"does not match host name", "TLS: name not in certificate"},
+        {"root certificate file", "TLS: CA file not readable"},
+        {"server does not support SSL", "TLS: server has no TLS"},
         {"certificate", "TLS: certificate refused"},
         {"SSL", "TLS failed"},
         {"password authentication failed", "password refused"},

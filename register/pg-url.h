@@ -37,7 +37,8 @@ struct Classified {
 };
 Classified ClassifyState(std::string_view state);
 
-// The few words for a connection that could not be made, from libpq's message.
+// The few words for a connection that could not be made, from libpq's message. The whole text
+// of the failure leads with them, libpq's own words after.
 const char* ConnectReason(std::string_view message);
 
 }  // namespace vtr::reg

@@ -55,11 +55,23 @@ TEST(PgUrl, AFailureIsToldByItsStateOrMessage) {
         EXPECT_EQ(is.kind, s.kind);
         EXPECT_EQ(is.reason, s.reason);
     }
-    EXPECT_STREQ(ConnectReason("SSL error: certificate verify failed"),
-                 "TLS: certificate not trusted");
-    EXPECT_STREQ(ConnectReason("FATAL:  password authentication failed for user \"vtr\""),
-                 "password refused");
-    EXPECT_STREQ(ConnectReason("connection refused"), "server does not answer");
+    struct Said {
+        std::string_view message;
+        std::string_view reason;
+    };
+    for (const Said& s : std::vector<Said>{
+             {"SSL error: certificate verify failed", "TLS: certificate not trusted"},
+             {"server certificate for \"localhost\" (and 1 other name) does not match host name "
+              "\"db.invalid\"",
+              "TLS: name not in certificate"},
+             {"could not read root certificate file \"/x/ca.crt\": No such file or directory",
+              "TLS: CA file not readable"},
+             {"server does not support SSL, but SSL was required", "TLS: server has no TLS"},
+             {"FATAL:  password authentication failed for user \"vtr\"", "password refused"},
+             {"connection refused", "server does not answer"}}) {
+        SCOPED_TRACE(s.message);
+        EXPECT_EQ(ConnectReason(s.message), s.reason);
+    }
 }
 
 }  // namespace

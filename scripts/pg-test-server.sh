@@ -76,12 +76,13 @@ stop() {
         exit 1
         ;;
     esac
-    for data in "$root/data" "$root/plain"; do
+    for data in "$root/data" "$root/plain"; do # both at once
         if [ -d "$data" ]; then
             as_owner "$bindir/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 ||
                 as_owner "$bindir/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1 || true
-        fi
+        fi &
     done
+    wait
     rm -rf "$root"
     rm -f "$state/root" "$state/url" "$state/tls-url" "$state/tcp-port" "$state/plain-url" \
         "$state/plain-port" "$state/ca.crt" "$state/wrong-ca.crt" "$state/password" "$state/pgpass"

@@ -92,8 +92,9 @@ TEST(RegisterTls, AVerifiedRunIsRecordedOverTls) {
     b.s.Run(kToBoxes + "PY");
     EXPECT_EQ(b.Letters(), "RABDA");
     EXPECT_FALSE(b.s.Seen(24, 1, "MISTAKE")) << b.s.Dump();
-    EXPECT_EQ(seen.substr(0, 7), "true TL") << seen;  // one connection, with TLS
-    EXPECT_EQ(seen.substr(seen.size() - 10), " 127.0.0.1") << seen;
+    // One connection, with TLS, from 127.0.0.1.
+    EXPECT_TRUE(seen.starts_with("true TLS")) << seen;
+    EXPECT_TRUE(seen.ends_with(" 127.0.0.1")) << seen;
     EXPECT_EQ(seen.find(','), std::string::npos) << seen;
     EXPECT_EQ(Query("SELECT count(*) || ' ' || min(serial) || ' ' || min(ident) || ' ' || "
                     "min(result) FROM " +

@@ -129,7 +129,7 @@ free_port() {
 # writes the port to PORTFILE.
 start_server() {
     local data="$1" portfile="$2" port
-    for attempt in 1 2 3 4 5; do
+    for _ in 1 2 3 4 5; do
         port="$(free_port)"
         echo "port = $port" >>"$data/postgresql.conf"
         if as_owner "$bindir/pg_ctl" -D "$data" -l "$data/server.log" -w -t 30 start \

@@ -6,6 +6,9 @@
 #                                   STATE/url (the URL to connect with) and prints it
 #   pg-test-server.sh stop STATE    stops the server and removes its directory and STATE
 #
+# VTR_PG_MAX_CONNECTIONS sets the server's max_connections (default 50; the benchmark of many
+# benches at once starts it with more).
+#
 # The server refuses to run as root: as root, initdb and pg_ctl run as the package's `postgres`
 # user (runuser); otherwise as the current user. The server programs are not on PATH on Debian:
 # they are taken from the newest /usr/lib/postgresql/<version>/bin (or PG_BINDIR when set).
@@ -20,6 +23,13 @@ action="$1"
 state="$2"
 role=vtr_test
 db=vtr_test
+max_connections="${VTR_PG_MAX_CONNECTIONS:-50}"
+case "$max_connections" in
+'' | *[!0-9]*)
+    echo "$0: VTR_PG_MAX_CONNECTIONS must be a number, not '$max_connections'" >&2
+    exit 2
+    ;;
+esac
 
 find_bindir() {
     if [ -n "${PG_BINDIR:-}" ]; then
@@ -88,7 +98,7 @@ start() {
     fi
     # The socket and its lock file live in $root, so the default port never meets another server.
     if ! as_owner "$bindir/pg_ctl" -D "$root/data" -l "$root/server.log" -w -t 30 \
-        -o "-k $root -c listen_addresses='' -c fsync=off -c max_connections=50" \
+        -o "-k $root -c listen_addresses='' -c fsync=off -c max_connections=$max_connections" \
         start >/dev/null 2>&1; then
         echo "$0: the server did not start:" >&2
         cat "$root/server.log" >&2 2>/dev/null || true

@@ -223,6 +223,7 @@ class ProgramMode {
     void Check(const std::vector<Target>& targets);
     std::optional<std::string> Ask(const std::string& question);
     bool AskedYes(const std::string& question);
+    void ReachRegister();
     std::optional<int> NextFree(const Target& from);
     std::vector<Target> PassOverProgrammed(const std::vector<Target>& targets);
     bool ProgramWithRetries(const Target& t, std::string& end);
@@ -336,6 +337,21 @@ bool ProgramMode::AskedYes(const std::string& question) {
         if (!a) return false;
         if (frame::IsAnswerLetter(*a, prog_.kit.yes)) return true;
         if (frame::IsAnswerLetter(*a, prog_.kit.no)) return false;
+    }
+}
+
+// Before each radio: a register connection lost since the last radio (the server restarted,
+// the backend ended, the network gone) is opened again, with a short wait between tries, so
+// that this radio's ident is checked against the register; one still away leaves the records
+// to the spool and the ident unchecked, as at start-up.
+void ProgramMode::ReachRegister() {
+    if (!c_.registry) return;
+    try {
+        c_.registry->Reach(prog_.Platform().clock);
+    } catch (const Terminated&) {
+        Summary("interrupted");
+        c_.err << c_.program << ": stopped between radios: no radio was being written\n";
+        throw;
     }
 }
 
@@ -504,6 +520,7 @@ int ProgramMode::Run() {
     std::string end;
     for (int k = 1; k <= radios && end.empty(); ++k) {
         Target t = count_ ? next : targets[static_cast<size_t>(k - 1)];
+        ReachRegister();
         if (count_) {
             const std::optional<int> free = NextFree(next);
             if (!free) {

@@ -97,9 +97,16 @@ class PgStore : public Store, private RuleTables {
             throw StoreError(where_ + ": the URL does not parse: " + why, StoreError::Kind::kFailed,
                              "register URL not readable");
         }
-        // Defaults first, the URL after: whatever the URL says wins (expand_dbname).
-        const char* keys[] = {"connect_timeout", "client_encoding", "dbname", nullptr};
-        const char* values[] = {"2", "UTF8", url.c_str(), nullptr};
+        // Defaults first, the URL after: whatever the URL says wins (expand_dbname). Over TCP,
+        // keepalives find a network gone in the middle of a statement within about 20 s.
+        const char* keys[] = {"connect_timeout",
+                              "client_encoding",
+                              "keepalives_idle",
+                              "keepalives_interval",
+                              "keepalives_count",
+                              "dbname",
+                              nullptr};
+        const char* values[] = {"2", "UTF8", "10", "3", "3", url.c_str(), nullptr};
         conn_.reset(PQconnectdbParams(keys, values, 1));
         if (!conn_) throw StoreError(where_ + ": out of memory");
         if (PQstatus(conn_.get()) != CONNECTION_OK) ConnectFailed(where_ + ": cannot connect: ");
@@ -214,6 +221,20 @@ class PgStore : public Store, private RuleTables {
     }
 
     std::optional<int64_t> ClockMs() override { return ServerNow("reading the server's clock"); }
+
+    // A statement that reads nothing: a connection the server dropped is opened again (Exec),
+    // and one that gives no answer within the check's bound (the network gone) is given up.
+    void CheckReachable() override {
+        const std::string what = "checking the connection";
+        answerBound_ = kCheckBoundMs / 1000.0;
+        try {
+            Exec(what, "SELECT 1");
+        } catch (...) {
+            answerBound_ = -1;
+            throw;
+        }
+        answerBound_ = -1;
+    }
 
     std::string Where() const override { return where_; }
 
@@ -380,8 +401,16 @@ class PgStore : public Store, private RuleTables {
         Result answer;
         for (;;) {
             while (PQisBusy(c)) {
-                const platform::DescriptorWait w = platform::WaitToRead(PQsocket(c), -1, true);
+                const platform::DescriptorWait w =
+                    platform::WaitToRead(PQsocket(c), answerBound_, true);
                 if (w == platform::DescriptorWait::kStopped) Stopped();
+                if (w == platform::DescriptorWait::kTimedOut) {
+                    // No answer within the bound: the connection is opened anew next time.
+                    abandoned_ = true;
+                    throw StoreError(where_ + ": no answer within " +
+                                         std::to_string(kCheckBoundMs / 1000) + " s",
+                                     StoreError::Kind::kUnreachable, "server does not answer");
+                }
                 if (!PQconsumeInput(c)) break;  // the connection failed: the result says so
             }
             PGresult* r = PQgetResult(c);
@@ -565,7 +594,8 @@ class PgStore : public Store, private RuleTables {
     bool inTransaction_ = false;
     std::string what_;             // what the rule's statements are part of, for their messages
     bool conflictsRetry_ = false;  // in a claim's transaction: a conflict starts it again
-    bool abandoned_ = false;  // a cancelled statement never ended: the connection is opened anew
+    bool abandoned_ = false;   // a cancelled statement never ended: the connection is opened anew
+    double answerBound_ = -1;  // how long Answer waits for the server, in seconds (-1: no limit)
     std::unordered_map<std::string, std::string> prepared_;  // statement text -> its name
 };
 

@@ -1,5 +1,7 @@
 #include "register/register.h"
 
+#include <iterator>
+
 #include "platform/errors.h"
 #include "register/json-line.h"
 #include "register/uuid.h"
@@ -59,6 +61,7 @@ bool Register::StoreOpen() {
         busy_ = false;
     } catch (const StoreError& e) {
         busy_ = e.kind() == StoreError::Kind::kBusy;
+        unreachable_ = e.kind() == StoreError::Kind::kUnreachable;
         SetProblem(e.what(), e.reason());
     } catch (const Terminated& t) {
         Stopped(t.signal());
@@ -180,6 +183,34 @@ Register::Outcome Register::Write(Record record) {
     TellProblem();
     ThrowIfStopped();
     return outcome;
+}
+
+bool Register::Reach(platform::Clock& clock) {
+    const double start = clock.Elapsed();
+    for (size_t tried = 0;; ++tried) {
+        unreachable_ = false;
+        if (StoreOpen()) {
+            try {
+                store_->CheckReachable();
+                Retry();
+                return true;
+            } catch (const StoreError& e) {
+                unreachable_ = e.kind() == StoreError::Kind::kUnreachable;
+                SetProblem(e.what(), e.reason());
+            } catch (const Terminated& t) {
+                Stopped(t.signal());
+            }
+        }
+        // Only a store that cannot be reached may answer after a wait; a busy one has waited
+        // its own time-out, and another failure stays.
+        if (!unreachable_ || stoppedBy_ != 0 || tried == std::size(kReachWaits) ||
+            clock.Elapsed() - start + kReachWaits[tried] > kReachSeconds)
+            break;
+        clock.Sleep(kReachWaits[tried]);
+    }
+    TellProblem();
+    ThrowIfStopped();
+    return false;
 }
 
 std::string Register::Close() {

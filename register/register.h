@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "record/record.h"
 #include "register/spool.h"
@@ -20,6 +21,10 @@ namespace vtr::reg {
 // be), the spool behind it, and the records neither could take.
 class Register {
   public:
+    // How long Reach goes on trying, and the waits between its tries.
+    static constexpr double kReachSeconds = 2.0;
+    static constexpr double kReachWaits[] = {0.25, 0.5, 1.0};
+
     // Opens the store; throws StoreError when it cannot.
     using Opener = std::function<std::unique_ptr<Store>()>;
     // Tries to open the store and to replay the spool at once; Problem() says what failed.
@@ -61,6 +66,11 @@ class Register {
         Retry();
         return store_.get();
     }
+    // Before the next radio of a batch: the store reached again when it cannot be opened or its
+    // connection was lost, a few tries with a short wait on `clock` between them (about 2 s in
+    // all, never more than kReachSeconds and one try), then what waits written to it. False when
+    // it does not answer by then; Problem() says why, and records go on waiting in the spool.
+    bool Reach(platform::Clock& clock);
     // At exit: tries once more, and returns the records still unwritten as JSON lines (each
     // with its newline), for standard error; empty when there are none. Never Terminated.
     std::string Close();
@@ -88,7 +98,8 @@ class Register {
     std::function<void(const std::string&)> tell_;
     std::string told_;  // the last problem told, so that one that stays is told once
     int stoppedBy_ = 0;
-    bool busy_ = false;  // the stop signal that ended a statement of the store's
+    bool busy_ = false;         // the stop signal that ended a statement of the store's
+    bool unreachable_ = false;  // the last attempt found the store out of reach
 };
 
 }  // namespace vtr::reg

@@ -129,6 +129,11 @@ class Store {
     // The clock that decides for claims when it is the store's own (a server's: the benches'
     // clocks may be anywhere), UTC milliseconds since 1970; nothing when the caller's decides.
     virtual std::optional<int64_t> ClockMs() { return std::nullopt; }
+    // Asks the store something that changes nothing, so that a connection lost since the last
+    // statement (the server restarted, the backend ended, the network gone) is found out and
+    // opened again; StoreError when it cannot be reached within a short bound. A file has no
+    // connection: nothing to do.
+    virtual void CheckReachable() {}
     // Where it is, for messages: the file name, or the server without its password.
     virtual std::string Where() const = 0;
 };

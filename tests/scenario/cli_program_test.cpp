@@ -7,39 +7,14 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
-#include <streambuf>
 
 #include "cli/cli-run.h"
+#include "tests/scenario/answers.h"
 #include "tests/scenario/cli-harness.h"
 #include "tests/scenario/fleet_fixture.h"
 
 namespace vtr::test {
 namespace {
-
-// The operator's answers, each line served after its action ran (the next radio connected).
-class Answers : public std::streambuf {
-  public:
-    struct Line {
-        std::function<void()> before;
-        std::string text;
-    };
-    explicit Answers(std::vector<Line> lines) : lines_(std::move(lines)) {}
-
-  protected:
-    int_type underflow() override {
-        if (next_ >= lines_.size()) return traits_type::eof();
-        Line& l = lines_[next_++];
-        if (l.before) l.before();
-        current_ = l.text + "\n";
-        setg(current_.data(), current_.data(), current_.data() + current_.size());
-        return traits_type::to_int_type(current_[0]);
-    }
-
-  private:
-    std::vector<Line> lines_;
-    size_t next_ = 0;
-    std::string current_;
-};
 
 // Passes the frames on to the radio, and a stop signal arrives as the nth frame with the
 // letter comes (the program unwinds at once, as it does at its next wait).

@@ -18,73 +18,10 @@
 #include "register/json-line.h"
 #include "register/spool.h"
 #include "tests/scenario/fleet_fixture.h"
+#include "tests/scenario/pg-servers.h"
 
 namespace vtr::test {
 namespace {
-
-std::string FirstLine(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-// The URL of the test run's server, as pg_server_start left it.
-std::string FixtureUrl() {
-    const char* file = std::getenv("VTR_PG_URL_FILE");
-    return file ? FirstLine(file) : "";
-}
-
-// One statement on a connection of the test's own; false (with the reason) when it failed.
-testing::AssertionResult Exec(const std::string& url, const std::string& sql) {
-    PGconn* conn = PQconnectdb(url.c_str());
-    PQsetNoticeProcessor(
-        conn, [](void*, const char*) {}, nullptr);
-    PGresult* r = PQexec(conn, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    std::string why = ok ? "" : PQerrorMessage(conn);
-    PQclear(r);
-    PQfinish(conn);
-    if (ok) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << sql << ": " << why;
-}
-
-// A server of the test's own: scripts/pg-test-server.sh starts it and removes it at the end;
-// in between pg_ctl stops it and starts it again on the same data and socket, as the script
-// does.
-class OwnServer {
-  public:
-    OwnServer() {
-        char tmpl[] = "/tmp/vtr-pgown.XXXXXX";
-        state_ = ::mkdtemp(tmpl);
-        started_ = Shell("bash " VTR_PG_SCRIPT " start " + state_ + " >/dev/null");
-        url_ = FirstLine(state_ + "/url");
-        root_ = FirstLine(state_ + "/root");
-    }
-    ~OwnServer() {
-        Shell("bash " VTR_PG_SCRIPT " stop " + state_ + " >/dev/null");
-        std::filesystem::remove_all(state_);
-    }
-    bool Started() const { return started_ && !url_.empty() && !root_.empty(); }
-    const std::string& Url() const { return url_; }
-    bool Stop() { return Ctl("-m fast -w stop"); }
-    bool Start() {
-        return Ctl("-l '" + root_ + "/server.log' -w -t 30 -o \"-k " + root_ +
-                   " -c listen_addresses='' -c fsync=off\" start");
-    }
-
-  private:
-    static bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
-    bool Ctl(const std::string& args) const {
-        const std::string owner = ::geteuid() == 0 ? "runuser -u postgres -- " : "";
-        return Shell(
-            "bindir=\"${PG_BINDIR:-$(ls -d /usr/lib/postgresql/*/bin | sort -V | "
-            "tail -n 1)}\"; " +
-            owner + "\"$bindir/pg_ctl\" -D '" + root_ + "/data' " + args + " >/dev/null 2>&1");
-    }
-    std::string state_, url_, root_;
-    bool started_ = false;
-};
 
 frame::RegisterSetting Postgres(const std::string& url) {
     return {frame::RegisterSetting::Kind::kPostgres, url};

@@ -91,6 +91,8 @@ void TellRegisterProblem(RecordBook& book, const platform::Clock& clock) {
     if (!book.On() || !book.showMistake) return;
     if (!book.recorder->Problem().empty())
         book.showMistake("Register not ready - " + book.recorder->Problem());
+    else if (const std::string notice = book.recorder->Notice(); !notice.empty())
+        book.showMistake(notice);
     if (const std::string clockOff = book.recorder->ClockProblem(clock.UtcMillis());
         !clockOff.empty())
         book.showMistake(clockOff);

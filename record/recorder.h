@@ -37,6 +37,9 @@ class Recorder {
     // bench's clock (`benchNowMs`) is more than 5 seconds off it, the mistake naming both
     // times; else empty.
     virtual std::string ClockProblem(int64_t /*benchNowMs*/) { return ""; }
+    // At start-up: what the operator should know of a register that works (its schema wants
+    // an upgrade), as the whole mistake text; else empty.
+    virtual std::string Notice() const { return ""; }
 
     // Never two radios with one ident: what a programming run asks before it sends B.
     // Claims the ident for the radio about to be sent it (`serial`, empty when unknown) in the

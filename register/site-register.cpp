@@ -19,8 +19,33 @@ std::unique_ptr<Store> OpenSiteStore(const frame::RegisterSetting& setting,
     return OpenSqlite(asNamed ? file : files.PathOf(file));
 }
 
-SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files)
-    : register_([setting, &files] { return OpenSiteStore(setting, files); }, files) {}
+namespace {
+
+// What the operator runs to set the register up, after what is missing in a few words.
+std::string SetupWanted(const std::string& what, const std::string& program) {
+    return what + " - run " + program + " --register-setup";
+}
+
+}  // namespace
+
+SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files,
+                           const std::string& program)
+    : program_(program),
+      register_(
+          [setting, &files, program] {
+              try {
+                  return OpenSiteStore(setting, files);
+              } catch (const StoreError& e) {
+                  if (e.kind() != StoreError::Kind::kNoSchema) throw;
+                  throw StoreError(e.what(), e.kind(), SetupWanted(e.reason(), program));
+              }
+          },
+          files) {}
+
+std::string SiteRegister::Notice() const {
+    if (register_.Advice().empty()) return "";
+    return SetupWanted("Register schema is old", program_);
+}
 
 namespace {
 
@@ -209,9 +234,10 @@ SiteRegister::Found SiteRegister::FindRecord(const std::string& id) {
 }
 
 std::unique_ptr<SiteRegister> OpenSiteRegister(const frame::RegisterSetting& setting,
-                                               const platform::Files& files) {
+                                               const platform::Files& files,
+                                               const std::string& program) {
     if (setting.kind == frame::RegisterSetting::Kind::kOff) return nullptr;
-    return std::make_unique<SiteRegister>(setting, files);
+    return std::make_unique<SiteRegister>(setting, files, program);
 }
 
 }  // namespace vtr::reg

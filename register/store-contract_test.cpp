@@ -650,7 +650,7 @@ TEST_P(StoreContract, AFilledVersion2RegisterIsBroughtToVersion3OnOpening) {
     MakeVersion2(*reg, GetParam().rowKey);
     auto store = reg->Open();
     EXPECT_EQ(reg->Query("SELECT count(*) FROM schema_version"), "1");
-    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "3");
+    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "4");
     // Every record as it was, newest first by writing order now, not by time.
     const std::vector<Record> all = store->Newest(10);
     ASSERT_EQ(all.size(), 3u);
@@ -684,7 +684,7 @@ TEST_P(StoreContract, AnUpgradeThatFailsHalfWayLeavesVersion2AsItWas) {
     EXPECT_EQ(reg->Query("SELECT payloads FROM records WHERE ident = 1"), "B 0123");
     reg->Execute("DROP INDEX records_read_id");
     auto store = reg->Open();
-    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "3");
+    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "4");
     EXPECT_EQ(store->Claim(Ask("c1", "222222")), HeldBy("111111", 5));
 }
 

@@ -3,7 +3,9 @@
 # temporary directory (no TCP), with trust authentication on that socket.
 #
 #   pg-test-server.sh start STATE   initdb, start, create the role and database vtr_test; writes
-#                                   STATE/url (the URL to connect with) and prints it
+#                                   STATE/url (the URL to connect with) and prints it, and
+#                                   STATE/superuser-url (the server's superuser, for the tests
+#                                   that make roles and databases of their own)
 #   pg-test-server.sh stop STATE    stops the server and removes its directory and STATE
 #
 # The server refuses to run as root: as root, initdb and pg_ctl run as the package's `postgres`
@@ -63,7 +65,7 @@ stop() {
             as_owner "$bindir/pg_ctl" -D "$root/data" -m immediate -w stop >/dev/null 2>&1 || true
     fi
     rm -rf "$root"
-    rm -f "$state/root" "$state/url"
+    rm -f "$state/root" "$state/url" "$state/superuser-url"
 }
 
 start() {
@@ -98,6 +100,8 @@ start() {
         -c "CREATE ROLE $role LOGIN" -c "CREATE DATABASE $db OWNER $role" >/dev/null
     local url="postgresql:///$db?host=$root&user=$role"
     echo "$url" >"$state/url"
+    # The server's superuser on the same socket, for the tests that make roles of their own.
+    echo "postgresql:///postgres?host=$root&user=postgres" >"$state/superuser-url"
     echo "$url"
 }
 

@@ -69,6 +69,16 @@ class Admin {
         return v;
     }
 
+    // The error of a statement, "" when it ran.
+    std::string Refusal(const std::string& sql) {
+        PGresult* r = PQexec(conn_, sql.c_str());
+        const ExecStatusType s = PQresultStatus(r);
+        std::string why =
+            s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
+        PQclear(r);
+        return why;
+    }
+
   private:
     PGconn* conn_;
 };
@@ -170,6 +180,7 @@ class PgRegister : public TestRegister {
     std::unique_ptr<Store> Open() override { return OpenPostgres(url_); }
     void Execute(const std::string& sql) override { inside_->Query(sql); }
     std::string Query(const std::string& sql) override { return inside_->Query(sql); }
+    std::string Refusal(const std::string& sql) override { return inside_->Refusal(sql); }
 
   private:
     std::unique_ptr<Admin> admin_;

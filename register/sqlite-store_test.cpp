@@ -35,6 +35,14 @@ class RawDb {
             << text << ": " << (error ? error : "");
         sqlite3_free(error);
     }
+    // The error of a statement, "" when it ran.
+    std::string Refusal(const char* text) {
+        char* error = nullptr;
+        const bool ok = sqlite3_exec(db_, text, nullptr, nullptr, &error) == SQLITE_OK;
+        std::string why = ok ? "" : error ? error : "refused";
+        sqlite3_free(error);
+        return why;
+    }
     std::string One(const char* text) {
         sqlite3_stmt* s = nullptr;
         std::string out;
@@ -54,6 +62,9 @@ class SqliteRegister : public TestRegister {
     std::unique_ptr<Store> Open() override { return OpenSqlite(File()); }
     void Execute(const std::string& sql) override { RawDb(File()).Exec(sql.c_str()); }
     std::string Query(const std::string& sql) override { return RawDb(File()).One(sql.c_str()); }
+    std::string Refusal(const std::string& sql) override {
+        return RawDb(File()).Refusal(sql.c_str());
+    }
     std::string File() const { return dir_.Path() + "/register.db"; }
 
   private:

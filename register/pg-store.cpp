@@ -551,7 +551,7 @@ class PgStore : public Store, private RuleTables {
             if (version < 3)
                 throw StoreError(
                     where_ + ": " + older + ": its administrator runs --register-setup",
-                    StoreError::Kind::kNoSchema, "schema too old");
+                    StoreError::Kind::kNoSchema, "old schema");
             advice_ = where_ + ": " + older + "; records are written as version " +
                       std::to_string(version) +
                       " takes them until its administrator runs --register-setup";

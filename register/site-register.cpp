@@ -19,32 +19,28 @@ std::unique_ptr<Store> OpenSiteStore(const frame::RegisterSetting& setting,
     return OpenSqlite(asNamed ? file : files.PathOf(file));
 }
 
-namespace {
-
-// What the operator runs to set the register up, after what is missing in a few words.
-std::string SetupWanted(const std::string& what, const std::string& program) {
-    return what + " - run " + program + " --register-setup";
-}
-
-}  // namespace
-
 SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files,
                            const std::string& program)
     : program_(program),
       register_(
-          [setting, &files, program] {
+          [this, setting, &files] {
               try {
-                  return OpenSiteStore(setting, files);
+                  std::unique_ptr<Store> store = OpenSiteStore(setting, files);
+                  setupWanted_.clear();
+                  return store;
               } catch (const StoreError& e) {
-                  if (e.kind() != StoreError::Kind::kNoSchema) throw;
-                  throw StoreError(e.what(), e.kind(), SetupWanted(e.reason(), program));
+                  setupWanted_ = e.kind() == StoreError::Kind::kNoSchema ? e.reason() : "";
+                  throw;
               }
           },
           files) {}
 
 std::string SiteRegister::Notice() const {
-    if (register_.Advice().empty()) return "";
-    return SetupWanted("Register schema is old", program_);
+    const std::string what = !setupWanted_.empty()         ? setupWanted_
+                             : !register_.Advice().empty() ? std::string("old schema")
+                                                           : std::string();
+    if (what.empty()) return "";
+    return "Register: " + what + " - run " + program_ + " --register-setup";
 }
 
 namespace {

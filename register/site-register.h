@@ -25,7 +25,11 @@ class SiteRegister : public frame::Recorder {
     std::string Write(const Record& record) override;
     std::string Problem() const override { return register_.Reason(); }
     std::string ClockProblem(int64_t benchNowMs) override;
-    // "Register schema is old - run portprog --register-setup" while the store says so.
+    SiteRegister(const SiteRegister&) = delete;
+    SiteRegister& operator=(const SiteRegister&) = delete;
+    // While the register has no schema this program may make ("Register: no schema - run
+    // portprog --register-setup"), or one older than the program's that it writes on as it is
+    // ("Register: old schema - ..."); else empty.
     std::string Notice() const override;
     // The whole text of the last problem, for the modes without the screens.
     const std::string& ProblemInFull() const { return register_.Problem(); }
@@ -59,6 +63,7 @@ class SiteRegister : public frame::Recorder {
 
   private:
     std::string program_;
+    std::string setupWanted_;  // the store's few words while it wants --register-setup
     Register register_;
 };
 

@@ -741,8 +741,8 @@ TEST_P(StoreContract, RecordsAreAppendOnlyButAStandInGivesWayToItsRunsRecord) {
         std::string sql;
     };
     const std::vector<Case> cases = {
-        {"changing a record", "UPDATE records SET result = 'changed' WHERE uuid = '" + kept.uuid +
-                                  "'"},
+        {"changing a record",
+         "UPDATE records SET result = 'changed' WHERE uuid = '" + kept.uuid + "'"},
         {"changing the record that replaced a stand-in",
          "UPDATE records SET result = 'unfinished' WHERE uuid = '" + run + "'"},
         {"giving a stand-in another UUID",

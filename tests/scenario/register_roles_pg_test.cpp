@@ -446,6 +446,28 @@ TEST(RegisterRoles, ABenchMeetingAnOlderSchemaWritesOnAndSaysSoOnce) {
     EXPECT_EQ(admin.Query("SELECT count(*) FROM records"), "2");
 }
 
+TEST(RegisterRoles, AUrlHoldingAPasswordIsRefusedUnused) {
+    Workshop w("password");
+    ASSERT_TRUE(w.Ready());
+    const std::string plain = w.AdminUrl();
+    for (const std::string& url :
+         {plain + "&password=secret",
+          "postgresql://" + w.Admin() + ":secret@/" + plain.substr(plain.find(":///") + 4)}) {
+        SCOPED_TRACE(url);
+        const Answer a = RunSetup({"--register-setup", url});
+        EXPECT_EQ(a.status, 2);
+        EXPECT_EQ(a.out, "");
+        EXPECT_EQ(a.err.find("secret"), std::string::npos) << a.err;
+        EXPECT_NE(a.err.find("the URL holds a password"), std::string::npos) << a.err;
+        EXPECT_NE(a.err.find("PGPASSWORD"), std::string::npos) << a.err;
+    }
+    // Nothing was made with it.
+    Conn admin(plain);
+    EXPECT_EQ(
+        admin.Query("SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace"),
+        "0");
+}
+
 TEST(RegisterRoles, ARoleWithMoreThanABenchsRightsIsRefusedAsTheBenchRole) {
     Workshop w("refused");
     ASSERT_TRUE(w.Ready());

@@ -5,6 +5,7 @@
 // tests run side by side.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -444,6 +445,71 @@ TEST(RegisterRoles, ABenchMeetingAnOlderSchemaWritesOnAndSaysSoOnce) {
     EXPECT_TRUE(Has(lines, "created trigger records_append_only"));
     EXPECT_EQ(reg::OpenPostgres(w.BenchUrl())->SchemaAdvice(), "");
     EXPECT_EQ(admin.Query("SELECT count(*) FROM records"), "2");
+}
+
+// The statements of the README's clean-up, after `marker`: the code block that follows it.
+std::string ReadmeBlock(const std::string& marker) {
+    const std::filesystem::path readme =
+        std::filesystem::path(VTR_PG_SCRIPT).parent_path().parent_path() / "README.md";
+    std::ifstream in(readme);
+    std::string line, block;
+    bool found = false, inBlock = false;
+    while (std::getline(in, line)) {
+        if (!found) {
+            found = line.find(marker) != std::string::npos;
+        } else if (line.rfind("```", 0) == 0) {
+            if (inBlock) return block;
+            inBlock = true;
+        } else if (inBlock) {
+            block += line + "\n";
+        }
+    }
+    ADD_FAILURE() << "no code block after '" << marker << "' in " << readme;
+    return "";
+}
+
+// The README's clean-up, on each store: the records of the bench it names go, the others stay,
+// and the guard is back at the end.
+TEST(ReadmeCleanUp, OnAnSqliteRegister) {
+    TempDir dir;
+    const std::string file = dir.Path() + "/register.db";
+    reg::Record test = ARecord("111111", 1), kept = ARecord("222222", 2);
+    test.bench = "test-bench";
+    {
+        auto store = reg::OpenSqlite(file);
+        store->Write(test);
+        store->Write(kept);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    auto run = [db](const std::string& sql) {
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        std::string why = rc == SQLITE_OK ? "" : error ? error : "refused";
+        sqlite3_free(error);
+        return why;
+    };
+    EXPECT_EQ(run(ReadmeBlock("(`sqlite3 register.db`)")), "");
+    EXPECT_NE(run("DELETE FROM records").find("append-only"), std::string::npos);
+    sqlite3_close(db);
+    EXPECT_EQ(reg::OpenSqlite(file)->Newest(5), (std::vector<reg::Record>{kept}));
+}
+
+TEST(ReadmeCleanUp, OnAPostgresRegister) {
+    Workshop w("cleanup");
+    ASSERT_TRUE(w.Ready());
+    reg::SetUpPostgres(w.AdminUrl(), w.Bench());
+    reg::Record test = ARecord("111111", 1), kept = ARecord("222222", 2);
+    test.bench = "test-bench";
+    {
+        auto store = reg::OpenPostgres(w.BenchUrl());
+        store->Write(test);
+        store->Write(kept);
+    }
+    Conn admin(w.AdminUrl());
+    admin.Query(ReadmeBlock("On PostgreSQL, as the administrator"));
+    EXPECT_NE(admin.Refusal("DELETE FROM records").find("append-only"), std::string::npos);
+    EXPECT_EQ(reg::OpenPostgres(w.BenchUrl())->Newest(5), (std::vector<reg::Record>{kept}));
 }
 
 TEST(RegisterRoles, AUrlHoldingAPasswordIsRefusedUnused) {

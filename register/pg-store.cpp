@@ -2,6 +2,11 @@
 // with its values as parameters. One connection per store; a connection the server dropped is
 // opened again once before a statement is given up.
 //
+// The benches may connect as a role that only reads, adds records and claims (--register-setup,
+// pg-setup.h): a record goes in without UPDATE on records, a stand-in is replaced through the
+// schema's function (schema.h), and a role that may not create or upgrade the schema is told so
+// (kNoSchema, SchemaAdvice) instead of failing on a statement it has no right to.
+//
 // No wait on the server is for ever where a bench waits for it: the check of an ident, the claim
 // and the record's write each run in a transaction whose lock waits and statements give up after
 // a bound (lock_timeout, statement_timeout), as a busy register (StoreError::Kind::kBusy); the

@@ -81,7 +81,8 @@ int RunOnTerminal(const Entry& entry, const frame::SiteSettings& site, const std
     // the screen; records the register and its spool could not take are written on standard
     // error once the terminal is given back, so that none is lost without a word, and the
     // status says so (cli::StatusWithUnrecorded).
-    std::unique_ptr<reg::SiteRegister> registry = reg::OpenSiteRegister(site.registerAt, files);
+    std::unique_ptr<reg::SiteRegister> registry =
+        reg::OpenSiteRegister(site.registerAt, files, entry.name);
     // The screens show a register's problem in a few words; its whole text goes to the trace at
     // once and to standard error at the end.
     std::vector<std::string> registerProblems;

@@ -6,14 +6,15 @@
 #include "cli/program-mode.h"
 #include "cli/read-mode.h"
 #include "cli/register-query.h"
+#include "cli/register-setup-mode.h"
 #include "cli/reprogram-mode.h"
 
 namespace vtr::cli {
 
 namespace {
 
-// The rows of the modes that answer without the machine: --ports as `ports` answers it, and
-// the register's look-ups.
+// The rows of the modes that answer without the machine: --ports as `ports` answers it, the
+// register's look-ups and its set-up.
 std::vector<ModeEntry> Answers(int (*ports)(const AnswerContext&)) {
     return {
         {.name = "--ports", .usage = kPortsUsage, .check = CheckPortsArgs, .answer = ports},
@@ -34,6 +35,14 @@ std::vector<ModeEntry> Answers(int (*ports)(const AnswerContext&)) {
          .check = CheckRegisterArgs,
          .answer = RunRegisterMode,
          .valueKinds = {ArgKind::kFile},
+         .optionsAmongValues = true},
+        {.name = "--register-setup",
+         .values = 1,
+         .options = {{"--bench-role", true, ArgKind::kText}},
+         .usage = kRegisterSetupUsage,
+         .check = CheckRegisterSetupArgs,
+         .answer = RunRegisterSetup,
+         .valueKinds = {ArgKind::kText},
          .optionsAmongValues = true},
     };
 }

@@ -142,10 +142,13 @@ int RunMode(const std::string& program, const frame::Profile* profile, const Mod
     if (!serial) return kExitUsage;
     platform::Platform machine{screen, keys, clock, files, *serial->opener, nullptr};
     frame::Kit kit(machine);
-    std::unique_ptr<reg::SiteRegister> registry = reg::OpenSiteRegister(site.registerAt, files);
+    std::unique_ptr<reg::SiteRegister> registry =
+        reg::OpenSiteRegister(site.registerAt, files, program);
     if (registry && !registry->ProblemInFull().empty())
         err << program << ": register not ready - " << registry->ProblemInFull()
             << " (records wait in " << WaitingFiles(files) << ")\n";
+    else if (registry && !registry->Inner().Advice().empty())
+        err << program << ": register: " << registry->Inner().Advice() << "\n";
     if (registry)
         if (const std::string clockOff = registry->ClockProblem(clock.UtcMillis());
             !clockOff.empty())

@@ -89,7 +89,9 @@ void FinishInterrupted(RecordBook& book, const RunError& error, const std::strin
 
 void TellRegisterProblem(RecordBook& book, const platform::Clock& clock) {
     if (!book.On() || !book.showMistake) return;
-    if (!book.recorder->Problem().empty())
+    if (const std::string notice = book.recorder->Notice(); !notice.empty())
+        book.showMistake(notice);
+    else if (!book.recorder->Problem().empty())
         book.showMistake("Register not ready - " + book.recorder->Problem());
     if (const std::string clockOff = book.recorder->ClockProblem(clock.UtcMillis());
         !clockOff.empty())

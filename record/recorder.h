@@ -37,6 +37,10 @@ class Recorder {
     // bench's clock (`benchNowMs`) is more than 5 seconds off it, the mistake naming both
     // times; else empty.
     virtual std::string ClockProblem(int64_t /*benchNowMs*/) { return ""; }
+    // At start-up, in place of the problem: what the operator is to do about the register (its
+    // schema is missing or old: the administrator's set-up), as the whole mistake text; else
+    // empty.
+    virtual std::string Notice() const { return ""; }
 
     // Never two radios with one ident: what a programming run asks before it sends B.
     // Claims the ident for the radio about to be sent it (`serial`, empty when unknown) in the

@@ -2,6 +2,11 @@
 // with its values as parameters. One connection per store; a connection the server dropped is
 // opened again once before a statement is given up.
 //
+// The benches may connect as a role that only reads, adds records and claims (--register-setup,
+// pg-setup.h): a record goes in without UPDATE on records, a stand-in is replaced through the
+// schema's function (schema.h), and a role that may not create or upgrade the schema is told so
+// (kNoSchema, SchemaAdvice) instead of failing on a statement it has no right to.
+//
 // No wait on the server is for ever where a bench waits for it: the check of an ident, the claim
 // and the record's write each run in a transaction whose lock waits and statements give up after
 // a bound (lock_timeout, statement_timeout), as a busy register (StoreError::Kind::kBusy); the
@@ -127,7 +132,9 @@ class PgStore : public Store, private RuleTables {
             ForEachColumn(r, [&](const RecordColumn&, const auto& value) {
                 values.push_back(ValueOf(value));
             });
-            Exec(what, sql::kInsert, values);
+            // A role without UPDATE on records (the benches') needs none of it here.
+            Result added = Exec(what, sql::kInsertNew, values);
+            if (std::string_view(PQcmdTuples(added.get())) == "0") ReplaceStandIn(what, r, values);
             // The record holds what its claim held: the claim ends with it.
             Exec(what, sql::kClaimEnd, {Text(r.uuid)});
             Commit(what);
@@ -237,8 +244,22 @@ class PgStore : public Store, private RuleTables {
     }
 
     std::string Where() const override { return where_; }
+    std::string SchemaAdvice() const override { return advice_; }
 
   private:
+    // The record's UUID is there already: when what is there is a stand-in, the record takes
+    // its place (schema.h); else it adds nothing.
+    void ReplaceStandIn(const std::string& what, const Record& r,
+                        const std::vector<Param>& values) {
+        if (version_ >= 4) {
+            Exec(what, sql::kReplaceStandIn, values);
+            return;
+        }
+        Result standIn = Exec(what, sql::kIsStandIn, {Text(r.uuid)});
+        if (std::string_view(PQgetvalue(standIn.get(), 0, 0)) != "0")
+            Exec(what, sql::kInsert, values);
+    }
+
     // A transaction the server failed for the sake of another one: to be run again.
     struct Conflict {};
 
@@ -484,55 +505,102 @@ class PgStore : public Store, private RuleTables {
             ConnectFailed(where_ + ": " + what + ": cannot connect: ");
     }
 
-    // Creates the schema on first use, in one transaction, brings a version-1 one up to date
-    // in the same way, and refuses one this program does not know. The advisory lock keeps two
-    // programs starting on an empty database at once from both creating it.
+    // Creates the schema on first use, in one transaction, brings an older one up to date in
+    // the same way, and refuses one this program does not know. The advisory lock keeps two
+    // programs starting on an empty database at once from both creating it. A role that may
+    // not create the schema (a bench's, where the administrator has not run --register-setup)
+    // is refused as kNoSchema; one that may not upgrade it writes what the older schema takes
+    // (version 3 at least) and says so in SchemaAdvice.
     void Prepare() {
         const std::string what = "preparing the register";
         Begin(what, "BEGIN", kWriteBoundMs);
         try {
             Exec(what, "SELECT pg_advisory_xact_lock(7410523)");
             Result exists = Exec(what, "SELECT to_regclass('schema_version') IS NOT NULL");
-            if (std::string_view(PQgetvalue(exists.get(), 0, 0)) == "t") {
-                Result v = Exec(what, sql::kReadVersion);
-                if (PQgetisnull(v.get(), 0, 0))
-                    throw StoreError(where_ + ": the schema_version table is empty",
-                                     StoreError::Kind::kFailed, "no schema version");
-                const int64_t version = ToInt64(PQgetvalue(v.get(), 0, 0));
-                if (version > sql::kSchemaVersion)
-                    throw StoreError(where_ + ": the register has schema version " +
-                                         std::to_string(version) +
-                                         ", newer than this program knows (" +
-                                         std::to_string(sql::kSchemaVersion) + ")",
-                                     StoreError::Kind::kFailed, "schema newer than program");
-                if (version < 1)
-                    throw StoreError(where_ + ": the register has schema version " +
-                                         std::to_string(version) +
-                                         ", which this program does not know",
-                                     StoreError::Kind::kFailed, "schema unknown");
-                if (version < 2)
-                    for (const char* statement : sql::kUpgradeTo2) Exec(what, statement);
-                if (version < 3) {
-                    for (const char* statement : sql::kUpgradeTo3) Exec(what, statement);
-                    Recode(what);
-                }
-                if (version < sql::kSchemaVersion)
-                    Exec(what, sql::kUpdateVersion, {Int4(sql::kSchemaVersion)});
-            } else {
-                Exec(what, sql::kVersionTable);
-                std::string table = sql::kRecordsTable;
-                table.replace(table.find("%ID%"), 4, "BIGSERIAL PRIMARY KEY");
-                Exec(what, table);
-                for (const char* index : sql::kIndexes) Exec(what, index);
-                for (const char* statement : sql::kUpgradeTo2) Exec(what, statement);
-                for (const char* statement : sql::kUpgradeTo3) Exec(what, statement);
-                Exec(what, sql::kSetVersion, {Int4(sql::kSchemaVersion)});
-            }
+            if (std::string_view(PQgetvalue(exists.get(), 0, 0)) == "t")
+                Upgrade(what);
+            else
+                Create(what);
             Commit(what);
         } catch (...) {
             Rollback();
             throw;
         }
+    }
+
+    // Whether the statement (one boolean) says yes.
+    bool Yes(const std::string& what, const char* statement) {
+        Result r = Exec(what, statement);
+        return std::string_view(PQgetvalue(r.get(), 0, 0)) == "t";
+    }
+
+    std::string User() const { return PQuser(conn_.get()); }
+
+    void Create(const std::string& what) {
+        if (!Yes(what, "SELECT coalesce(has_schema_privilege(current_schema(), 'CREATE'), false)"))
+            throw StoreError(where_ + ": the register has no schema, and " + User() +
+                                 " may not create it: its administrator runs --register-setup",
+                             StoreError::Kind::kNoSchema, "no schema");
+        Exec(what, sql::kVersionTable);
+        std::string table = sql::kRecordsTable;
+        table.replace(table.find("%ID%"), 4, "BIGSERIAL PRIMARY KEY");
+        Exec(what, table);
+        for (const char* index : sql::kIndexes) Exec(what, index);
+        for (const char* statement : sql::kUpgradeTo2) Exec(what, statement);
+        for (const char* statement : sql::kUpgradeTo3) Exec(what, statement);
+        UpgradeTo4(what);
+        Exec(what, sql::kSetVersion, {Int4(sql::kSchemaVersion)});
+    }
+
+    void UpgradeTo4(const std::string& what) {
+        for (const char* statement : sql::kIndexesOf4) Exec(what, statement);
+        for (const char* statement : sql::kAppendOnlyPostgres) Exec(what, statement);
+    }
+
+    void Upgrade(const std::string& what) {
+        Result v = Exec(what, sql::kReadVersion);
+        if (PQgetisnull(v.get(), 0, 0))
+            throw StoreError(where_ + ": the schema_version table is empty",
+                             StoreError::Kind::kFailed, "no schema version");
+        const int64_t version = ToInt64(PQgetvalue(v.get(), 0, 0));
+        if (version > sql::kSchemaVersion)
+            throw StoreError(where_ + ": the register has schema version " +
+                                 std::to_string(version) + ", newer than this program knows (" +
+                                 std::to_string(sql::kSchemaVersion) + ")",
+                             StoreError::Kind::kFailed, "schema newer than program");
+        if (version < 1)
+            throw StoreError(where_ + ": the register has schema version " +
+                                 std::to_string(version) + ", which this program does not know",
+                             StoreError::Kind::kFailed, "schema unknown");
+        version_ = static_cast<int>(version);
+        if (version == sql::kSchemaVersion) return;
+        // An upgrade changes the tables: their owner's (or a member's) and CREATE in the schema.
+        if (!Yes(what,
+                 "SELECT coalesce((SELECT pg_has_role(c.relowner, 'USAGE') AND"
+                 " has_schema_privilege(c.relnamespace, 'CREATE') FROM pg_class c"
+                 " WHERE c.oid = to_regclass('records')), false)")) {
+            const std::string older = "the register's schema is version " +
+                                      std::to_string(version) + ", older than this program's " +
+                                      std::to_string(sql::kSchemaVersion) + ", and " + User() +
+                                      " may not upgrade it";
+            if (version < 3)
+                throw StoreError(
+                    where_ + ": " + older + ": its administrator runs --register-setup",
+                    StoreError::Kind::kNoSchema, "old schema");
+            advice_ = where_ + ": " + older + "; records are written as version " +
+                      std::to_string(version) +
+                      " takes them until its administrator runs --register-setup";
+            return;
+        }
+        if (version < 2)
+            for (const char* statement : sql::kUpgradeTo2) Exec(what, statement);
+        if (version < 3) {
+            for (const char* statement : sql::kUpgradeTo3) Exec(what, statement);
+            Recode(what);
+        }
+        if (version < 4) UpgradeTo4(what);
+        Exec(what, sql::kUpdateVersion, {Int4(sql::kSchemaVersion)});
+        version_ = sql::kSchemaVersion;
     }
 
     static int64_t ToInt64(const char* s) {
@@ -597,6 +665,8 @@ class PgStore : public Store, private RuleTables {
     bool abandoned_ = false;   // a cancelled statement never ended: the connection is opened anew
     double answerBound_ = -1;  // how long Answer waits for the server, in seconds (-1: no limit)
     std::unordered_map<std::string, std::string> prepared_;  // statement text -> its name
+    int version_ = sql::kSchemaVersion;  // the schema's, when older and not upgraded here
+    std::string advice_;                 // SchemaAdvice()
 };
 
 }  // namespace

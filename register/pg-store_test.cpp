@@ -69,6 +69,16 @@ class Admin {
         return v;
     }
 
+    // The error of a statement, "" when it ran.
+    std::string Refusal(const std::string& sql) {
+        PGresult* r = PQexec(conn_, sql.c_str());
+        const ExecStatusType s = PQresultStatus(r);
+        std::string why =
+            s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
+        PQclear(r);
+        return why;
+    }
+
   private:
     PGconn* conn_;
 };
@@ -170,6 +180,7 @@ class PgRegister : public TestRegister {
     std::unique_ptr<Store> Open() override { return OpenPostgres(url_); }
     void Execute(const std::string& sql) override { inside_->Query(sql); }
     std::string Query(const std::string& sql) override { return inside_->Query(sql); }
+    std::string Refusal(const std::string& sql) override { return inside_->Refusal(sql); }
 
   private:
     std::unique_ptr<Admin> admin_;
@@ -267,14 +278,14 @@ TEST_F(PgStore, SchemaIsVersionedAndANewerOneRefused) {
     OpenPostgres(url_)->Write(Rec(1, 1000));
     EXPECT_EQ(
         admin_->Query("SELECT string_agg(version::text, ',') FROM " + Table("schema_version")),
-        "3");
+        "4");
     // Opening again keeps the schema and the records.
     auto again = OpenPostgres(url_);
     EXPECT_EQ(again->Newest(5).size(), 1u);
     EXPECT_EQ(admin_->Query("SELECT count(*) FROM " + Table("schema_version")), "1");
     again.reset();
 
-    admin_->Query("UPDATE " + Table("schema_version") + " SET version = 4");
+    admin_->Query("UPDATE " + Table("schema_version") + " SET version = 5");
     try {
         OpenPostgres(url_);
         FAIL() << "a newer schema was opened";
@@ -282,10 +293,10 @@ TEST_F(PgStore, SchemaIsVersionedAndANewerOneRefused) {
         const std::string text = e.what();
         EXPECT_NE(text.find("newer"), std::string::npos) << text;
         EXPECT_NE(text.find("vtr_test"), std::string::npos) << text;  // the database
-        EXPECT_NE(text.find("version 4"), std::string::npos) << text;
+        EXPECT_NE(text.find("version 5"), std::string::npos) << text;
     }
     // Refused, not changed.
-    EXPECT_EQ(admin_->Query("SELECT version FROM " + Table("schema_version")), "4");
+    EXPECT_EQ(admin_->Query("SELECT version FROM " + Table("schema_version")), "5");
     EXPECT_EQ(admin_->Query("SELECT count(*) FROM " + Table("records")), "1");
 }
 

@@ -23,6 +23,7 @@ void Register::NoteSetAside(const std::string& text) {
 void Register::TellProblemsTo(std::function<void(const std::string&)> tell) {
     tell_ = std::move(tell);
     told_.clear();
+    if (!advice_.empty()) tell_(advice_);
     TellProblem();
 }
 
@@ -59,6 +60,10 @@ bool Register::StoreOpen() {
     try {
         store_ = open_();
         busy_ = false;
+        if (advice_.empty()) {
+            advice_ = store_->SchemaAdvice();
+            if (!advice_.empty() && tell_) tell_(advice_);
+        }
     } catch (const StoreError& e) {
         busy_ = e.kind() == StoreError::Kind::kBusy;
         unreachable_ = e.kind() == StoreError::Kind::kUnreachable;

@@ -55,6 +55,8 @@ class Register {
     bool Busy() const { return busy_; }
     // The same in a few words ("server does not answer", "file damaged"), for the screens.
     const std::string& Reason() const { return reason_; }
+    // The store's SchemaAdvice when it was opened (told once through TellProblemsTo too).
+    const std::string& Advice() const { return advice_; }
     // Each problem's whole text as it comes up (at once with the one there is now), for the
     // trace and for standard error once the screen has ended.
     void TellProblemsTo(std::function<void(const std::string&)> tell);
@@ -97,6 +99,7 @@ class Register {
     std::string reason_;
     std::function<void(const std::string&)> tell_;
     std::string told_;  // the last problem told, so that one that stays is told once
+    std::string advice_;
     int stoppedBy_ = 0;
     bool busy_ = false;         // the stop signal that ended a statement of the store's
     bool unreachable_ = false;  // the last attempt found the store out of reach

@@ -18,19 +18,37 @@
 //   (network_name, prefix, ident, id) and (read_network_name, read_prefix, read_ident, id) in
 //   place of those on time; payloads, backup and verify kept as hex of their bytes, the texts
 //   that come from the screen or the radio as the UTF-8 of their code page 437 bytes
-// An older register is brought to version 3 on opening, in the transaction that reads its
-// version (kUpgradeTo2, kUpgradeTo3 and the recoding, then kUpdateVersion). A program meeting a
-// version above kSchemaVersion refuses the register rather than guess.
+// Version 4 adds the guard of history: records are append-only, for every role the owner
+// included. A trigger refuses each UPDATE and DELETE of a record but one: a row whose result is
+// "unfinished" (the stand-in an expired claim left for its run) may be replaced by the row of
+// the same UUID, since it is no history but the place kept for the run's own record (kInsert's
+// ON CONFLICT DO UPDATE ... WHERE result = 'unfinished'). A deliberate clean-up drops the
+// trigger first (the README says how). Beside it, the indexes of kIndexesOf4.
+//   On PostgreSQL the benches write as a role of their own that has no UPDATE on records at
+//   all, and ON CONFLICT DO UPDATE needs that privilege even when no conflict comes. So a
+//   record goes in there by kInsertNew (ON CONFLICT DO NOTHING, INSERT alone), and where its
+//   UUID was there already, by kReplaceStandIn: records_replace_stand_in(records), a function
+//   that runs with its owner's rights (SECURITY DEFINER, its search_path fixed to the register's
+//   schema and pg_temp last, EXECUTE revoked from PUBLIC) and replaces only a row whose result
+//   is "unfinished". The administrator's grants to the bench role (--register-setup) are no
+//   part of the schema: SELECT everywhere, INSERT on records and USAGE of its row key's
+//   sequence, INSERT, UPDATE and DELETE on claims, EXECUTE of that function; no DDL.
+// An older register is brought up to kSchemaVersion on opening, in the transaction that reads
+// its version (kUpgradeTo2, kUpgradeTo3 and the recoding, kUpgradeTo4, then kUpdateVersion):
+// the recoding of version 3 runs before the trigger exists. A program meeting a version above
+// kSchemaVersion refuses the register rather than guess. A PostgreSQL role that may not make
+// or upgrade the schema leaves it as it is (see pg-store.cpp).
 //
 // The records' columns, the type of each and the version that added it are the table of
 // record-columns.h; the statements that name them are made from it (statement-text.h).
+#include <array>
 #include <cstdint>
 
 #include "register/statement-text.h"
 
 namespace vtr::reg::sql {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 constexpr const char* kVersionTable =
     "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
@@ -130,6 +148,45 @@ constexpr const char* kRecodeRows =
 constexpr const char* kRecodeRow =
     "UPDATE records SET serial = $1, radio_version = $2, network_name = $3, fleet_file = $4,"
     " network_file = $5, payloads = $6, backup = $7, verify = $8, shown = $9 WHERE id = $10";
+
+// What version 4 adds (see above): the look-ups' indexes, then the guard, SQLite's or
+// PostgreSQL's. A new register is given the same.
+inline constexpr std::array<const char*, 0> kIndexesOf4{};
+constexpr const char* kAppendOnlySqlite[] = {
+    "CREATE TRIGGER records_append_only_update BEFORE UPDATE ON records"
+    " WHEN NOT (OLD.result = 'unfinished' AND NEW.uuid = OLD.uuid AND NEW.id = OLD.id)"
+    " BEGIN SELECT RAISE(ABORT, 'records are append-only: a record is never changed'); END",
+    "CREATE TRIGGER records_append_only_delete BEFORE DELETE ON records"
+    " BEGIN SELECT RAISE(ABORT, 'records are append-only: a record is never deleted'); END",
+};
+// The function that replaces a stand-in takes a row of the records' own type, so a version
+// that adds a column to records makes it again (CREATE OR REPLACE) in its upgrade.
+constexpr const char* kAppendOnlyPostgres[] = {
+    "CREATE FUNCTION records_append_only() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN"
+    " IF TG_OP = 'UPDATE' AND OLD.result = 'unfinished' AND NEW.uuid = OLD.uuid AND"
+    " NEW.id = OLD.id THEN RETURN NEW; END IF;"
+    " RAISE EXCEPTION 'records are append-only: % of a record refused', TG_OP; END $f$",
+    "CREATE TRIGGER records_append_only BEFORE UPDATE OR DELETE ON records FOR EACH ROW"
+    " EXECUTE FUNCTION records_append_only()",
+    text::kStatement<"CREATE FUNCTION records_replace_stand_in(r records) RETURNS void"
+                     " LANGUAGE sql SECURITY DEFINER AS $f$ UPDATE records SET %UPDATES_FROM_R%"
+                     " WHERE uuid = r.uuid AND result = 'unfinished' $f$">.c_str(),
+    // Its names are looked up in the register's schema alone, never first in a caller's
+    // temporary one.
+    "DO $do$ BEGIN EXECUTE format('ALTER FUNCTION records_replace_stand_in(records)"
+    " SET search_path = %I, pg_temp', current_schema()); END $do$",
+    "REVOKE EXECUTE ON FUNCTION records_replace_stand_in(records) FROM PUBLIC",
+};
+// A record as a role without UPDATE on records writes it (PostgreSQL from version 4): added
+// when its UUID is new; else the stand-in there, if it is one, replaced by the function.
+constexpr const char* kInsertNew =
+    text::kStatement<"INSERT INTO records (%COLUMNS%) VALUES (%VALUES%) ON CONFLICT (uuid) DO"
+                     " NOTHING">.c_str();
+constexpr const char* kReplaceStandIn =
+    text::kStatement<"SELECT records_replace_stand_in(ROW(NULL, %VALUES%)::records)">.c_str();
+// Whether the record of UUID $1 is a stand-in (for a schema before version 4).
+constexpr const char* kIsStandIn =
+    "SELECT count(*) FROM records WHERE uuid = $1 AND result = 'unfinished'";
 
 // The claim on (network name $1, prefix $2, ident $3), if any.
 constexpr const char* kClaimOf =

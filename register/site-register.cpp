@@ -19,8 +19,29 @@ std::unique_ptr<Store> OpenSiteStore(const frame::RegisterSetting& setting,
     return OpenSqlite(asNamed ? file : files.PathOf(file));
 }
 
-SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files)
-    : register_([setting, &files] { return OpenSiteStore(setting, files); }, files) {}
+SiteRegister::SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files,
+                           const std::string& program)
+    : program_(program),
+      register_(
+          [this, setting, &files] {
+              try {
+                  std::unique_ptr<Store> store = OpenSiteStore(setting, files);
+                  setupWanted_.clear();
+                  return store;
+              } catch (const StoreError& e) {
+                  setupWanted_ = e.kind() == StoreError::Kind::kNoSchema ? e.reason() : "";
+                  throw;
+              }
+          },
+          files) {}
+
+std::string SiteRegister::Notice() const {
+    const std::string what = !setupWanted_.empty()         ? setupWanted_
+                             : !register_.Advice().empty() ? std::string("old schema")
+                                                           : std::string();
+    if (what.empty()) return "";
+    return "Register: " + what + " - run " + program_ + " --register-setup";
+}
 
 namespace {
 
@@ -209,9 +230,10 @@ SiteRegister::Found SiteRegister::FindRecord(const std::string& id) {
 }
 
 std::unique_ptr<SiteRegister> OpenSiteRegister(const frame::RegisterSetting& setting,
-                                               const platform::Files& files) {
+                                               const platform::Files& files,
+                                               const std::string& program) {
     if (setting.kind == frame::RegisterSetting::Kind::kOff) return nullptr;
-    return std::make_unique<SiteRegister>(setting, files);
+    return std::make_unique<SiteRegister>(setting, files, program);
 }
 
 }  // namespace vtr::reg

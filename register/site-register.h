@@ -18,11 +18,19 @@ namespace vtr::reg {
 
 class SiteRegister : public frame::Recorder {
   public:
-    SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files);
+    // `program` names the program in what the operator is told to run ("portprog").
+    SiteRegister(const frame::RegisterSetting& setting, const platform::Files& files,
+                 const std::string& program = "portprog");
     // The reasons the screens show are the few words; each whole text goes to TellProblemsTo.
     std::string Write(const Record& record) override;
     std::string Problem() const override { return register_.Reason(); }
     std::string ClockProblem(int64_t benchNowMs) override;
+    SiteRegister(const SiteRegister&) = delete;
+    SiteRegister& operator=(const SiteRegister&) = delete;
+    // While the register has no schema this program may make ("Register: no schema - run
+    // portprog --register-setup"), or one older than the program's that it writes on as it is
+    // ("Register: old schema - ..."); else empty.
+    std::string Notice() const override;
     // The whole text of the last problem, for the modes without the screens.
     const std::string& ProblemInFull() const { return register_.Problem(); }
     void TellProblemsTo(std::function<void(const std::string&)> tell) {
@@ -57,6 +65,8 @@ class SiteRegister : public frame::Recorder {
     Register& Inner() { return register_; }
 
   private:
+    std::string program_;
+    std::string setupWanted_;  // the store's few words while it wants --register-setup
     Register register_;
 };
 
@@ -65,6 +75,7 @@ std::unique_ptr<Store> OpenSiteStore(const frame::RegisterSetting& setting,
                                      const platform::Files& files);
 // The register for the programs: none when the setting is `off`.
 std::unique_ptr<SiteRegister> OpenSiteRegister(const frame::RegisterSetting& setting,
-                                               const platform::Files& files);
+                                               const platform::Files& files,
+                                               const std::string& program = "portprog");
 
 }  // namespace vtr::reg

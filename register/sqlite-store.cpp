@@ -3,7 +3,8 @@
 // time-out makes a writer wait for another's transaction instead of failing at once. The schema
 // is created in one transaction on first use, and an older one brought up to date the same
 // way; a file with a newer schema, or one that is no database, is refused with its name. Every
-// statement is prepared and bound.
+// statement is prepared and bound. Records are append-only here too: the schema's trigger
+// refuses to change or delete one, whoever opens the file (schema.h).
 #include <sqlite3.h>
 
 #include <memory>
@@ -380,6 +381,10 @@ class SqliteStore : public Store, private RuleTables {
         if (version < 3) {
             for (const char* statement : sql::kUpgradeTo3) Exec(statement);
             Recode();
+        }
+        if (version < 4) {
+            for (const char* statement : sql::kIndexesOf4) Exec(statement);
+            for (const char* statement : sql::kAppendOnlySqlite) Exec(statement);
         }
         if (version < sql::kSchemaVersion) {
             Statement s(db_, version == 0 ? sql::kSetVersion : sql::kUpdateVersion, file_);

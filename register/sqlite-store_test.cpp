@@ -35,6 +35,14 @@ class RawDb {
             << text << ": " << (error ? error : "");
         sqlite3_free(error);
     }
+    // The error of a statement, "" when it ran.
+    std::string Refusal(const char* text) {
+        char* error = nullptr;
+        const bool ok = sqlite3_exec(db_, text, nullptr, nullptr, &error) == SQLITE_OK;
+        std::string why = ok ? "" : error ? error : "refused";
+        sqlite3_free(error);
+        return why;
+    }
     std::string One(const char* text) {
         sqlite3_stmt* s = nullptr;
         std::string out;
@@ -54,6 +62,9 @@ class SqliteRegister : public TestRegister {
     std::unique_ptr<Store> Open() override { return OpenSqlite(File()); }
     void Execute(const std::string& sql) override { RawDb(File()).Exec(sql.c_str()); }
     std::string Query(const std::string& sql) override { return RawDb(File()).One(sql.c_str()); }
+    std::string Refusal(const std::string& sql) override {
+        return RawDb(File()).Refusal(sql.c_str());
+    }
     std::string File() const { return dir_.Path() + "/register.db"; }
 
   private:
@@ -94,7 +105,7 @@ TEST(SqliteStore, SchemaVersionedInWalMode) {
     reg.Open()->Write(Some());
     RawDb raw(reg.File());
     EXPECT_EQ(raw.One("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(raw.One("SELECT group_concat(version) FROM schema_version"), "3");
+    EXPECT_EQ(raw.One("SELECT group_concat(version) FROM schema_version"), "4");
     reg.Open();  // opening again adds no second version row
     EXPECT_EQ(raw.One("SELECT count(*) FROM schema_version"), "1");
     EXPECT_EQ(raw.One("SELECT count(*) FROM records"), "1");
@@ -103,13 +114,13 @@ TEST(SqliteStore, SchemaVersionedInWalMode) {
 TEST(SqliteStore, NewerSchemaAndFilesThatAreNoRegisterAreRefusedByName) {
     SqliteRegister newer;
     newer.Open();
-    RawDb(newer.File()).Exec("UPDATE schema_version SET version = 4");
+    RawDb(newer.File()).Exec("UPDATE schema_version SET version = 5");
     Refusal refusal = RefusalOf(newer.File());
     EXPECT_NE(refusal.text.find(newer.File()), std::string::npos) << refusal.text;
     EXPECT_NE(refusal.text.find("newer"), std::string::npos) << refusal.text;
     EXPECT_EQ(refusal.kind, StoreError::Kind::kFailed);
     EXPECT_EQ(refusal.reason, "schema newer than program");
-    EXPECT_EQ(RawDb(newer.File()).One("SELECT version FROM schema_version"), "4");  // untouched
+    EXPECT_EQ(RawDb(newer.File()).One("SELECT version FROM schema_version"), "5");  // untouched
 
     test::TempDir dir;
     std::string garbage = dir.Path() + "/register.db";

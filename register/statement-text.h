@@ -6,7 +6,8 @@
 //   %VALUES%      one parameter a column, "$1, $2, ..."
 //   %UPDATES%     every column but the UUID taken from the row that conflicts,
 //                 "time_ms = excluded.time_ms, ..."
-//   %DEFINED_IN_1% the columns of schema version 1 with their types, as CREATE TABLE has them,
+//   %UPDATES_FROM_R% the same taken from the row `r` of the records' type, "time_ms = r.time_ms,
+//   ..." %DEFINED_IN_1% the columns of schema version 1 with their types, as CREATE TABLE has them,
 //                 " uuid TEXT NOT NULL UNIQUE, time_ms BIGINT NOT NULL, ..."
 // Anything else in the text stays as it is (the row key's %ID% is the stores' own).
 #include <algorithm>
@@ -60,6 +61,10 @@ constexpr std::string Placeholder(const std::string& name) {
         for (const RecordColumn& c : kRecordColumns)
             if (std::string_view(c.name) != "uuid")
                 out += (out.empty() ? "" : ", ") + std::string(c.name) + " = excluded." + c.name;
+    } else if (name == "UPDATES_FROM_R") {
+        for (const RecordColumn& c : kRecordColumns)
+            if (std::string_view(c.name) != "uuid")
+                out += (out.empty() ? "" : ", ") + std::string(c.name) + " = r." + c.name;
     } else if (name == "DEFINED_IN_1") {
         for (const RecordColumn& c : kRecordColumns)
             if (c.since == 1)

@@ -17,13 +17,15 @@ namespace vtr::reg {
 // One empty register made for one test, gone with it; Open gives a connection to it (called
 // more than once for two connections to the one register). Execute and Query reach the tables
 // past the store, as another program would (Query: the first column of the first row, "" when
-// there is none); a failing statement fails the test.
+// there is none); a failing statement fails the test. Refusal runs one that should fail.
 class TestRegister {
   public:
     virtual ~TestRegister() = default;
     virtual std::unique_ptr<Store> Open() = 0;
     virtual void Execute(const std::string& sql) = 0;
     virtual std::string Query(const std::string& sql) = 0;
+    // Why a statement the test expects to fail was refused; "" when it ran.
+    virtual std::string Refusal(const std::string& sql) = 0;
 };
 
 // A holder as a run of `bench1` makes it in the tests and as the look-ups show it: kHeld.

@@ -650,7 +650,7 @@ TEST_P(StoreContract, AFilledVersion2RegisterIsBroughtToVersion3OnOpening) {
     MakeVersion2(*reg, GetParam().rowKey);
     auto store = reg->Open();
     EXPECT_EQ(reg->Query("SELECT count(*) FROM schema_version"), "1");
-    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "3");
+    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "4");
     // Every record as it was, newest first by writing order now, not by time.
     const std::vector<Record> all = store->Newest(10);
     ASSERT_EQ(all.size(), 3u);
@@ -684,7 +684,7 @@ TEST_P(StoreContract, AnUpgradeThatFailsHalfWayLeavesVersion2AsItWas) {
     EXPECT_EQ(reg->Query("SELECT payloads FROM records WHERE ident = 1"), "B 0123");
     reg->Execute("DROP INDEX records_read_id");
     auto store = reg->Open();
-    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "3");
+    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "4");
     EXPECT_EQ(store->Claim(Ask("c1", "222222")), HeldBy("111111", 5));
 }
 
@@ -699,6 +699,86 @@ TEST_P(StoreContract, AVersionBelowOneIsRefused) {
     } catch (const StoreError& e) {
         EXPECT_NE(std::string(e.what()).find("-1"), std::string::npos) << e.what();
     }
+}
+
+// History is written, never rewritten: whoever opens the register, its owner included, changes
+// or deletes no record. The one change let through is the stand-in an expired claim left giving
+// way to its run's own record, in the row it holds.
+TEST_P(StoreContract, RecordsAreAppendOnlyButAStandInGivesWayToItsRunsRecord) {
+    TestRegister& reg = *reg_;
+    const Record kept = Rec(5, "111111", "NETA", 100, 1, "ok");
+    store_->Write(kept);
+    const std::string run = NewUuid(), lost = NewUuid();
+    ASSERT_EQ(store_->Claim(Ask(run, "222222", 2)), Claimed());
+    ASSERT_EQ(store_->Claim(Ask(lost, "333333", 3)), Claimed());
+    Age(reg, run, 11 * kMinute);
+    Age(reg, lost, 11 * kMinute);
+    store_->Claim(Ask("c-next", "444444", 4));  // meets the two expired claims
+    auto resultOf = [&reg](const std::string& uuid) {
+        return reg.Query("SELECT result FROM records WHERE uuid = '" + uuid + "'");
+    };
+    ASSERT_EQ(resultOf(run), "unfinished");
+    ASSERT_EQ(resultOf(lost), "unfinished");
+    const std::string standInRow = reg.Query("SELECT id FROM records WHERE uuid = '" + run + "'");
+
+    Record own = Rec(kNow, "222222", "NETA", 100, 2, "ok");
+    own.uuid = run;
+    own.bSent = true;
+    store_->Write(own);
+    EXPECT_EQ(resultOf(run), "ok");
+    EXPECT_EQ(reg.Query("SELECT id FROM records WHERE uuid = '" + run + "'"), standInRow);
+    EXPECT_EQ(store_->ByUuidPrefix(run, 2), (std::vector<Record>{own}));
+    // Its record written, the run is history like any other: a second write of the UUID, or a
+    // stand-in made of it again, changes nothing.
+    Record again = own;
+    again.result = "unfinished";
+    store_->Write(again);
+    EXPECT_EQ(resultOf(run), "ok");
+
+    const std::string records = reg.Query("SELECT count(*) FROM records");
+    struct Case {
+        const char* what;
+        std::string sql;
+    };
+    const std::vector<Case> cases = {
+        {"changing a record",
+         "UPDATE records SET result = 'changed' WHERE uuid = '" + kept.uuid + "'"},
+        {"changing the record that replaced a stand-in",
+         "UPDATE records SET result = 'unfinished' WHERE uuid = '" + run + "'"},
+        {"giving a stand-in another UUID",
+         "UPDATE records SET uuid = 'someone-else' WHERE uuid = '" + lost + "'"},
+        {"deleting a record", "DELETE FROM records WHERE uuid = '" + kept.uuid + "'"},
+        {"deleting a stand-in", "DELETE FROM records WHERE uuid = '" + lost + "'"},
+        {"deleting every record", "DELETE FROM records"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string why = reg.Refusal(c.sql);
+        EXPECT_NE(why.find("append-only"), std::string::npos) << why;
+    }
+    EXPECT_EQ(reg.Query("SELECT count(*) FROM records"), records);
+    EXPECT_EQ(store_->ByUuidPrefix(kept.uuid, 2), (std::vector<Record>{kept}));
+    EXPECT_EQ(resultOf(lost), "unfinished");
+}
+
+TEST_P(StoreContract, AVersion3RegisterIsGuardedOnOpeningAndNotRecodedAgain) {
+    store_.reset();
+    auto reg = GetParam().make();
+    MakeVersion2(*reg, GetParam().rowKey);
+    for (const char* statement : sql::kUpgradeTo3) reg->Execute(statement);
+    reg->Execute("UPDATE schema_version SET version = 3");
+    ASSERT_EQ(reg->Refusal("UPDATE records SET shown = shown"), "");  // no guard yet
+
+    auto store = reg->Open();
+    EXPECT_EQ(reg->Query("SELECT count(*) FROM schema_version"), "1");
+    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "4");
+    // Version 3 keeps its fields in the stored form already: left as they are.
+    EXPECT_EQ(reg->Query("SELECT payloads FROM records WHERE ident = 1"), "B 0123");
+    const std::string why = reg->Refusal("DELETE FROM records WHERE ident = 1");
+    EXPECT_NE(why.find("append-only"), std::string::npos) << why;
+    EXPECT_EQ(reg->Query("SELECT count(*) FROM records"), "3");
+    store->Write(Rec(11, "333333", "NETA", 100, 4, "ok"));
+    EXPECT_EQ(store->Claim(Ask("c1", "222222", 4)), HeldBy("333333", 11));
 }
 
 }  // namespace

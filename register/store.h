@@ -24,6 +24,9 @@ class StoreError : public std::runtime_error {
         kFailed,       // anything else: a damaged file, a refused statement, no schema
         kBusy,         // another program holds a lock past the time-out
         kUnreachable,  // the file or server cannot be reached at the moment
+        // The register has no schema (or one too old to write) and this connection may not
+        // make it: the administrator's --register-setup does.
+        kNoSchema,
     };
     // `reason` is the same failure in a few words for row 24 of the screens ("server does not
     // answer", "file damaged"); what() is the whole text, for the trace and standard error.
@@ -38,6 +41,8 @@ class StoreError : public std::runtime_error {
                 return "register busy";
             case Kind::kUnreachable:
                 return "register unreachable";
+            case Kind::kNoSchema:
+                return "no schema";
             case Kind::kFailed:
                 break;
         }
@@ -136,6 +141,10 @@ class Store {
     virtual void CheckReachable() {}
     // Where it is, for messages: the file name, or the server without its password.
     virtual std::string Where() const = 0;
+    // When the register's schema is older than this program's and this connection could not
+    // bring it up to date (it writes what the older schema takes): the whole text, naming the
+    // version and --register-setup; else empty.
+    virtual std::string SchemaAdvice() const { return ""; }
 };
 
 // The SQLite register in `file` (created with its schema when missing). StoreError when it

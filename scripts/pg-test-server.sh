@@ -7,6 +7,8 @@
 #   pg-test-server.sh start STATE   initdb, start both, create the role and database vtr_test;
 #                                   prints STATE/url and writes in STATE:
 #     url         the Unix socket's URL (trust)
+#     superuser-url the server's superuser on the same socket, for the tests that make roles
+#                 and databases of their own
 #     tls-url     TCP with sslmode=verify-full against ca.crt, the password from pgpass
 #     tcp-port    the TLS server's TCP port
 #     plain-url   the server without TLS on 127.0.0.1 (sslmode=disable), plain-port its port
@@ -85,7 +87,8 @@ stop() {
     wait
     rm -rf "$root"
     rm -f "$state/root" "$state/url" "$state/tls-url" "$state/tcp-port" "$state/plain-url" \
-        "$state/plain-port" "$state/ca.crt" "$state/wrong-ca.crt" "$state/password" "$state/pgpass"
+        "$state/plain-port" "$state/ca.crt" "$state/wrong-ca.crt" "$state/password" "$state/pgpass" \
+        "$state/superuser-url"
 }
 
 # A certificate authority of this run: KEY and CERT (a day's validity is enough for a test run).
@@ -228,6 +231,8 @@ CONF
         >"$state/plain-url"
     local url="postgresql:///$db?host=$root&port=$port&user=$role"
     echo "$url" >"$state/url"
+    # The server's superuser on the same socket, for the tests that make roles of their own.
+    echo "postgresql:///postgres?host=$root&port=$port&user=postgres" >"$state/superuser-url"
     echo "$url"
 }
 

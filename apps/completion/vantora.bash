@@ -308,7 +308,7 @@ _vantora_complete() {
 _vantora_table_portprog() {
     case $1 in
         '')
-            first=(--help --version --ports --register --register-find --register-csv --read --program --reprogram --restore)
+            first=(--help --version --ports --register --register-find --register-csv --register-setup --read --program --reprogram --restore)
             ;;
         --help) ;;
         --version) ;;
@@ -322,6 +322,12 @@ _vantora_table_portprog() {
             anywhere=yes
             options=(--force)
             kinds=(none)
+            ;;
+        --register-setup)
+            values=(text)
+            anywhere=yes
+            options=(--bench-role)
+            kinds=(text)
             ;;
         --read)
             options=(--json --port)
@@ -350,7 +356,7 @@ _vantora_table_portprog() {
 _vantora_table_engterm() {
     case $1 in
         '')
-            first=(--help --version /zeta --ports --register --register-find --register-csv --download)
+            first=(--help --version /zeta --ports --register --register-find --register-csv --register-setup --download)
             ;;
         --help) ;;
         --version) ;;
@@ -365,6 +371,12 @@ _vantora_table_engterm() {
             anywhere=yes
             options=(--force)
             kinds=(none)
+            ;;
+        --register-setup)
+            values=(text)
+            anywhere=yes
+            options=(--bench-role)
+            kinds=(text)
             ;;
         --download)
             values=(image-letter image)

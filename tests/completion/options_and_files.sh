@@ -45,10 +45,10 @@ complete_line() {
 
 # command line | the words offered ('|' between them; empty: nothing)
 cases=(
-    "portprog --|--help|--ports|--program|--read|--register|--register-csv|--register-find|--reprogram|--restore|--version"
-    "engterm |--download|--help|--ports|--register|--register-csv|--register-find|--version|/zeta"
+    "portprog --|--help|--ports|--program|--read|--register|--register-csv|--register-find|--register-setup|--reprogram|--restore|--version"
+    "engterm |--download|--help|--ports|--register|--register-csv|--register-find|--register-setup|--version|/zeta"
     "engterm /|/zeta"
-    "mobprog --re|--read|--register|--register-csv|--register-find|--reprogram|--restore"
+    "mobprog --re|--read|--register|--register-csv|--register-find|--register-setup|--reprogram|--restore"
     "portprog --help |"
     "portprog --ports -|"
     "portprog --register-find |"
@@ -78,6 +78,9 @@ cases=(
     "portprog --register-csv out.csv |--force"
     "portprog --register-csv out.csv --force |"
     "portprog --register-csv --|--force"
+    "engterm --register-setup postgresql:///w |--bench-role"
+    "mobprog --register-setup postgresql:///w --bench-role |"
+    "portprog --register-setup postgresql:///w --bench-role b |"
     "portprog --register-csv --force n|notes.txt"
     "portprog --register-csv ~/o|~/old\\ runs/"
     "portprog --register-csv '~/o|"

@@ -41,6 +41,11 @@ command -v dpkg-source > /dev/null || die "dpkg-source is missing (Debian dpkg-d
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 apt_dir=$cache/apt
+# One run at a time on a cache (two builds side by side wait for each other): apt's own locks
+# are not used on this state, and what a killed run left is cleared.
+exec 9> "$cache/.lock"
+flock 9
+rm -rf "$cache"/.work-*
 # Temporary folders sit in the cache beside what they become, so that the rename is atomic.
 work=$(mktemp -d "$cache/.work-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -121,6 +126,7 @@ fetch() {
       || die "$package $version: $name does not have the SHA-256 its .dsc gives; not used"
   done < <(dsc_sums "$dsc")
   echo "$suite" > "$dl/suite"
+  chmod 755 "$dl"
   mkdir -p "$cache/src"
   mv -T "$dl" "$dest" 2> /dev/null || [ -f "$dest/suite" ] || die "cannot move $package into $dest"
 }
@@ -194,8 +200,11 @@ build_libpq() { # SOURCE PREFIX OPENSSL-PREFIX
       --with-ssl=openssl --without-readline --without-zlib --without-icu --without-llvm \
       --without-gssapi --without-ldap --with-includes="$3/include" --with-libraries="$3/lib" \
       LIBS="-lws2_32 -lcrypt32 -lsecur32" || exit 1
-    make -C src/port -j "$jobs" || exit 1
-    make -C src/common -j "$jobs" || exit 1
+    # The headers the build generates first (as the top-level make would), then only the
+    # libraries as libpq links them (the _shlib forms), not those of the server.
+    make -C src/backend generated-headers || exit 1
+    make -C src/port -j "$jobs" libpgport_shlib.a || exit 1
+    make -C src/common -j "$jobs" libpgcommon_shlib.a || exit 1
     # On Windows libpq's own Makefile makes only the DLL and its import library: the archive
     # is made here from the same objects (its version resource left out).
     printf 'vtr-objects: $(filter-out $(WIN32RES),$(OBJS))\n\t$(AR) crs libpq.a $^\n' > "$work/objects.mk"
@@ -222,7 +231,7 @@ if [ ! -f "$entry/bill-of-materials.txt" ]; then
   unpack postgresql-15 "$work/postgresql"
   say "building OpenSSL ${version_of[openssl]}"
   build_openssl "$work/openssl" "$stage"
-  say "building libpq ${version_of[postgresql-15]}"
+  say "building libpq ${version_of[postgresql-15]} ($(($(date +%s) - start)) s so far)"
   build_libpq "$work/postgresql" "$stage" "$stage"
   pg=$work/postgresql
   cp "$pg/src/interfaces/libpq/libpq.a" "$stage/lib/"
@@ -235,10 +244,15 @@ if [ ! -f "$entry/bill-of-materials.txt" ]; then
   cp "$work/openssl/LICENSE.txt" "$stage/licences/OpenSSL.txt"
   cp "$pg/COPYRIGHT" "$stage/licences/PostgreSQL.txt"
   cp "$work/bill-of-materials.txt" "$stage/"
+  chmod 755 "$stage"
   mkdir -p "$cache/libs"
   mv -T "$stage" "$entry" 2> /dev/null || [ -f "$entry/bill-of-materials.txt" ] || die "cannot move the build into $entry"
   say "built in $(($(date +%s) - start)) s: $entry"
 fi
+
+# What is in use is marked so; what no build used for a month goes.
+touch "$entry" "$cache/src/postgresql-15_${version_of[postgresql-15]}" "$cache/src/openssl_${version_of[openssl]}"
+find "$cache/libs" "$cache/src" -mindepth 1 -maxdepth 1 -mtime +30 -exec rm -rf {} +
 
 mkdir -p "$(dirname "$out")"
 ln -sfn "$entry" "$out.new"

@@ -75,7 +75,7 @@ index_fresh() {
 }
 if ! index_fresh; then
   if apt-get "${apt_options[@]}" update > "$work/update.log" 2>&1 \
-    && ! grep -q '^[WE]:' "$work/update.log"; then
+    && ! grep -q '^E:\|Failed to fetch' "$work/update.log"; then
     touch "$apt_dir/updated"
   else
     say "apt-get update failed; going on with the index already there:"

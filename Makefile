@@ -18,8 +18,11 @@ PROGRAM ?= portprog
 PACKAGES := cmake ninja-build g++ make libncurses-dev libgtest-dev libgmock-dev tmux srecord libsqlite3-dev sqlite3 postgresql libpq-dev nlohmann-json3-dev mandoc lintian
 # Only the libFuzzer build needs clang.
 FUZZ_PACKAGES := clang libclang-rt-dev
-# The Windows cross-build and its tests under wine (npm, with the machine's Node.js, fetches the SQLite amalgamation).
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip unzip
+# The Windows cross-build and its tests under wine (npm, with the machine's Node.js, fetches the
+# SQLite amalgamation; apt's source download and dpkg-source the sources of libpq and OpenSSL,
+# built with perl and make).
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+	wine wine64 zip unzip dpkg-dev debian-archive-keyring perl make
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
 FUZZ_JOBS ?= $(shell n=$$(( $$(nproc 2>/dev/null || echo 2) / 2 )); [ $$n -ge 1 ] && echo $$n || echo 1)
@@ -66,13 +69,17 @@ demo: deps
 	cmake --build build -j $(JOBS) --target $(DEMO_TARGETS)
 	bash scripts/demo.sh $(PROGRAM)
 
+# WIN_POSTGRES=OFF: a Windows build without the PostgreSQL client (and without libpq and OpenSSL).
+WIN_POSTGRES ?= ON
 WIN_CONFIGURE = cmake -S . -B build-win $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DVTR_WERROR=ON
+	  -DCMAKE_BUILD_TYPE=Release -DVTR_WERROR=ON -DVTR_POSTGRES=$(WIN_POSTGRES)
+WIN_THIRD = $(if $(filter ON,$(WIN_POSTGRES)),bash scripts/third-party.sh build-win/third/windows,:)
 WIN_PROGRAMS = portprog mobprog engterm vtrconfig vtrsamples
 
 windows:
 	$(MAKE) deps PACKAGES="$(WINDOWS_PACKAGES)" APT_OPTIONS=--no-install-recommends
 	bash scripts/sqlite-source.sh build-win/third/sqlite
+	$(WIN_THIRD)
 	$(WIN_CONFIGURE) -DVTR_TESTS=OFF
 	cmake --build build-win -j $(JOBS) --target $(WIN_PROGRAMS)
 
@@ -83,6 +90,7 @@ windows-zip: windows
 windows-test: deps
 	$(MAKE) deps PACKAGES="$(WINDOWS_PACKAGES)" APT_OPTIONS=--no-install-recommends
 	bash scripts/sqlite-source.sh build-win/third/sqlite
+	$(WIN_THIRD)
 	$(WIN_CONFIGURE) -DVTR_TESTS=ON
 	cmake --build build-win -j $(JOBS)
 	cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTR_TESTS=OFF

@@ -20,6 +20,7 @@
 #include "platform/errors.h"
 #include "platform/exit-restore.h"
 #include "platform/windows/console-control.h"
+#include "platform/windows/stop-signals.h"
 #include "platform/windows/wide-text.h"
 #include "platform/windows/win32.h"
 
@@ -149,6 +150,10 @@ void KeysOf(const KEY_EVENT_RECORD& ev, std::deque<Key>& out) {
 }
 
 }  // namespace
+
+int TerminalStopSignal() {
+    return gControl.stop.load();
+}
 
 struct Terminal::Impl {
     HANDLE in = INVALID_HANDLE_VALUE;

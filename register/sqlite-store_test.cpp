@@ -8,6 +8,7 @@
 #include <latch>
 #include <thread>
 
+#include "register/schema.h"
 #include "register/store-contract.h"
 #include "register/uuid.h"
 #include "tests/scenario/harness.h"
@@ -94,7 +95,8 @@ TEST(SqliteStore, SchemaVersionedInWalMode) {
     reg.Open()->Write(Some());
     RawDb raw(reg.File());
     EXPECT_EQ(raw.One("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(raw.One("SELECT group_concat(version) FROM schema_version"), "3");
+    EXPECT_EQ(raw.One("SELECT group_concat(version) FROM schema_version"),
+              std::to_string(sql::kSchemaVersion));
     reg.Open();  // opening again adds no second version row
     EXPECT_EQ(raw.One("SELECT count(*) FROM schema_version"), "1");
     EXPECT_EQ(raw.One("SELECT count(*) FROM records"), "1");
@@ -103,13 +105,13 @@ TEST(SqliteStore, SchemaVersionedInWalMode) {
 TEST(SqliteStore, NewerSchemaAndFilesThatAreNoRegisterAreRefusedByName) {
     SqliteRegister newer;
     newer.Open();
-    RawDb(newer.File()).Exec("UPDATE schema_version SET version = 4");
+    RawDb(newer.File()).Exec("UPDATE schema_version SET version = 5");
     Refusal refusal = RefusalOf(newer.File());
     EXPECT_NE(refusal.text.find(newer.File()), std::string::npos) << refusal.text;
     EXPECT_NE(refusal.text.find("newer"), std::string::npos) << refusal.text;
     EXPECT_EQ(refusal.kind, StoreError::Kind::kFailed);
     EXPECT_EQ(refusal.reason, "schema newer than program");
-    EXPECT_EQ(RawDb(newer.File()).One("SELECT version FROM schema_version"), "4");  // untouched
+    EXPECT_EQ(RawDb(newer.File()).One("SELECT version FROM schema_version"), "5");  // untouched
 
     test::TempDir dir;
     std::string garbage = dir.Path() + "/register.db";

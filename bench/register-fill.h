@@ -148,6 +148,11 @@ class RecordMaker {
     std::optional<IdentKey> TestRadioKey() const { return radios_[0].key; }
     int TestRadioRuns() const { return radios_[0].acceptedRuns; }
 
+    // The serial of radio `i` (from 0, below kRadios).
+    const std::string& SerialOf(int i) const {
+        return radios_[static_cast<size_t>(i % kRadios)].serial;
+    }
+
     // Every key some run has set.
     const std::set<IdentKey>& KeysSet() const { return keysSet_; }
     // Keys of the register's networks that no run ever set.
@@ -329,6 +334,9 @@ inline void FillSqlite(const std::string& file, RecordMaker& maker, int count) {
         fail("open");
     // The connection's own synchronous setting, as the store's: the fill is on disk when it
     // returns, so that no later write pays for flushing it.
+    // A page cache that holds the indexes while they grow.
+    if (sqlite3_exec(db, "PRAGMA cache_size = -524288", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail("cache_size");
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) fail("BEGIN");
     if (sqlite3_prepare_v2(db, reg::sql::kInsert, -1, &insert, nullptr) != SQLITE_OK)
         fail("prepare");

@@ -1,21 +1,35 @@
 // Benchmark: the radio register, on SQLite (a file in a temporary directory, in the WAL mode the
 // store sets) and on PostgreSQL (a throw-away server that this benchmark starts itself with
-// scripts/pg-test-server.sh and always stops again):
+// scripts/pg-test-server.sh and always stops again), on an empty register and on registers of
+// 100,000 and 1,000,000 records of the programs' own shape:
 //   write:           Store::Write of one programming run (payloads of 500 hex digits, the A
-//                    images before and after), on an empty register and on one of 100,000
-//                    records; target under 5 ms on SQLite;
+//                    images before and after); target under 5 ms on SQLite;
 //   duplicate check: Store::HolderOf for idents held, idents whose radio has moved on and idents
-//                    never set, on the register of those first writes and on one of 100,000
-//                    records, and for the ident of the radio with the longest history; target
-//                    under 1 ms.
-// Median, 95th percentile and the slowest of each. Prints figures; it never fails a build.
-// Without PostgreSQL server programs on the machine the PostgreSQL figures are left out, with a
-// line saying so.
+//                    never set, and for the ident of the radio with the longest history; target
+//                    under 1 ms;
+//   look-ups:        the store's statement behind each look-up mode (--register, --register-find
+//                    SERIAL and PPP/IIII, --reprogram/--restore ID), called on the open store until
+//                    its rows are there; target under 20 ms;
+//   check-and-claim: Store::Claim of a free ident (the holder rule and the claim's write in one
+//                    transaction), then its release; target under 1 ms on SQLite;
+//   held rows:       the check a re-run --idents batch makes of each of its rows
+//                    (SiteRegister::HoldingRun), for 20 held idents;
+//   export:          portprog --register-csv run under /usr/bin/time: its wall time and its
+//                    largest resident set; target under 50 MB;
+//   outside the line: a batch of 20 radios (--program --count 20 --yes) against radiosim paced at
+//                    9600 baud with the register of a million records open, through a serial port
+//                    that counts the bytes: the batch's wall time less the line time of its bytes
+//                    and the runs' pauses, a radio; target under 5 ms.
+// Median, 95th percentile and the slowest of each. Prints figures; it never fails a build. The
+// SQLite registers once filled are kept in the build tree (bench-cache/, by schema version and
+// size), so that a second run does not fill them again. Without PostgreSQL server programs on the
+// machine the PostgreSQL figures are left out, with a line saying so.
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,8 +44,19 @@
 #include <utility>
 #include <vector>
 
+#include "apps/profiles.h"
+#include "bench/paced-radio.h"
 #include "bench/register-fill.h"
+#include "cli/cli-run.h"
+#include "platform/plain-console.h"
+#include "platform/system-clock.h"
+#include "platform/system.h"
+#include "platform/text-screen.h"
+#include "program/program.h"
+#include "register/schema.h"
+#include "register/site-register.h"
 #include "register/store.h"
+#include "register/uuid.h"
 
 #ifndef VTR_BENCH_SOURCE_DIR
 #error "VTR_BENCH_SOURCE_DIR names the source tree (CMakeLists.txt sets it)"
@@ -50,8 +75,24 @@ constexpr int kWrites = 300;
 constexpr int kHeldLookups = 800;
 constexpr int kFreeLookups = 200;
 constexpr int kTestRadioLookups = 200;
+constexpr int kModeLookups = 40;  // of each look-up mode
+constexpr int kClaims = 300;
+constexpr int kHeldRows = 20;
 constexpr double kWriteTargetMs = 5.0;  // SQLite
 constexpr double kCheckTargetMs = 1.0;
+constexpr double kLookUpTargetMs = 20.0;
+constexpr double kClaimTargetMs = 1.0;  // SQLite
+constexpr double kExportTargetMb = 50.0;
+constexpr double kOutsideTargetMs = 5.0;
+// The sizes measured: the register of the first writes, then filled to each of these.
+constexpr int kSizes[] = {100000, 1000000};
+// Raised when RecordMaker or the fill change, so that a cached register is made again.
+constexpr int kFillVersion = 1;
+constexpr int kBatchRadios = 20;
+constexpr int kBaud = 9600;
+// Each run's four 0.1-second waits with the register on: after the interrogation (the claim is
+// taken within it), after the block read for the record, before D and before the read-back.
+constexpr double kRunPauses = 0.4;
 
 void PrintFigure(const char* what, const char* backend, const char* size, const Spread& s,
                  const std::string& note) {
@@ -66,10 +107,12 @@ std::string AgainstTarget(const Spread& s, double targetMs) {
     return out;
 }
 
-Spread Writes(reg::Store& store, RecordMaker& maker) {
+// Writes of programming runs; their UUIDs added to `uuids` when given.
+Spread Writes(reg::Store& store, RecordMaker& maker, std::vector<std::string>* uuids) {
     std::vector<double> ms;
     for (int i = 0; i < kWrites; ++i) {
         const reg::Record r = maker.ProgramRun();
+        if (uuids) uuids->push_back(r.uuid);
         const auto start = Steady::now();
         store.Write(r);
         ms.push_back(MsSince(start));
@@ -127,6 +170,194 @@ void TestRadioChecks(reg::Store& store, RecordMaker& maker, const char* backend,
                     " held, " + std::to_string(maker.TestRadioRuns()) + " accepted runs");
 }
 
+// The look-ups behind the modes that read the register, each on keys of the register: the
+// newest records (--register), a radio's history and an ident's (--register-find), a record by the
+// start of its UUID (--reprogram/--restore ID).
+void LookUps(reg::Store& store, RecordMaker& maker, const std::vector<std::string>& uuids,
+             const char* backend, const char* size) {
+    const std::vector<IdentKey> set(maker.KeysSet().begin(), maker.KeysSet().end());
+    struct Mode {
+        const char* what;
+        std::function<size_t(int)> run;
+    };
+    const Mode modes[] = {
+        {"--register", [&](int) { return store.Newest(51).size(); }},
+        {"--register-find SERIAL",
+         [&](int i) { return store.BySerial(maker.SerialOf(1 + i * 97)).size(); }},
+        {"--register-find PPP/IIII",
+         [&](int i) {
+             const auto& [network, prefix, ident] = set[static_cast<size_t>(i * 7919) % set.size()];
+             return store.ByIdent(prefix, ident).size();
+         }},
+        {"--reprogram ID (8 digits)",
+         [&](int i) {
+             return store.ByUuidPrefix(uuids[static_cast<size_t>(i) % uuids.size()].substr(0, 8), 2)
+                 .size();
+         }},
+    };
+    for (const Mode& m : modes) {
+        std::vector<double> ms;
+        size_t rows = 0;
+        for (int i = 0; i < kModeLookups; ++i) {
+            const auto start = Steady::now();
+            rows += m.run(i);
+            ms.push_back(MsSince(start));
+        }
+        const Spread s = bench::SpreadOf(ms);
+        char note[64];
+        std::snprintf(note, sizeof note, "  %.1f rows each",
+                      static_cast<double>(rows) / kModeLookups);
+        PrintFigure(m.what, backend, size, s, AgainstTarget(s, kLookUpTargetMs) + note);
+    }
+}
+
+// Store::Claim of idents no radio holds, each released again: the check and the claim's write.
+void Claims(reg::Store& store, RecordMaker& maker, const char* backend, const char* size,
+            bool targeted) {
+    std::vector<double> ms;
+    int claimed = 0;
+    for (const auto& [network, prefix, ident] : maker.UnusedKeys(kClaims)) {
+        reg::ClaimRequest q{reg::NewUuid(), network,           prefix, ident, "P9999999",
+                            "BENCH-9",      1'800'000'000'000, false};
+        const auto start = Steady::now();
+        claimed += store.Claim(q).claimed;
+        ms.push_back(MsSince(start));
+        store.Release(q.claimId);
+    }
+    const Spread s = bench::SpreadOf(ms);
+    PrintFigure("check-and-claim (Claim)", backend, size, s,
+                (targeted ? AgainstTarget(s, kClaimTargetMs) : std::string("(no target)")) + "  " +
+                    std::to_string(claimed) + " of " + std::to_string(kClaims) + " claimed");
+}
+
+// What a re-run --idents batch asks of each of its rows before any radio: the run that put the
+// ident into the radio holding it.
+void HeldRows(const frame::RegisterSetting& where, RecordMaker& maker, const char* backend,
+              const char* size) {
+    platform::Files files(".");
+    auto registry = reg::OpenSiteRegister(where, files);
+    const std::vector<IdentKey> set(maker.KeysSet().begin(), maker.KeysSet().end());
+    int found = 0;
+    const auto start = Steady::now();
+    for (int i = 0; i < kHeldRows; ++i) {
+        const auto& [network, prefix, ident] = set[static_cast<size_t>(i * 104729) % set.size()];
+        found += registry->HoldingRun(reg::IdentKey{network, prefix, ident}).has_value();
+    }
+    const double ms = MsSince(start);
+    std::printf("%-27s %-10s  %-15s  %d rows in %.1f ms (%.2f ms a row), %d with a holding run\n",
+                "held rows of --idents", backend, size, kHeldRows, ms, ms / kHeldRows, found);
+}
+
+// portprog --register-csv run in a directory of its own, with site.cfg naming the register,
+// under /usr/bin/time: its wall time and its largest resident set. (The figure is time's, of a
+// child it starts itself: a child forked from this benchmark would count the benchmark's own
+// pages as its own until it runs portprog.)
+void Export(const std::string& portprog, const std::string& registerAt, const char* backend,
+            const char* size) {
+    constexpr const char* kTime = "/usr/bin/time";
+    if (::access(kTime, X_OK) != 0) {
+        std::printf("--register-csv: not measured: no %s on this machine\n", kTime);
+        return;
+    }
+    char tmpl[] = "/tmp/vtr-bench-csv-XXXXXX";
+    if (!::mkdtemp(tmpl)) return;
+    const std::string dir = tmpl;
+    std::ofstream(dir + "/site.cfg") << "register = " << registerAt << "\n";
+    std::fflush(stdout);
+    const auto start = Steady::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) _exit(127);
+        std::freopen("/dev/null", "w", stdout);
+        ::execl(kTime, "time", "-f", "%M", "-o", "rss", portprog.c_str(), "--register-csv",
+                "out.csv", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const double seconds = MsSince(start) / 1000;
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(dir + "/out.csv", ec);
+    double kb = -1;
+    std::ifstream(dir + "/rss") >> kb;
+    std::filesystem::remove_all(dir);
+    const double mb = kb / 1024;
+    std::printf(
+        "%-27s %-10s  %-15s  %.1f s, %.0f MB of CSV, largest resident set %.1f MB  %s%s\n",
+        "--register-csv", backend, size, seconds, ec ? 0.0 : static_cast<double>(bytes) / 1e6, mb,
+        kb >= 0 && mb < kExportTargetMb ? "(target < 50 MB: met)" : "(target < 50 MB: MISSED)",
+        WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "  (portprog failed)");
+}
+
+// A batch of radios programmed from the command line with the register open, against radiosim
+// paced at kBaud: the time the batch spends outside the line, a radio. The serial port counts
+// the bytes both ways; their line time and the runs' pauses are taken from the batch's wall
+// time, which starts when the mode starts, the register open.
+void OutsideTheLine(const std::string& radiosim, const frame::RegisterSetting& where,
+                    const char* backend, const char* size) {
+    const std::string dir = bench::ScratchWithFiles();
+    if (dir.empty()) return;
+    const frame::Profile profile = apps::PortprogProfile();
+    const pid_t radio = bench::StartRadio(radiosim, dir, "portable", kBaud);
+    if (radio < 0) {
+        std::printf("outside the line: radiosim did not start (%s)\n", radiosim.c_str());
+        std::filesystem::remove_all(dir);
+        return;
+    }
+    const cli::ModeEntry* mode = cli::FindMode(cli::ProgrammerModes(), "--program");
+    const std::vector<std::string> args = {"--program",
+                                           "--network",
+                                           "TEST",
+                                           "--fleet",
+                                           "CUST1",
+                                           "--count",
+                                           std::to_string(kBatchRadios),
+                                           "--yes"};
+    std::string why;
+    std::optional<int> port;
+    const std::optional<cli::CliArgs> parsed = cli::ParseModeArgs(*mode, args, port, why);
+    frame::SiteSettings site;
+    site.registerAt = where;
+    site.com = {dir + "/COM1", dir + "/COM2", dir + "/COM3", dir + "/COM4"};
+    platform::TextScreen screen;
+    platform::SystemClock clock;
+    platform::NoKeys keys(clock);
+    platform::Files files(dir);
+    auto system = platform::SystemSerial(site.com);
+    bench::CountingSerial serial(*system);
+    platform::Platform machine{screen, keys, clock, files, serial};
+    frame::Kit kit(machine);
+    std::ostringstream out, err;
+    std::istringstream in;
+    auto registry = reg::OpenSiteRegister(where, files);
+    int status = -1;
+    double wall = 0;
+    if (parsed) {
+        cli::CliContext c{profile.name, *parsed,        out, err, in, site, machine,
+                          kit,          registry.get(), port};
+        const auto start = Steady::now();
+        status = cli::RunModeOn(c, &profile, *mode);
+        wall = MsSince(start) / 1000;
+    }
+    ::kill(radio, SIGTERM);
+    ::waitpid(radio, nullptr, 0);
+    std::filesystem::remove_all(dir);
+    if (status != cli::kExitOk) {
+        std::printf("outside the line: the batch ended with status %d: %s%s%s\n", status,
+                    why.c_str(), out.str().c_str(), err.str().c_str());
+        return;
+    }
+    const double line = static_cast<double>(serial.bytes) * 10 / kBaud;
+    const double outside = (wall - line - kRunPauses * kBatchRadios) * 1000 / kBatchRadios;
+    std::printf(
+        "%-27s %-10s  %-15s  %d radios, wall %.1f ms, line %.1f ms + pauses %.0f ms: %.2f ms a "
+        "radio outside the line  %s\n",
+        "outside the line", backend, size, kBatchRadios, wall * 1000, line * 1000,
+        kRunPauses * kBatchRadios * 1000, outside,
+        outside < kOutsideTargetMs ? "(target < 5 ms: met)" : "(target < 5 ms: MISSED)");
+}
+
 std::string FileSystemOf(const std::string& dir) {
     static constexpr std::pair<unsigned long, const char*> kNames[] = {
         {0xEF53, "ext4"},
@@ -170,35 +401,84 @@ std::string SqliteSettings(const std::string& file) {
     return out;
 }
 
-const std::string kFullSize = bench::Grouped(bench::kRegisterRecords) + " records";
 // The register after the writes into the empty one.
 const std::string kSmallSize = std::to_string(kWrites) + " records";
 
-void SqliteFigures(const std::string& dir) {
+std::string SizeName(int records) {
+    return bench::Grouped(records) + " records";
+}
+
+// The build tree's directory for the filled registers (beside bin/), made when missing.
+std::string CacheDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    const std::filesystem::path dir = exe.parent_path().parent_path() / "bench-cache";
+    std::filesystem::create_directories(dir, ec);
+    return ec ? "" : dir.string();
+}
+
+void SqliteFigures(const std::string& dir, const std::string& binDir) {
     const std::string file = dir + "/register.db";
     RecordMaker maker;
     try {
         auto store = reg::OpenSqlite(file);
         std::printf("SQLite %s: %s on %s, %s\n", sqlite3_libversion(), file.c_str(),
                     FileSystemOf(dir).c_str(), SqliteSettings(file).c_str());
-        const Spread empty = Writes(*store, maker);
+        const Spread empty = Writes(*store, maker, nullptr);
         PrintFigure("register write, one record", "SQLite", "empty register", empty,
                     AgainstTarget(empty, kWriteTargetMs));
         Checks(*store, LookupKeys(maker), "SQLite", kSmallSize.c_str());
         store.reset();
 
-        const auto start = Steady::now();
-        bench::FillSqlite(file, maker, bench::kRegisterRecords);
-        std::printf("SQLite register filled with %s in %.2f s (one transaction), %.0f MB\n",
-                    kFullSize.c_str(), MsSince(start) / 1000,
-                    static_cast<double>(std::filesystem::file_size(file)) / 1e6);
+        const std::string cache = CacheDir();
+        int filled = kWrites;
+        for (const int size : kSizes) {
+            const std::string sizeName = SizeName(size);
+            // The register as the measurements of the size before left it, filled on.
+            const std::string cached =
+                cache.empty()
+                    ? ""
+                    : cache + "/register-v" + std::to_string(reg::sql::kSchemaVersion) + "-f" +
+                          std::to_string(kFillVersion) + "-" + std::to_string(size) + ".db";
+            const auto start = Steady::now();
+            if (!cached.empty() && std::filesystem::exists(cached)) {
+                std::filesystem::copy_file(cached, file,
+                                           std::filesystem::copy_options::overwrite_existing);
+                for (const char* tail : {"-wal", "-shm"}) std::filesystem::remove(file + tail);
+                for (int i = filled; i < size; ++i) maker.Next();
+                std::printf("SQLite register of %s taken from %s in %.2f s\n", sizeName.c_str(),
+                            cached.c_str(), MsSince(start) / 1000);
+            } else {
+                bench::FillSqlite(file, maker, size - filled);
+                std::printf("SQLite register filled to %s in %.2f s (one transaction), %.0f MB\n",
+                            sizeName.c_str(), MsSince(start) / 1000,
+                            static_cast<double>(std::filesystem::file_size(file)) / 1e6);
+                if (!cached.empty()) {
+                    std::filesystem::copy_file(file, cached + ".part",
+                                               std::filesystem::copy_options::overwrite_existing);
+                    std::filesystem::rename(cached + ".part", cached);
+                }
+            }
+            filled = size;
 
-        store = reg::OpenSqlite(file);
-        const Spread full = Writes(*store, maker);
-        PrintFigure("register write, one record", "SQLite", kFullSize.c_str(), full,
-                    AgainstTarget(full, kWriteTargetMs));
-        Checks(*store, LookupKeys(maker), "SQLite", kFullSize.c_str());
-        TestRadioChecks(*store, maker, "SQLite", kFullSize.c_str());
+            store = reg::OpenSqlite(file);
+            std::vector<std::string> uuids;
+            const Spread full = Writes(*store, maker, &uuids);
+            PrintFigure("register write, one record", "SQLite", sizeName.c_str(), full,
+                        AgainstTarget(full, kWriteTargetMs));
+            Checks(*store, LookupKeys(maker), "SQLite", sizeName.c_str());
+            TestRadioChecks(*store, maker, "SQLite", sizeName.c_str());
+            LookUps(*store, maker, uuids, "SQLite", sizeName.c_str());
+            Claims(*store, maker, "SQLite", sizeName.c_str(), true);
+            store.reset();
+            const frame::RegisterSetting where{frame::RegisterSetting::Kind::kSqlite, file};
+            HeldRows(where, maker, "SQLite", sizeName.c_str());
+            Export(binDir + "/portprog", file, "SQLite", sizeName.c_str());
+            if (size == kSizes[std::size(kSizes) - 1])
+                OutsideTheLine(binDir + "/radiosim", where, "SQLite", sizeName.c_str());
+            filled = size + kWrites;
+        }
     } catch (const std::exception& e) {
         std::printf("SQLite: not measured: %s\n", e.what());
     }
@@ -298,7 +578,7 @@ void FillPostgres(PGconn* c, RecordMaker& maker, int count) {
 }
 
 // The measurements against the server at `url`; run in a process of their own.
-int PostgresMeasure(const std::string& url) {
+int PostgresMeasure(const std::string& url, const std::string& binDir) {
     try {
         RecordMaker maker;
         auto store = reg::OpenPostgres(url);
@@ -311,22 +591,35 @@ int PostgresMeasure(const std::string& url) {
             "PostgreSQL %d.%d: test server of scripts/pg-test-server.sh on a Unix socket; it runs "
             "with fsync off, so its writes are never waited for on disk\n",
             v / 10000, v % 10000);
-        const Spread empty = Writes(*store, maker);
+        const Spread empty = Writes(*store, maker, nullptr);
         PrintFigure("register write, one record", "PostgreSQL", "empty register", empty,
                     "(no target)");
         Checks(*store, LookupKeys(maker), "PostgreSQL", kSmallSize.c_str());
 
-        const auto start = Steady::now();
-        FillPostgres(bulk.get(), maker, bench::kRegisterRecords);
-        std::printf(
-            "PostgreSQL register filled with %s in %.2f s (COPY, one transaction, VACUUM "
-            "ANALYZE)\n",
-            kFullSize.c_str(), MsSince(start) / 1000);
-        const Spread full = Writes(*store, maker);
-        PrintFigure("register write, one record", "PostgreSQL", kFullSize.c_str(), full,
-                    "(no target)");
-        Checks(*store, LookupKeys(maker), "PostgreSQL", kFullSize.c_str());
-        TestRadioChecks(*store, maker, "PostgreSQL", kFullSize.c_str());
+        int filled = kWrites;
+        for (const int size : kSizes) {
+            const std::string sizeName = SizeName(size);
+            const auto start = Steady::now();
+            FillPostgres(bulk.get(), maker, size - filled);
+            std::printf(
+                "PostgreSQL register filled to %s in %.2f s (COPY, one transaction, VACUUM "
+                "ANALYZE)\n",
+                sizeName.c_str(), MsSince(start) / 1000);
+            std::vector<std::string> uuids;
+            const Spread full = Writes(*store, maker, &uuids);
+            PrintFigure("register write, one record", "PostgreSQL", sizeName.c_str(), full,
+                        "(no target)");
+            Checks(*store, LookupKeys(maker), "PostgreSQL", sizeName.c_str());
+            TestRadioChecks(*store, maker, "PostgreSQL", sizeName.c_str());
+            LookUps(*store, maker, uuids, "PostgreSQL", sizeName.c_str());
+            Claims(*store, maker, "PostgreSQL", sizeName.c_str(), false);
+            const frame::RegisterSetting where{frame::RegisterSetting::Kind::kPostgres, url};
+            HeldRows(where, maker, "PostgreSQL", sizeName.c_str());
+            Export(binDir + "/portprog", url, "PostgreSQL", sizeName.c_str());
+            if (size == kSizes[std::size(kSizes) - 1])
+                OutsideTheLine(binDir + "/radiosim", where, "PostgreSQL", sizeName.c_str());
+            filled = size + kWrites;
+        }
         return 0;
     } catch (const std::exception& e) {
         std::printf("PostgreSQL: not measured: %s\n", e.what());
@@ -377,7 +670,7 @@ bool ServerScript(const char* action, const std::string& state) {
 // an exception, a crash or an interrupt in the measurement leaves no server behind. The
 // server's state is kept beside the build's programs, so that a run killed outright has its
 // server stopped by the next one.
-void PostgresFigures() {
+void PostgresFigures(const std::string& binDir) {
     if (!HaveServerPrograms()) {
         std::printf(
             "PostgreSQL: not measured: this machine has no PostgreSQL server programs (initdb and "
@@ -415,7 +708,7 @@ void PostgresFigures() {
     const pid_t pid = ::fork();
     if (pid == 0) {
         restore();
-        const int rc = PostgresMeasure(url);
+        const int rc = PostgresMeasure(url, binDir);
         std::fflush(stdout);
         ::_exit(rc);
     }
@@ -437,7 +730,7 @@ void PostgresFigures() {
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
     // Each figure as it comes, also through a pipe, and none lost with a measurement cut short.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const char* tmp = std::getenv("TMPDIR");
@@ -446,8 +739,10 @@ int main() {
         std::printf("no temporary directory (%s)\n", tmpl.c_str());
         return 1;
     }
-    SqliteFigures(tmpl);
+    const std::string binDir =
+        std::filesystem::absolute(std::filesystem::path(argv[0]).parent_path()).string();
+    SqliteFigures(tmpl, binDir);
     std::filesystem::remove_all(tmpl);
-    PostgresFigures();
+    PostgresFigures(binDir);
     return 0;
 }

@@ -12,8 +12,10 @@
 #include "platform/files.h"
 #include "platform/path-kind.h"
 #include "platform/path-parts.h"
+#include "register/report.h"
 #include "register/spool.h"
 #include "register/store.h"
+#include "text/csv-text.h"
 
 namespace vtr::cli {
 
@@ -216,21 +218,28 @@ int WriteCsv(const std::string& program, reg::Store& store, const RegisterQuery&
             << ": it is not replaced without --force\n";
         return 2;
     }
-    // The whole register, oldest first, as a spreadsheet reads it down the page.
-    std::vector<reg::Record> records = store.Newest(std::numeric_limits<int>::max());
-    std::reverse(records.begin(), records.end());
+    // The whole register, oldest first, as a spreadsheet reads it down the page: a line as each
+    // record comes from the store, so that neither the register nor the file is ever held whole.
+    // A failure on the way (the disk, the register) leaves the file that was there.
+    size_t records = 0;
     try {
-        platform::Files(o.parts.directory).Save(o.parts.name, reg::RecordsCsv(records));
+        platform::Files(o.parts.directory)
+            .SaveStreamed(o.parts.name, [&](platform::FileWriter& csv) {
+                csv.Write(frame::CsvLine(reg::CsvColumns()));
+                store.ForEachOldestFirst([&](const reg::Record& r) {
+                    csv.Write(frame::CsvLine(reg::CsvFields(r)));
+                    ++records;
+                });
+            });
     } catch (const RunError& e) {
         std::string why = e.detail();
         if (why.rfind(o.parts.name + ": ", 0) == 0) why.erase(0, o.parts.name.size() + 2);
         err << program << ": " << shown << " not written: " << reg::Printable(why) << "\n";
         return 2;
     }
-    out << records.size() << (records.size() == 1 ? " record" : " records") << " written to "
-        << shown << (records.empty() ? " (the register holds none: the heading row alone)" : "")
-        << "\n";
-    return records.empty() ? 1 : 0;
+    out << records << (records == 1 ? " record" : " records") << " written to " << shown
+        << (records == 0 ? " (the register holds none: the heading row alone)" : "") << "\n";
+    return records == 0 ? 1 : 0;
 }
 
 // The records waiting in the spool that the query asks for and the store does not hold yet,

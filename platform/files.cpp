@@ -64,6 +64,10 @@ std::string ReadAll(FileReader& reader) {
 
 }  // namespace
 
+bool Files::Save(const std::string& name, const std::string& contents) const {
+    return SaveStreamed(name, [&contents](FileWriter& out) { out.Write(contents); });
+}
+
 std::string Files::Read(const std::string& name) const {
     return ReadAll(*Open(name));
 }

@@ -40,6 +40,16 @@ class FileReader {
     virtual size_t Read(char* buffer, size_t size) = 0;
 };
 
+// A file written piece by piece, for a save whose contents are larger than is wise to hold
+// whole. What is written goes to the disk in pieces of some tens of kilobytes.
+class FileWriter {
+  public:
+    virtual ~FileWriter() = default;
+    // Adds `size` bytes. Error 57 when writing fails (a full disk, the file-size limit).
+    virtual void Write(const char* data, size_t size) = 0;
+    void Write(const std::string& text) { Write(text.data(), text.size()); }
+};
+
 class Files {
   public:
     explicit Files(std::string directory = ".");
@@ -70,6 +80,11 @@ class Files {
     // question is asked first; false means the operator kept the file on disk and nothing was
     // written. Stale temporary files of killed saves are removed from the directory on the way.
     bool Save(const std::string& name, const std::string& contents) const;
+    // The same save with the contents written by `write` as it goes, through the writer it is
+    // handed: the temporary file is renamed over the old one only when `write` has returned and
+    // everything is on disk. A failure on the way, or whatever `write` throws, leaves the old file
+    // as it was and no temporary file, and goes on to the caller.
+    bool SaveStreamed(const std::string& name, const std::function<void(FileWriter&)>& write) const;
     // Adds `contents` to the end of the file `name` (created with 0666 less the umask when
     // missing) and flushes it to disk. Only a regular file under that very name is written: a
     // link is not followed and a FIFO, device or directory is neither waited on nor written

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <charconv>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@
 #include "register/schema.h"
 #include "register/store.h"
 #include "register/stored-form.h"
+#include "register/uuid-range.h"
 
 namespace vtr::reg {
 namespace {
@@ -40,6 +42,10 @@ namespace {
 // preparing of the schema a little longer.
 constexpr int kCheckBoundMs = 2000;
 constexpr int kWriteBoundMs = 3000;
+// PostgreSQL's collation that compares text byte for byte, whatever the database's locale.
+constexpr const char* kBytewise = "\"C\"";
+// How many records the export takes from the server at a time.
+constexpr int kExportRows = 500;
 // After a cancel, how long the server is given to say it stopped the statement.
 constexpr double kCancelAnswerSeconds = 2.0;
 
@@ -161,8 +167,34 @@ class PgStore : public Store, private RuleTables {
 
     std::vector<Record> ByUuidPrefix(const std::string& prefix, int limit) override {
         if (limit <= 0) return {};
-        return Records("looking up record " + prefix, sql::kByUuidPrefix,
-                       {Text(prefix), Int4(limit)});
+        static const std::string byPrefix = sql::Dialect(sql::kByUuidPrefix, kBytewise);
+        static const std::string from = sql::Dialect(sql::kByUuidFrom, kBytewise);
+        if (const std::optional<std::string> end = PrefixEnd(prefix))
+            return Records("looking up record " + prefix, byPrefix,
+                           {Text(prefix), Text(*end), Int4(limit)});
+        return Records("looking up record " + prefix, from, {Text(prefix), Int4(limit)});
+    }
+
+    void ForEachOldestFirst(const std::function<void(const Record&)>& each) override {
+        // Through a cursor in one snapshot, a batch of rows at a time: the server's answer is
+        // never the whole register. No time bound: a long export is not cut.
+        const std::string what = "reading every record";
+        Exec(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        inTransaction_ = true;
+        try {
+            Exec(what, std::string("DECLARE vtr_export NO SCROLL CURSOR FOR ") + sql::kOldestFirst);
+            const std::string fetch = "FETCH " + std::to_string(kExportRows) + " FROM vtr_export";
+            for (;;) {
+                Result rows = Exec(what, fetch);
+                const int n = PQntuples(rows.get());
+                for (int row = 0; row < n; ++row) each(RecordAt(rows.get(), row, 0));
+                if (n < kExportRows) break;
+            }
+            Commit(what);
+        } catch (...) {
+            Rollback();
+            throw;
+        }
     }
 
     std::optional<IdentHolder> HolderOf(const std::string& networkName, int prefix,
@@ -553,7 +585,8 @@ class PgStore : public Store, private RuleTables {
     }
 
     void UpgradeTo4(const std::string& what) {
-        for (const char* statement : sql::kIndexesOf4) Exec(what, statement);
+        for (const char* statement : sql::kIndexesOf4)
+            Exec(what, sql::Dialect(statement, kBytewise));
         for (const char* statement : sql::kAppendOnlyPostgres) Exec(what, statement);
     }
 

@@ -24,6 +24,8 @@
 
 #include "platform/errors.h"
 #include "platform/plain-console.h"
+#include "register/look-up-plans.h"
+#include "register/schema.h"
 #include "register/store-contract.h"
 #include "register/store.h"
 
@@ -77,6 +79,17 @@ class Admin {
             s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
         PQclear(r);
         return why;
+    }
+
+    // Every row's first column; a failed statement fails the test.
+    std::vector<std::string> Column(const std::string& sql) {
+        PGresult* r = PQexec(conn_, sql.c_str());
+        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << sql << ": " << PQresultErrorMessage(r);
+        std::vector<std::string> out;
+        for (int row = 0; PQresultStatus(r) == PGRES_TUPLES_OK && row < PQntuples(r); ++row)
+            out.emplace_back(PQgetvalue(r, row, 0));
+        PQclear(r);
+        return out;
     }
 
   private:
@@ -271,6 +284,60 @@ TEST_F(PgStore, HistoryBySerialAndByIdent) {
     EXPECT_EQ(Uuids(store->ByIdent(100, 1234)), (std::vector<std::string>{Id(6), Id(3), Id(1)}));
     EXPECT_EQ(Uuids(store->ByIdent(101, 1234)), (std::vector<std::string>{Id(4)}));
     EXPECT_TRUE(store->ByIdent(100, 9999).empty());
+}
+
+// The server's plans for the register's look-ups (look-up-plans.h) on a register large enough
+// that a plan by statistics is one a workshop's server would make: each reaches records and
+// claims through its indexes, never by reading the table, nor by walking the row key's index in
+// search of a few rows.
+TEST_F(PgStore, EveryLookUpUsesItsIndexes) {
+    OpenPostgres(url_);  // the schema, as the store makes it
+    admin_->Query("SET search_path = " + admin_->Ident(schema_));
+    admin_->Query(
+        "INSERT INTO records (uuid, time_ms, bench, program, version, port, device, operation,"
+        " serial, radio_version, prefix, ident, network_name, fleet_file, fleet_sha256,"
+        " network_file, network_sha256, payloads, backup, verify, result, shown, b_sent,"
+        " read_network_name, read_prefix, read_ident)"
+        " SELECT lpad(to_hex(i), 8, '0') || '-' || md5(i::text), i, 'B', 'portprog', '1', 'COM1',"
+        " '', 'program', 'S' || (i % 2000), '', 100 + i % 3, i % 4000, 'NET' || (i % 5), '', '',"
+        " '', '', repeat('ab', 100), '', '', 'ok', '', 1, 'NET' || (i % 5), 100 + i % 3,"
+        " (i + 1) % 4000 FROM generate_series(1, 60000) AS i");
+    admin_->Query(
+        "INSERT INTO claims SELECT 'c' || i, 'NET' || (i % 5), 100 + i % 3, i, 'S' || i, 'B', i"
+        " FROM generate_series(1, 3000) AS i");
+    admin_->Query("ANALYZE records");
+    admin_->Query("ANALYZE claims");
+    int n = 0;
+    for (const LookUpPlan& p : LookUpPlans()) {
+        const std::string name = "plan_" + std::to_string(++n);
+        admin_->Query("PREPARE " + name + " AS " + sql::Dialect(p.statement, "\"C\""));
+        std::string values;
+        for (const std::string& v : p.values)
+            values += (values.empty() ? "" : ", ") + std::string("'") + v + "'";
+        const std::vector<std::string> plan =
+            admin_->Column("EXPLAIN EXECUTE " + name + "(" + values + ")");
+        std::string shown;
+        for (const std::string& line : plan) shown += "\n  " + line;
+        SCOPED_TRACE(std::string(p.what) + ":" + shown);
+        ASSERT_FALSE(plan.empty());
+        int indexed = 0;
+        for (const std::string& line : plan) {
+            EXPECT_EQ(line.find("Seq Scan"), std::string::npos) << line;
+            const size_t on = line.find(" on ");
+            // A heap scan of a bitmap reads the rows its index scans below it found.
+            if (line.find("Scan") == std::string::npos || on == std::string::npos ||
+                line.find("Bitmap Heap Scan") != std::string::npos)
+                continue;
+            bool known = false;
+            for (const std::string& index : p.pgIndexes)
+                known = known || line.find(" " + index + " ") != std::string::npos ||
+                        line.ends_with(" " + index);
+            EXPECT_TRUE(known) << line;
+            EXPECT_TRUE(p.newestByRowKey || line.find("records_pkey") == std::string::npos) << line;
+            indexed += known;
+        }
+        EXPECT_GT(indexed, 0);
+    }
 }
 
 // One run in a history: serial, operation, result, network name, prefix, ident, time.

@@ -23,7 +23,8 @@
 // "unfinished" (the stand-in an expired claim left for its run) may be replaced by the row of
 // the same UUID, since it is no history but the place kept for the run's own record (kInsert's
 // ON CONFLICT DO UPDATE ... WHERE result = 'unfinished'). A deliberate clean-up drops the
-// trigger first (the README says how). Beside it, the indexes of kIndexesOf4.
+// trigger first (the README says how). Beside it, the indexes the look-ups by prefix/ident, by
+// the start of a UUID and of the claims that ran out use (kIndexesOf4).
 //   On PostgreSQL the benches write as a role of their own that has no UPDATE on records at
 //   all, and ON CONFLICT DO UPDATE needs that privilege even when no conflict comes. So a
 //   record goes in there by kInsertNew (ON CONFLICT DO NOTHING, INSERT alone), and where its
@@ -34,15 +35,22 @@
 //   part of the schema: SELECT everywhere, INSERT on records and USAGE of its row key's
 //   sequence, INSERT, UPDATE and DELETE on claims, EXECUTE of that function; no DDL.
 // An older register is brought up to kSchemaVersion on opening, in the transaction that reads
-// its version (kUpgradeTo2, kUpgradeTo3 and the recoding, kUpgradeTo4, then kUpdateVersion):
-// the recoding of version 3 runs before the trigger exists. A program meeting a version above
-// kSchemaVersion refuses the register rather than guess. A PostgreSQL role that may not make
-// or upgrade the schema leaves it as it is (see pg-store.cpp).
+// its version (kUpgradeTo2, kUpgradeTo3 and the recoding, kIndexesOf4 and the guard,
+// kAppendOnlySqlite or kAppendOnlyPostgres, then kUpdateVersion): the recoding of version 3 runs
+// before the trigger exists. A program meeting a version above kSchemaVersion refuses the register
+// rather than guess. A PostgreSQL role that may not make or upgrade the schema leaves it as it is
+// (see pg-store.cpp).
+//
+// Besides the row key, one word differs between the two: %BYTEWISE% is the collation that
+// compares text byte for byte ("BINARY" on SQLite, "C" on PostgreSQL, whose databases sort by
+// the locale's rules), for the ranges of UUIDs; Dialect() puts in a store's own.
 //
 // The records' columns, the type of each and the version that added it are the table of
 // record-columns.h; the statements that name them are made from it (statement-text.h).
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "register/statement-text.h"
 
@@ -85,10 +93,22 @@ constexpr const char* kByIdent =
                      " ORDER BY id DESC">.c_str();
 
 // The records whose UUID begins with $1 (character for character: no pattern), newest first,
-// at most $2; none for an empty $1.
+// at most $3; none for an empty $1. $2 is the first text above every one that begins with $1
+// (PrefixEnd, uuid-range.h), so that only that range of the UUIDs' index is read; a prefix that
+// has none (it is all U+10FFFF) is looked up from $1 on (kByUuidFrom, at most $2). The few rows
+// of the range are sorted by row key once read (id + 0): a walk of the row key from the newest,
+// looking for them, would read the table.
 constexpr const char* kByUuidPrefix =
     text::kStatement<"SELECT %COLUMNS% FROM records WHERE $1 <> '' AND"
-                     " substr(uuid, 1, length($1)) = $1 ORDER BY id DESC LIMIT $2">.c_str();
+                     " uuid COLLATE %BYTEWISE% >= $1 AND uuid COLLATE %BYTEWISE% < $2 AND"
+                     " substr(uuid, 1, length($1)) = $1 ORDER BY id + 0 DESC LIMIT $3">.c_str();
+constexpr const char* kByUuidFrom =
+    text::kStatement<"SELECT %COLUMNS% FROM records WHERE $1 <> '' AND"
+                     " uuid COLLATE %BYTEWISE% >= $1 AND"
+                     " substr(uuid, 1, length($1)) = $1 ORDER BY id + 0 DESC LIMIT $2">.c_str();
+// Every record, oldest first, read as it goes (the export).
+constexpr const char* kOldestFirst =
+    text::kStatement<"SELECT %COLUMNS% FROM records ORDER BY id">.c_str();
 
 // What the holder rule reads (holder-rule.h), newest first from before row $4, at most $5: the
 // records whose B carried (network name $1, prefix $2, ident $3) or whose block was read to
@@ -149,9 +169,27 @@ constexpr const char* kRecodeRow =
     "UPDATE records SET serial = $1, radio_version = $2, network_name = $3, fleet_file = $4,"
     " network_file = $5, payloads = $6, backup = $7, verify = $8, shown = $9 WHERE id = $10";
 
+// What version 4 adds: an index for the history of a prefix/ident in every network (kByIdent),
+// one of the UUIDs compared byte for byte for the ranges of kByUuidPrefix (the unique index
+// compares by the database's collation on PostgreSQL), and one of the claims by time for those
+// that ran out.
+constexpr const char* kIndexesOf4[] = {
+    "CREATE INDEX records_prefix_ident_id ON records (prefix, ident, id)",
+    "CREATE INDEX records_uuid_bytewise ON records (uuid COLLATE %BYTEWISE%)",
+    "CREATE INDEX claims_time ON claims (time_ms)",
+};
+
+// `statement` with the store's own collation for %BYTEWISE%.
+inline std::string Dialect(const char* statement, const char* bytewise) {
+    std::string s = statement;
+    static constexpr std::string_view kToken = "%BYTEWISE%";
+    for (size_t at = s.find(kToken); at != std::string::npos; at = s.find(kToken, at))
+        s.replace(at, kToken.size(), bytewise);
+    return s;
+}
+
 // What version 4 adds (see above): the look-ups' indexes, then the guard, SQLite's or
 // PostgreSQL's. A new register is given the same.
-inline constexpr std::array<const char*, 0> kIndexesOf4{};
 constexpr const char* kAppendOnlySqlite[] = {
     "CREATE TRIGGER records_append_only_update BEFORE UPDATE ON records"
     " WHEN NOT (OLD.result = 'unfinished' AND NEW.uuid = OLD.uuid AND NEW.id = OLD.id)"

@@ -218,6 +218,9 @@ TEST(SpoolReplay, RecordSpooledMeanwhileIsKeptAndAnUnendedReplayIsFinished) {
             inner->Write(r);
         }
         std::vector<Record> Newest(int limit) override { return inner->Newest(limit); }
+        void ForEachOldestFirst(const std::function<void(const Record&)>& each) override {
+            inner->ForEachOldestFirst(each);
+        }
         std::vector<Record> BySerial(const std::string& s) override { return inner->BySerial(s); }
         std::vector<Record> ByIdent(int p, int i) override { return inner->ByIdent(p, i); }
         std::vector<Record> ByUuidPrefix(const std::string& u, int n) override {
@@ -322,6 +325,9 @@ struct SwitchableStore {
             store_->Write(r);
         }
         std::vector<Record> Newest(int n) override { return store_->Newest(n); }
+        void ForEachOldestFirst(const std::function<void(const Record&)>& each) override {
+            store_->ForEachOldestFirst(each);
+        }
         std::vector<Record> BySerial(const std::string& s) override { return store_->BySerial(s); }
         std::vector<Record> ByIdent(int p, int i) override { return store_->ByIdent(p, i); }
         std::vector<Record> ByUuidPrefix(const std::string& u, int n) override {

@@ -17,12 +17,15 @@
 #include "register/schema.h"
 #include "register/store.h"
 #include "register/stored-form.h"
+#include "register/uuid-range.h"
 
 namespace vtr::reg {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
+// SQLite's collation that compares text byte for byte (its default).
+constexpr const char* kBytewise = "BINARY";
 
 // A failure of SQLite's as a StoreError: its kind and its few words for the screens, by the
 // result code.
@@ -178,6 +181,16 @@ class SqliteStore : public Store, private RuleTables {
         return All(s);
     }
 
+    void ForEachOldestFirst(const std::function<void(const Record&)>& each) override {
+        // One read transaction: the records as they stood at the start, row by row.
+        Transaction t(*this, "BEGIN");
+        {
+            Statement s(db_, sql::kOldestFirst, file_);
+            while (s.Step()) each(ReadRecord(s));
+        }
+        t.Commit();
+    }
+
     std::vector<Record> BySerial(const std::string& serial) override {
         Statement s(db_, sql::kBySerial, file_);
         s.Bind(1, StoredText(serial));
@@ -192,9 +205,12 @@ class SqliteStore : public Store, private RuleTables {
     }
 
     std::vector<Record> ByUuidPrefix(const std::string& prefix, int limit) override {
-        Statement s(db_, sql::kByUuidPrefix, file_);
-        s.Bind(1, prefix);
-        s.Bind(2, static_cast<int64_t>(limit < 0 ? 0 : limit));
+        const std::optional<std::string> end = PrefixEnd(prefix);
+        Statement s(db_, (end ? byUuidPrefix_ : byUuidFrom_).c_str(), file_);
+        int c = 1;
+        s.Bind(c++, prefix);
+        if (end) s.Bind(c++, *end);
+        s.Bind(c, static_cast<int64_t>(limit < 0 ? 0 : limit));
         return All(s);
     }
 
@@ -383,7 +399,8 @@ class SqliteStore : public Store, private RuleTables {
             Recode();
         }
         if (version < 4) {
-            for (const char* statement : sql::kIndexesOf4) Exec(statement);
+            for (const char* statement : sql::kIndexesOf4)
+                Exec(sql::Dialect(statement, kBytewise).c_str());
             for (const char* statement : sql::kAppendOnlySqlite) Exec(statement);
         }
         if (version < sql::kSchemaVersion) {
@@ -421,6 +438,8 @@ class SqliteStore : public Store, private RuleTables {
     }
 
     std::string file_;
+    const std::string byUuidPrefix_ = sql::Dialect(sql::kByUuidPrefix, kBytewise);
+    const std::string byUuidFrom_ = sql::Dialect(sql::kByUuidFrom, kBytewise);
     sqlite3* db_ = nullptr;
     std::unordered_map<const char*, std::unique_ptr<Statement>> kept_;  // by statement text
 };

@@ -8,6 +8,7 @@
 #include <latch>
 #include <thread>
 
+#include "register/schema.h"
 #include "register/store-contract.h"
 #include "register/uuid.h"
 #include "tests/scenario/harness.h"
@@ -105,7 +106,8 @@ TEST(SqliteStore, SchemaVersionedInWalMode) {
     reg.Open()->Write(Some());
     RawDb raw(reg.File());
     EXPECT_EQ(raw.One("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(raw.One("SELECT group_concat(version) FROM schema_version"), "4");
+    EXPECT_EQ(raw.One("SELECT group_concat(version) FROM schema_version"),
+              std::to_string(sql::kSchemaVersion));
     reg.Open();  // opening again adds no second version row
     EXPECT_EQ(raw.One("SELECT count(*) FROM schema_version"), "1");
     EXPECT_EQ(raw.One("SELECT count(*) FROM records"), "1");

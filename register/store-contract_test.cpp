@@ -139,6 +139,35 @@ TEST_P(StoreContract, NewestFirstWithinTheLimitInWritingOrderWhateverTheClocks) 
     EXPECT_TRUE(store_->Newest(0).empty());
 }
 
+// The export's reading: every record, oldest first in writing order, each whole; what the
+// reader throws ends it, and the store goes on as before.
+TEST_P(StoreContract, EveryRecordOldestFirstAsItIsRead) {
+    std::vector<Record> written;
+    for (int64_t t : {5, 1, 9, 9, 3}) {
+        written.push_back(Rec(t, "S" + std::to_string(t), "NET", 1, 1, "ok"));
+        store_->Write(written.back());
+    }
+    written.push_back(EveryColumnSet());
+    store_->Write(written.back());
+    std::vector<Record> read;
+    store_->ForEachOldestFirst([&](const Record& r) { read.push_back(r); });
+    EXPECT_EQ(read, written);
+
+    int seen = 0;
+    struct Enough {};
+    EXPECT_THROW(store_->ForEachOldestFirst([&](const Record&) {
+        if (++seen == 2) throw Enough{};
+    }),
+                 Enough);
+    EXPECT_EQ(seen, 2);
+    store_->Write(Rec(11, "S11", "NET", 1, 2, "ok"));
+    EXPECT_EQ(store_->Newest(1).at(0).serial, "S11");
+    read.clear();
+    auto emptyRegister = GetParam().make();
+    emptyRegister->Open()->ForEachOldestFirst([&](const Record& r) { read.push_back(r); });
+    EXPECT_TRUE(read.empty());
+}
+
 TEST_P(StoreContract, HistoryOfOneRadioAndOfOneIdent) {
     std::vector<Record> w = {
         Rec(1, "111111", "NETA", 100, 1, "ok"), Rec(2, "222222", "NETA", 100, 1, "no-reply"),
@@ -167,6 +196,10 @@ TEST_P(StoreContract, ARecordFoundByItsUuidOrAPrefixOfIt) {
         with(2, "0a1b2c3e-0000-4000-8000-000000000003"),
         // Pattern and quote characters in a stored key are plain characters.
         with(4, "0a1b%_'d-0000-4000-8000-000000000004"),
+        // Keys at the ends of a range of the index: the last character raised, or none above.
+        with(5, "0a1b\x7f-5"),
+        with(6, "0a1b\xc2\x80-6"),
+        with(7, "\xf4\x8f\xbf\xbf\xf4\x8f\xbf\xbf-7"),
     };
     for (const auto& r : w) store_->Write(r);
     struct Case {
@@ -186,6 +219,9 @@ TEST_P(StoreContract, ARecordFoundByItsUuidOrAPrefixOfIt) {
         {"0a1b2c3d-0000-4000-8000-0000000000012", 2, {}},
         {"ffffffff", 2, {}},
         {"", 10, {}},
+        {"0a1b\x7f", 10, {w[4].uuid}},
+        {"\xf4\x8f\xbf\xbf", 10, {w[6].uuid}},
+        {"\xf4\x8f\xbf\xbf\xf4\x8f\xbf\xbf-", 10, {w[6].uuid}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.prefix) + " limit " + std::to_string(c.limit));
@@ -650,7 +686,8 @@ TEST_P(StoreContract, AFilledVersion2RegisterIsBroughtToVersion3OnOpening) {
     MakeVersion2(*reg, GetParam().rowKey);
     auto store = reg->Open();
     EXPECT_EQ(reg->Query("SELECT count(*) FROM schema_version"), "1");
-    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "4");
+    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"),
+              std::to_string(sql::kSchemaVersion));
     // Every record as it was, newest first by writing order now, not by time.
     const std::vector<Record> all = store->Newest(10);
     ASSERT_EQ(all.size(), 3u);
@@ -684,7 +721,8 @@ TEST_P(StoreContract, AnUpgradeThatFailsHalfWayLeavesVersion2AsItWas) {
     EXPECT_EQ(reg->Query("SELECT payloads FROM records WHERE ident = 1"), "B 0123");
     reg->Execute("DROP INDEX records_read_id");
     auto store = reg->Open();
-    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"), "4");
+    EXPECT_EQ(reg->Query("SELECT version FROM schema_version"),
+              std::to_string(sql::kSchemaVersion));
     EXPECT_EQ(store->Claim(Ask("c1", "222222")), HeldBy("111111", 5));
 }
 

@@ -4,6 +4,7 @@
 // versioned schema, created on first use, and pass one shared table of tests. Every statement
 // is parameterised. A store never draws on the screen: a failure is a StoreError whose text
 // names the file or server and says why (never a password).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -98,6 +99,10 @@ class Store {
     virtual void Write(const Record& record) = 0;
     // The newest records first, at most `limit`.
     virtual std::vector<Record> Newest(int limit) = 0;
+    // Every record, oldest first, each handed to `each` as it is read: the register is never
+    // held whole. All of them as they stood when the reading began; what `each` throws ends
+    // the reading and goes on to the caller.
+    virtual void ForEachOldestFirst(const std::function<void(const Record&)>& each) = 0;
     // The history of one radio (by serial) or of one ident (prefix/ident), newest first.
     virtual std::vector<Record> BySerial(const std::string& serial) = 0;
     virtual std::vector<Record> ByIdent(int prefix, int ident) = 0;

@@ -53,6 +53,44 @@ class DescriptorReader : public FileReader {
     std::string name_;
 };
 
+// The temporary file of a save, written through its descriptor a buffer at a time.
+class DescriptorWriter : public FileWriter {
+  public:
+    static constexpr size_t kBuffer = 64 * 1024;
+    DescriptorWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+        buffer_.reserve(kBuffer);
+    }
+    void Write(const char* data, size_t size) override {
+        if (buffer_.size() + size > kBuffer) Flush();
+        if (size >= kBuffer)
+            WriteOut(data, size);
+        else
+            buffer_.append(data, size);
+    }
+    // What waits in the buffer, written out.
+    void Flush() {
+        WriteOut(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+
+  private:
+    void WriteOut(const char* data, size_t size) {
+        size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::write(fd_, data + done, size - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                throw RunError(kDeviceIoError,
+                               name_ + ": " + std::strerror(n < 0 ? errno : ENOSPC));
+            done += static_cast<size_t>(n);
+        }
+    }
+
+    int fd_;
+    std::string name_;
+    std::string buffer_;
+};
+
 // Gives the new file of a save the permission bits of the file it replaces, and its owner and
 // group where this process may: another user's file only as root, the group as a member of it.
 // Where neither is allowed the new file stays this user's; the save goes on.
@@ -153,7 +191,8 @@ std::unique_ptr<FileReader> Files::Open(const std::string& name) const {
     return std::make_unique<DescriptorReader>(fd, name);
 }
 
-bool Files::Save(const std::string& name, const std::string& contents) const {
+bool Files::SaveStreamed(const std::string& name,
+                         const std::function<void(FileWriter&)>& write) const {
     const std::string target = Match(name).value_or(name);
     const std::string path = PathOf(target);
     struct stat old {};
@@ -182,12 +221,14 @@ bool Files::Save(const std::string& name, const std::string& contents) const {
         throw RunError(number, name + ": " + std::strerror(err));
     };
     if (replacing) KeepOwnerAndMode(fd, old);
-    size_t done = 0;
-    while (done < contents.size()) {
-        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail(kDeviceIoError, n < 0 ? errno : ENOSPC);
-        done += static_cast<size_t>(n);
+    try {
+        DescriptorWriter out(fd, name);
+        write(out);
+        out.Flush();
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw;
     }
     struct stat written {};
     if (::fsync(fd) != 0 || ::fstat(fd, &written) != 0) fail(kDeviceIoError, errno);

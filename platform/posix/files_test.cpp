@@ -310,6 +310,32 @@ TEST(FilesAppend, AddsWholePiecesAndCutsOffOneThatDoesNotFit) {
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{});
 }
 
+TEST(FilesSaveStreamed, AFullDiskHalfWayLeavesTheOldFile) {
+    test::TempDir dir;
+    Files files(dir.Path());
+    ASSERT_TRUE(files.Save("out.csv", "old\n"));
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1 << 20;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    int number = 0;
+    int written = 0;
+    try {
+        files.SaveStreamed("out.csv", [&](FileWriter& out) {
+            for (; written < 100000; ++written) out.Write(std::string(100, 'x') + "\n");
+        });
+    } catch (const RunError& e) {
+        number = e.number();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(number, kDeviceIoError);
+    EXPECT_GT(written, 1000);  // it failed on the way, not at the start
+    EXPECT_LT(written, 100000);
+    EXPECT_EQ(Contents(dir.Path() + "/out.csv"), "old\n");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.csv"});
+}
+
 // What stands under a name the register appends to: only a regular file of that very name is
 // written or read. A FIFO is never waited on (with or without a program at its other end), a
 // link never followed (its target left as it was, a dangling one not created), a directory

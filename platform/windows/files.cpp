@@ -134,6 +134,36 @@ DWORD WriteAll(HANDLE handle, const std::string& contents, OVERLAPPED* atEnd) {
     return ERROR_SUCCESS;
 }
 
+// The temporary file of a save, written through its handle a buffer at a time.
+class HandleWriter : public FileWriter {
+  public:
+    static constexpr size_t kBuffer = 64 * 1024;
+    HandleWriter(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {
+        buffer_.reserve(kBuffer);
+    }
+    void Write(const char* data, size_t size) override {
+        if (buffer_.size() + size > kBuffer) Flush();
+        if (size >= kBuffer)
+            WriteOut(std::string(data, size));
+        else
+            buffer_.append(data, size);
+    }
+    void Flush() {
+        WriteOut(buffer_);
+        buffer_.clear();
+    }
+
+  private:
+    void WriteOut(const std::string& piece) {
+        const DWORD code = WriteAll(handle_, piece, nullptr);
+        if (code != ERROR_SUCCESS) throw RunError(kDeviceIoError, Why(name_, code));
+    }
+
+    HANDLE handle_;
+    std::string name_;
+    std::string buffer_;
+};
+
 // `path` itself opened as CreateFileW would with `access`, `share` and `disposition`, when it
 // is an ordinary file on disk: a link (a reparse point) is opened as itself and refused, never
 // followed, and a device or pipe is refused. Errors name the file as `name`.
@@ -229,7 +259,8 @@ std::unique_ptr<FileReader> Files::Open(const std::string& name) const {
     return std::make_unique<HandleReader>(handle, name);
 }
 
-bool Files::Save(const std::string& name, const std::string& contents) const {
+bool Files::SaveStreamed(const std::string& name,
+                         const std::function<void(FileWriter&)>& write) const {
     const std::string target = Match(name).value_or(name);
     const std::string path = PathOf(target);
     const std::optional<Stamp> old = StampOfPath(path);
@@ -255,8 +286,16 @@ bool Files::Save(const std::string& name, const std::string& contents) const {
         }
     }
     if (handle == INVALID_HANDLE_VALUE) throw RunError(kPathAccessError, Why(name, code));
-    code = WriteAll(handle, contents, nullptr);
-    if (code == ERROR_SUCCESS && !::FlushFileBuffers(handle)) code = ::GetLastError();
+    try {
+        HandleWriter out(handle, name);
+        write(out);
+        out.Flush();
+    } catch (...) {
+        ::CloseHandle(handle);
+        ::DeleteFileW(tmp.c_str());
+        throw;
+    }
+    code = ::FlushFileBuffers(handle) ? ERROR_SUCCESS : ::GetLastError();
     const std::optional<Stamp> written = StampOfHandle(handle);
     ::CloseHandle(handle);
     if (code != ERROR_SUCCESS) {

@@ -17,47 +17,85 @@
 
 #include "fleet/fleet-file.h"
 #include "network/net-file.h"
+#include "platform/clock.h"
 #include "platform/serial.h"
 #include "program/config-record.h"
 #include "tests/scenario/fleet-builder.h"
 
 namespace vtr::bench {
 
-// Counts the bytes both ways on the ports it opens.
+// Counts the bytes both ways on the ports it opens, and the seconds the program spends inside
+// the port's calls (writing, waiting for the radio, reading): the line's time, the radio's
+// turnaround included.
 class CountingSerial : public platform::SerialOpener {
   public:
     explicit CountingSerial(platform::SerialOpener& inner) : inner_(inner) {}
     std::unique_ptr<platform::SerialPort> Open(const platform::PortOptions& o) override {
-        return std::make_unique<Port>(inner_.Open(o), bytes);
+        return std::make_unique<Port>(inner_.Open(o), *this);
     }
     size_t bytes = 0;
+    double secondsInPort = 0;
 
   private:
     class Port : public platform::SerialPort {
       public:
-        Port(std::unique_ptr<platform::SerialPort> p, size_t& n) : p_(std::move(p)), n_(n) {}
+        Port(std::unique_ptr<platform::SerialPort> p, CountingSerial& c)
+            : p_(std::move(p)), c_(c) {}
         void Write(const std::vector<uint8_t>& b) override {
-            p_->Write(b);
-            n_ += b.size();
+            Timed([&] { p_->Write(b); });
+            c_.bytes += b.size();
         }
-        bool WaitReadable(double t) override { return p_->WaitReadable(t); }
+        bool WaitReadable(double t) override {
+            bool ready = false;
+            Timed([&] { ready = p_->WaitReadable(t); });
+            return ready;
+        }
         std::vector<uint8_t> ReadAvailable(size_t m) override {
-            auto b = p_->ReadAvailable(m);
-            n_ += b.size();
+            std::vector<uint8_t> b;
+            Timed([&] { b = p_->ReadAvailable(m); });
+            c_.bytes += b.size();
             return b;
         }
         platform::Discarded Discard() override {
-            auto d = p_->Discard();
-            n_ += d.count;
+            platform::Discarded d;
+            Timed([&] { d = p_->Discard(); });
+            c_.bytes += d.count;
             return d;
         }
         void Close() override { p_->Close(); }
 
       private:
+        template <typename F>
+        void Timed(F f) {
+            const auto start = std::chrono::steady_clock::now();
+            f();
+            c_.secondsInPort +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
         std::unique_ptr<platform::SerialPort> p_;
-        size_t& n_;
+        CountingSerial& c_;
     };
     platform::SerialOpener& inner_;
+};
+
+// The system's clock, counting the seconds the program sleeps on purpose (the pauses a run
+// makes between its exchanges).
+class SleepCountingClock : public platform::Clock {
+  public:
+    explicit SleepCountingClock(platform::Clock& inner) : inner_(inner) {}
+    platform::LocalTime Now() const override { return inner_.Now(); }
+    int64_t UtcMillis() const override { return inner_.UtcMillis(); }
+    double Elapsed() const override { return inner_.Elapsed(); }
+    void Sleep(double seconds) override {
+        const auto start = std::chrono::steady_clock::now();
+        inner_.Sleep(seconds);
+        secondsAsleep +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    double secondsAsleep = 0;
+
+  private:
+    platform::Clock& inner_;
 };
 
 // config.vtr, TEST.NET and CUST1.FLE (prefix 5, ident 1234) in `dir`.

@@ -18,8 +18,9 @@
 //                    largest resident set; target under 50 MB;
 //   outside the line: a batch of 20 radios (--program --count 20 --yes) against radiosim paced at
 //                    9600 baud with the register of a million records open, through a serial port
-//                    that counts the bytes: the batch's wall time less the line time of its bytes
-//                    and the runs' pauses, a radio; target under 5 ms.
+//                    that times its calls and a clock that times its sleeps: the batch's wall
+//                    time less the time inside the port (the bytes on the line and the radio's
+//                    turnaround) and the runs' deliberate pauses, a radio; target under 5 ms.
 // Median, 95th percentile and the slowest of each. Prints figures; it never fails a build. The
 // SQLite registers once filled are kept in the build tree (bench-cache/, by schema version and
 // size), so that a second run does not fill them again. Without PostgreSQL server programs on the
@@ -90,9 +91,6 @@ constexpr int kSizes[] = {100000, 1000000};
 constexpr int kFillVersion = 1;
 constexpr int kBatchRadios = 20;
 constexpr int kBaud = 9600;
-// Each run's four 0.1-second waits with the register on: after the interrogation (the claim is
-// taken within it), after the block read for the record, before D and before the read-back.
-constexpr double kRunPauses = 0.4;
 
 void PrintFigure(const char* what, const char* backend, const char* size, const Spread& s,
                  const std::string& note) {
@@ -321,7 +319,8 @@ void OutsideTheLine(const std::string& radiosim, const frame::RegisterSetting& w
     site.registerAt = where;
     site.com = {dir + "/COM1", dir + "/COM2", dir + "/COM3", dir + "/COM4"};
     platform::TextScreen screen;
-    platform::SystemClock clock;
+    platform::SystemClock systemClock;
+    bench::SleepCountingClock clock(systemClock);
     platform::NoKeys keys(clock);
     platform::Files files(dir);
     auto system = platform::SystemSerial(site.com);
@@ -348,13 +347,16 @@ void OutsideTheLine(const std::string& radiosim, const frame::RegisterSetting& w
                     why.c_str(), out.str().c_str(), err.str().c_str());
         return;
     }
-    const double line = static_cast<double>(serial.bytes) * 10 / kBaud;
-    const double outside = (wall - line - kRunPauses * kBatchRadios) * 1000 / kBatchRadios;
+    // The line's time is what the program spent inside the port's calls (the bytes at the line
+    // speed and the radio's turnaround); the pauses are its sleeps on purpose.
+    const double line = serial.secondsInPort;
+    const double pauses = clock.secondsAsleep;
+    const double outside = (wall - line - pauses) * 1000 / kBatchRadios;
     std::printf(
-        "%-27s %-10s  %-15s  %d radios, wall %.1f ms, line %.1f ms + pauses %.0f ms: %.2f ms a "
-        "radio outside the line  %s\n",
+        "%-27s %-10s  %-15s  %d radios, wall %.1f ms, in the port %.1f ms (%.1f ms of bytes at "
+        "the line speed) + pauses %.0f ms: %.2f ms a radio outside the line  %s\n",
         "outside the line", backend, size, kBatchRadios, wall * 1000, line * 1000,
-        kRunPauses * kBatchRadios * 1000, outside,
+        static_cast<double>(serial.bytes) * 10 / kBaud * 1000, pauses * 1000, outside,
         outside < kOutsideTargetMs ? "(target < 5 ms: met)" : "(target < 5 ms: MISSED)");
 }
 

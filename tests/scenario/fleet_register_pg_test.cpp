@@ -23,18 +23,6 @@
 namespace vtr::test {
 namespace {
 
-frame::RegisterSetting Postgres(const std::string& url) {
-    return {frame::RegisterSetting::Kind::kPostgres, url};
-}
-
-// The bench's virtual clock set to the test server's (it runs on this machine): a bench whose
-// clock is off the server's is told so at start-up.
-void AtServerTime(FleetFixture& b) {
-    using namespace std::chrono;
-    const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    b.s.clock.Advance(static_cast<double>(now - b.s.clock.UtcMillis()) / 1000);
-}
-
 TEST(FleetRegisterPostgres, ARunIsRecordedOnTheServer) {
     const std::string base = FixtureUrl();
     ASSERT_FALSE(base.empty()) << "no PostgreSQL test server: $VTR_PG_URL_FILE unset or empty";

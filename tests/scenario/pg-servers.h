@@ -7,12 +7,28 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "program/site-settings.h"
+#include "tests/scenario/fleet_fixture.h"
+
 namespace vtr::test {
+
+inline frame::RegisterSetting Postgres(const std::string& url) {
+    return {frame::RegisterSetting::Kind::kPostgres, url};
+}
+
+// The bench's virtual clock set to the test server's (it runs on this machine): a bench whose
+// clock is off the server's is told so at start-up.
+inline void AtServerTime(FleetFixture& b) {
+    using namespace std::chrono;
+    const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    b.s.clock.Advance(static_cast<double>(now - b.s.clock.UtcMillis()) / 1000);
+}
 
 inline std::string FirstLine(const std::string& file) {
     std::ifstream in(file);
@@ -25,6 +41,12 @@ inline std::string FirstLine(const std::string& file) {
 inline std::string FixtureUrl() {
     const char* file = std::getenv("VTR_PG_URL_FILE");
     return file ? FirstLine(file) : "";
+}
+
+// A file the fixture wrote beside the URL of its server ("" when there is none).
+inline std::string BesideFixture(const std::string& name) {
+    const char* file = std::getenv("VTR_PG_URL_FILE");
+    return file ? FirstLine((std::filesystem::path(file).parent_path() / name).string()) : "";
 }
 
 // One statement on a connection of the test's own; false (with the reason) when it failed.

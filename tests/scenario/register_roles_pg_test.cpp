@@ -26,21 +26,13 @@
 #include "register/store.h"
 #include "register/uuid.h"
 #include "tests/scenario/fleet_fixture.h"
+#include "tests/scenario/pg-servers.h"
 
 namespace vtr::test {
 namespace {
 
-std::string FirstLine(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
 std::string SuperuserUrl() {
-    const char* file = std::getenv("VTR_PG_URL_FILE");
-    if (!file) return "";
-    return FirstLine((std::filesystem::path(file).parent_path() / "superuser-url").string());
+    return BesideFixture("superuser-url");
 }
 
 // A connection of the test's own.
@@ -120,10 +112,6 @@ class Workshop {
     }
     std::string su_, db_, admin_, bench_, where_;
 };
-
-frame::RegisterSetting Postgres(const std::string& url) {
-    return {frame::RegisterSetting::Kind::kPostgres, url};
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -313,12 +301,6 @@ TEST(RegisterRoles, AStandInGivesWayToItsRunsRecordWrittenByTheBench) {
 }
 
 // The bench's virtual clock set to the test server's, as a bench on time is.
-void AtServerTime(FleetFixture& b) {
-    using namespace std::chrono;
-    const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    b.s.clock.Advance(static_cast<double>(now - b.s.clock.UtcMillis()) / 1000);
-}
-
 TEST(RegisterRoles, AProgrammingRunAndTheLookUpsWorkAsTheBench) {
     Workshop w("run");
     ASSERT_TRUE(w.Ready());

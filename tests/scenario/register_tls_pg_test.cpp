@@ -21,22 +21,11 @@
 #include "register/spool.h"
 #include "register/store.h"
 #include "tests/scenario/fleet_fixture.h"
+#include "tests/scenario/pg-servers.h"
 
 namespace vtr::test {
 namespace {
 
-std::string FirstLine(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-// A file the fixture wrote beside the URL of its server ("" when there is none).
-std::string Beside(const std::string& name) {
-    const char* file = std::getenv("VTR_PG_URL_FILE");
-    return file ? FirstLine((std::filesystem::path(file).parent_path() / name).string()) : "";
-}
 std::string StatePath(const std::string& name) {
     const char* file = std::getenv("VTR_PG_URL_FILE");
     return (std::filesystem::path(file ? file : "").parent_path() / name).string();
@@ -45,7 +34,7 @@ std::string StatePath(const std::string& name) {
 // The first column of the first row of one statement on a connection of the test's own (the
 // fixture's Unix socket); a failure fails the test.
 std::string Query(const std::string& sql) {
-    PGconn* conn = PQconnectdb(Beside("url").c_str());
+    PGconn* conn = PQconnectdb(BesideFixture("url").c_str());
     PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
     PGresult* r = PQexec(conn, sql.c_str());
@@ -58,18 +47,8 @@ std::string Query(const std::string& sql) {
     return v;
 }
 
-frame::RegisterSetting Postgres(const std::string& url) {
-    return {frame::RegisterSetting::Kind::kPostgres, url};
-}
-
-void AtServerTime(FleetFixture& b) {
-    using namespace std::chrono;
-    const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    b.s.clock.Advance(static_cast<double>(now - b.s.clock.UtcMillis()) / 1000);
-}
-
 TEST(RegisterTls, AVerifiedRunIsRecordedOverTls) {
-    const std::string tls = Beside("tls-url");
+    const std::string tls = BesideFixture("tls-url");
     ASSERT_FALSE(tls.empty()) << "no TLS URL beside $VTR_PG_URL_FILE (run through ctest)";
     const std::string schema = "tls_run" + std::to_string(::getpid());
     Query("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
@@ -105,8 +84,8 @@ TEST(RegisterTls, AVerifiedRunIsRecordedOverTls) {
 }
 
 TEST(RegisterTls, ATlsFaultStopsTheRegisterAtStartUpAndTheRecordSpools) {
-    const std::string port = Beside("tcp-port"), plain = Beside("plain-port");
-    const std::string password = Beside("password");
+    const std::string port = BesideFixture("tcp-port"), plain = BesideFixture("plain-port");
+    const std::string password = BesideFixture("password");
     ASSERT_FALSE(port.empty() || plain.empty() || password.empty())
         << "no TLS server beside $VTR_PG_URL_FILE (run through ctest)";
     const std::string ca = StatePath("ca.crt"), wrongCa = StatePath("wrong-ca.crt");

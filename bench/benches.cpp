@@ -33,6 +33,7 @@
 
 #include "apps/profiles.h"
 #include "bench/paced-radio.h"
+#include "bench/pg-server.h"
 #include "cli/cli-run.h"
 #include "platform/plain-console.h"
 #include "platform/text-screen.h"
@@ -234,81 +235,23 @@ void Level(int benches, const std::string& base, const std::string& scratch) {
     PQfinish(admin);
 }
 
-// What ends the measurement while this process, which started the server, ignores it so as to
-// stop the server after.
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-
-// scripts/pg-test-server.sh ACTION STATE with max_connections raised, its output (the URL) left
-// out; true when it succeeded.
-bool ServerScript(const char* action, const std::string& state) {
-    const std::string script = std::string(VTR_BENCH_SOURCE_DIR) + "/scripts/pg-test-server.sh";
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        for (const int sig : kSignals) ::signal(sig, SIG_DFL);
-        ::setenv("VTR_PG_MAX_CONNECTIONS", kMaxConnections, 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) ::dup2(null, STDOUT_FILENO);
-        ::execlp("bash", "bash", script.c_str(), action, state.c_str(),
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    // Beside the build's programs, so that a run killed outright has its server stopped by the
-    // next one.
-    const std::string state =
-        (ec ? std::filesystem::temp_directory_path() : exe.parent_path().parent_path()) /
-        "bench-benches-pg";
-    struct sigaction before[std::size(kSignals)];
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &ignore, &before[i]);
-    auto restore = [&] {
-        for (size_t i = 0; i < std::size(kSignals); ++i)
-            ::sigaction(kSignals[i], &before[i], nullptr);
-    };
-    if (!ServerScript("start", state)) {
-        std::printf("not measured: the test server did not start (scripts/pg-test-server.sh)\n");
-        ServerScript("stop", state);
-        restore();
-        return 0;
-    }
-    std::string url;
-    std::getline(std::ifstream(state + "/url"), url);
-    std::printf(
-        "%d radios a bench, --program --count %d --yes from ident 5/1234 on every bench, on one "
-        "server (max_connections %s, Unix socket); the radios on the in-memory cable\n",
-        kRadiosPerBench, kRadiosPerBench, kMaxConnections);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        restore();
-        char tmpl[] = "/tmp/vtr-benches-XXXXXX";
-        if (!::mkdtemp(tmpl)) ::_exit(1);
-        for (const int benches : kLevels) Level(benches, url, tmpl);
-        std::filesystem::remove_all(tmpl);
-        std::fflush(stdout);
-        ::_exit(0);
-    }
-    int status = 0;
-    if (pid > 0)
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    if (!ServerScript("stop", state))
-        std::printf("the test server did not stop cleanly (state in %s)\n", state.c_str());
-    restore();
-    if (pid > 0 && WIFSIGNALED(status))
-        std::printf("the measurement ended on signal %d\n", WTERMSIG(status));
+    bench::WithTestServer("bench-benches-pg", "many benches", kMaxConnections,
+                          [](const std::string& state) {
+                              const std::string url = bench::StateLine(state, "url");
+                              std::printf(
+                                  "%d radios a bench, --program --count %d --yes from ident "
+                                  "5/1234 on every bench, on one server (max_connections %s, "
+                                  "Unix socket); the radios on the in-memory cable\n",
+                                  kRadiosPerBench, kRadiosPerBench, kMaxConnections);
+                              char tmpl[] = "/tmp/vtr-benches-XXXXXX";
+                              if (!::mkdtemp(tmpl)) return 1;
+                              for (const int benches : kLevels) Level(benches, url, tmpl);
+                              std::filesystem::remove_all(tmpl);
+                              return 0;
+                          });
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pg-server.h"
 #include "register/store.h"
 #include "register/uuid.h"
 
@@ -36,22 +37,6 @@ double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     const size_t at = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
     return v[std::min(at, v.size() - 1)];
-}
-
-// Runs the test server's script; true when it succeeded (its URL left out, its messages shown).
-bool Script(const std::string& action, const std::string& state) {
-    const std::string command = "bash '" + std::string(VTR_BENCH_SOURCE_DIR) +
-                                "/scripts/pg-test-server.sh' " + action + " '" + state +
-                                "' >/dev/null";
-    std::fflush(stdout);
-    return std::system(command.c_str()) == 0;
-}
-
-std::string FirstLine(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
 }
 
 // One statement through the Unix socket, where the role is trusted.
@@ -95,37 +80,25 @@ std::vector<double> Measure(const std::string& url, const std::string& schema) {
 }  // namespace
 
 int main() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    // Beside the build's programs, so that a run killed outright has its server stopped by the
-    // next one's start.
-    const std::string state =
-        (ec ? std::filesystem::temp_directory_path() : exe.parent_path().parent_path()) /
-        "bench-pg-tls";
-    if (!Script("start", state)) {
-        std::printf(
-            "check-and-claim over TLS: not measured: the test server did not start "
-            "(scripts/pg-test-server.sh; its message above)\n");
-        Script("stop", state);
-        return 0;
-    }
-    const std::string unix = FirstLine(state + "/url"), tls = FirstLine(state + "/tls-url");
-    try {
-        struct Way {
-            const char* name;
-            std::string url;
-        };
-        for (const Way& way : {Way{"Unix socket", unix}, Way{"TCP + TLS (verify-full)", tls}}) {
-            const std::string schema = way.name[0] == 'U' ? "bench_unix" : "bench_tls";
-            Exec(unix, "CREATE SCHEMA " + schema);
-            const std::vector<double> ms = Measure(way.url, schema);
-            std::printf("check-and-claim  %-24s  %d claims  p50 %6.3f ms  p99 %6.3f ms\n", way.name,
-                        kClaims, Percentile(ms, 0.50), Percentile(ms, 0.99));
-        }
-    } catch (const std::exception& e) {
-        std::printf("check-and-claim over TLS: not measured: %s\n", e.what());
-    }
-    if (!Script("stop", state))
-        std::printf("the test server did not stop cleanly (state in %s)\n", state.c_str());
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bench::WithTestServer(
+        "bench-pg-tls", "check-and-claim over TLS", nullptr, [](const std::string& state) {
+            const std::string unix = bench::StateLine(state, "url");
+            const std::string tls = bench::StateLine(state, "tls-url");
+            struct Way {
+                const char* name;
+                std::string url;
+            };
+            for (const Way& way : {Way{"Unix socket", unix}, Way{"TCP + TLS (verify-full)", tls}}) {
+                const std::string schema = way.name[0] == 'U' ? "bench_unix" : "bench_tls";
+                Exec(unix, "CREATE SCHEMA " + schema);
+                const std::vector<double> ms = Measure(way.url, schema);
+                std::printf(
+                    "check-and-claim  %-24s  %d claims  p50 %6.3f ms  p99 "
+                    "%6.3f ms\n",
+                    way.name, kClaims, Percentile(ms, 0.50), Percentile(ms, 0.99));
+            }
+            return 0;
+        });
     return 0;
 }

@@ -47,6 +47,7 @@
 
 #include "apps/profiles.h"
 #include "bench/paced-radio.h"
+#include "bench/pg-server.h"
 #include "bench/register-fill.h"
 #include "cli/cli-run.h"
 #include "platform/plain-console.h"
@@ -629,105 +630,17 @@ int PostgresMeasure(const std::string& url, const std::string& binDir) {
     }
 }
 
-// Whether the machine has the server programs scripts/pg-test-server.sh looks for.
-bool HaveServerPrograms() {
-    namespace fs = std::filesystem;
-    auto holds = [](const fs::path& bin) {
-        return ::access((bin / "initdb").c_str(), X_OK) == 0 &&
-               ::access((bin / "pg_ctl").c_str(), X_OK) == 0;
-    };
-    if (const char* bindir = std::getenv("PG_BINDIR"); bindir && *bindir) return holds(bindir);
-    std::error_code ec;
-    for (const auto& version : fs::directory_iterator("/usr/lib/postgresql", ec))
-        if (holds(version.path() / "bin")) return true;
-    return false;
-}
-
-// What ends the measurement while the process that started the server ignores it, so as to
-// stop the server after.
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-
-// Runs scripts/pg-test-server.sh ACTION STATE, its output (the URL) left out, its messages
-// shown; true when it succeeded.
-bool ServerScript(const char* action, const std::string& state) {
-    const std::string script = std::string(VTR_BENCH_SOURCE_DIR) + "/scripts/pg-test-server.sh";
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        for (const int sig : kSignals) ::signal(sig, SIG_DFL);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) ::dup2(null, STDOUT_FILENO);
-        ::execlp("bash", "bash", script.c_str(), action, state.c_str(),
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Starts the server, measures in a child process and stops the server whatever the child did:
-// an exception, a crash or an interrupt in the measurement leaves no server behind. The
-// server's state is kept beside the build's programs, so that a run killed outright has its
-// server stopped by the next one.
+// Starts the server, measures in a child process and stops the server whatever the child did.
 void PostgresFigures(const std::string& binDir) {
-    if (!HaveServerPrograms()) {
+    if (!bench::HaveServerPrograms()) {
         std::printf(
             "PostgreSQL: not measured: this machine has no PostgreSQL server programs (initdb and "
             "pg_ctl in /usr/lib/postgresql/*/bin or PG_BINDIR; make deps installs them)\n");
         return;
     }
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::string state =
-        (ec ? std::filesystem::temp_directory_path() : exe.parent_path().parent_path()) /
-        "bench-pg";
-
-    // An interrupt (or a closed output) reaches the measurement and ends it; this process goes
-    // on to stop the server.
-    struct sigaction before[std::size(kSignals)];
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &ignore, &before[i]);
-    auto restore = [&] {
-        for (size_t i = 0; i < std::size(kSignals); ++i)
-            ::sigaction(kSignals[i], &before[i], nullptr);
-    };
-
-    if (!ServerScript("start", state)) {
-        std::printf(
-            "PostgreSQL: not measured: the test server did not start (scripts/pg-test-server.sh; "
-            "its message above)\n");
-        ServerScript("stop", state);
-        restore();
-        return;
-    }
-    std::string url;
-    std::getline(std::ifstream(state + "/url"), url);
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        restore();
-        const int rc = PostgresMeasure(url, binDir);
-        std::fflush(stdout);
-        ::_exit(rc);
-    }
-    int status = 0;
-    if (pid > 0) {
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    if (!ServerScript("stop", state))
-        std::printf("PostgreSQL: the test server did not stop cleanly (state in %s)\n",
-                    state.c_str());
-    restore();
-    if (pid < 0) {
-        std::printf("PostgreSQL: not measured: no process for the measurement\n");
-    } else if (WIFSIGNALED(status)) {
-        std::printf("PostgreSQL: the measurement ended on signal %d\n", WTERMSIG(status));
-    }
+    bench::WithTestServer("bench-pg", "PostgreSQL", nullptr, [&](const std::string& state) {
+        return PostgresMeasure(bench::StateLine(state, "url"), binDir);
+    });
 }
 
 }  // namespace

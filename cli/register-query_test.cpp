@@ -9,13 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/app-main.h"
-#include "apps/profiles.h"
 #include "register/json-line.h"
 #include "register/store.h"
 #include "register/uuid.h"
 #include "tests/scenario/csv-reader.h"
 #include "tests/scenario/harness.h"
+#include "tests/scenario/program-main.h"
 
 namespace vtr::cli {
 namespace {
@@ -52,10 +51,7 @@ const Record kC = Exchange(3000, "portprog", "program", "100001", 12, 346, "ok")
 const Record kD =
     Exchange(4000, "engterm", "engterm-download", "", std::nullopt, std::nullopt, "no-reply");
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = test::MainOutcome;
 
 class RegisterQuery : public testing::Test {
   protected:
@@ -67,27 +63,7 @@ class RegisterQuery : public testing::Test {
     // The program's main with these arguments.
     static Outcome Command(const std::vector<std::string>& args,
                            const std::string& program = "portprog") {
-        std::vector<std::string> words = {program};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        std::ostringstream out, err;
-        auto* oldOut = std::cout.rdbuf(out.rdbuf());
-        auto* oldErr = std::cerr.rdbuf(err.rdbuf());
-        Outcome o;
-        const int argc = static_cast<int>(words.size());
-        if (program == "engterm")
-            o.status = apps::RunEngtermMain(argc, argv.data());
-        else
-            o.status = apps::RunMain(
-                program == "mobprog" ? apps::MobprogProfile() : apps::PortprogProfile(), argc,
-                argv.data());
-        std::cout.rdbuf(oldOut);
-        std::cerr.rdbuf(oldErr);
-        o.out = out.str();
-        o.err = err.str();
-        return o;
+        return test::RunProgramMain(program, args);
     }
 
     static void Fill(const std::vector<Record>& records, const std::string& file = "register.db") {

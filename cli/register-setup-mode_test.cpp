@@ -7,43 +7,21 @@
 #include <iostream>
 #include <sstream>
 
-#include "apps/app-main.h"
-#include "apps/profiles.h"
 #include "tests/scenario/harness.h"
+#include "tests/scenario/program-main.h"
 
 namespace vtr::cli {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = test::MainOutcome;
 
 // The program's main with these arguments, in an empty working directory.
-Outcome Command(const std::string& program, std::vector<std::string> words) {
+Outcome Command(const std::string& program, const std::vector<std::string>& words) {
     test::TempDir dir;
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
-    words.insert(words.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    auto* oldOut = std::cout.rdbuf(out.rdbuf());
-    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
-    Outcome o;
-    const int argc = static_cast<int>(words.size());
-    if (program == "engterm")
-        o.status = apps::RunEngtermMain(argc, argv.data());
-    else
-        o.status =
-            apps::RunMain(program == "mobprog" ? apps::MobprogProfile() : apps::PortprogProfile(),
-                          argc, argv.data());
-    std::cout.rdbuf(oldOut);
-    std::cerr.rdbuf(oldErr);
+    Outcome o = test::RunProgramMain(program, words);
     std::filesystem::current_path(before);
-    o.out = out.str();
-    o.err = err.str();
     return o;
 }
 

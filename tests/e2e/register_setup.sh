@@ -11,6 +11,8 @@
 # What differs from a workshop, and nothing else:
 #   - `regserver` is `localhost` (the test server's certificate is made by the section's own
 #     commands for that name) and the workshop's network `192.168.10.0/24` is `samehost`;
+#   - the server listens on the loopback address alone (`listen_addresses = 'localhost'` for
+#     the README's `'*'`): nothing leaves the machine;
 #   - the server listens on a port of its own, given to every command in PGPORT, and `5432` in
 #     a password file's line is that port;
 #   - `sudo -u postgres` runs the command as the server's owner with PGHOST naming the test
@@ -57,6 +59,7 @@ block() {
         want && /^```/ { if (inside) exit; inside = 1; next }
         inside { print }' "$readme" |
         sed -e 's/regserver/localhost/g' -e 's|192\.168\.10\.0/24|samehost|g' \
+            -e "s/listen_addresses = '\*'/listen_addresses = 'localhost'/" \
             -e "s/:5432:/:$port:/g" -e 's/^sudo systemctl restart postgresql$/restart_server/'
 }
 names="server tls hba admin bench-password bench"
@@ -68,7 +71,8 @@ all="$(for name in $names; do
     awk -v mark="<!-- register-setup: $name -->" '$0 == mark { w = 1; next }
         w && /^```/ { if (i) exit; i = 1; next } i { print }' "$readme"
 done)"
-for text in regserver 192.168.10.0/24 :5432: "sudo -u postgres" "sudo systemctl restart postgresql"; do
+for text in regserver 192.168.10.0/24 :5432: "listen_addresses = '*'" "sudo -u postgres" \
+    "sudo systemctl restart postgresql"; do
     grep -qF -- "$text" <<< "$all" || fail "the README's commands no longer have '$text'"
 done
 # Every fenced block of the section is one of them.

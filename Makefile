@@ -86,7 +86,8 @@ windows:
 windows-zip: windows
 	bash scripts/windows-zip.sh build-win
 
-# The tests need radiosim and tmux from the Linux side as well.
+# The tests need radiosim, tmux and (beside portprog.exe on one register) portprog from the
+# Linux side as well.
 windows-test: deps
 	$(MAKE) deps PACKAGES="$(WINDOWS_PACKAGES)" APT_OPTIONS=--no-install-recommends
 	bash scripts/sqlite-source.sh build-win/third/sqlite
@@ -94,7 +95,7 @@ windows-test: deps
 	$(WIN_CONFIGURE) -DVTR_TESTS=ON
 	cmake --build build-win -j $(JOBS)
 	cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTR_TESTS=OFF
-	cmake --build build -j $(JOBS) --target radiosim
+	cmake --build build -j $(JOBS) --target radiosim portprog
 	bash scripts/windows-test.sh build-win $(JOBS)
 
 # The bash completion from the option tables (the modes of cli/, tools/*-options.h); the file

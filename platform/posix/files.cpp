@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/buffered-file-writer.h"
 #include "platform/errors.h"
 #include "platform/path-kind.h"
 #include "platform/posix/stat-time.h"
@@ -54,27 +55,12 @@ class DescriptorReader : public FileReader {
 };
 
 // The temporary file of a save, written through its descriptor a buffer at a time.
-class DescriptorWriter : public FileWriter {
+class DescriptorWriter : public BufferedFileWriter {
   public:
-    static constexpr size_t kBuffer = 64 * 1024;
-    DescriptorWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
-        buffer_.reserve(kBuffer);
-    }
-    void Write(const char* data, size_t size) override {
-        if (buffer_.size() + size > kBuffer) Flush();
-        if (size >= kBuffer)
-            WriteOut(data, size);
-        else
-            buffer_.append(data, size);
-    }
-    // What waits in the buffer, written out.
-    void Flush() {
-        WriteOut(buffer_.data(), buffer_.size());
-        buffer_.clear();
-    }
+    DescriptorWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
 
   private:
-    void WriteOut(const char* data, size_t size) {
+    void WriteOut(const char* data, size_t size) override {
         size_t done = 0;
         while (done < size) {
             ssize_t n = ::write(fd_, data + done, size - done);
@@ -88,7 +74,6 @@ class DescriptorWriter : public FileWriter {
 
     int fd_;
     std::string name_;
-    std::string buffer_;
 };
 
 // Gives the new file of a save the permission bits of the file it replaces, and its owner and

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/buffered-file-writer.h"
 #include "platform/errors.h"
 #include "platform/system-parts.h"
 #include "platform/windows/reserved-names.h"
@@ -135,33 +136,18 @@ DWORD WriteAll(HANDLE handle, const std::string& contents, OVERLAPPED* atEnd) {
 }
 
 // The temporary file of a save, written through its handle a buffer at a time.
-class HandleWriter : public FileWriter {
+class HandleWriter : public BufferedFileWriter {
   public:
-    static constexpr size_t kBuffer = 64 * 1024;
-    HandleWriter(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {
-        buffer_.reserve(kBuffer);
-    }
-    void Write(const char* data, size_t size) override {
-        if (buffer_.size() + size > kBuffer) Flush();
-        if (size >= kBuffer)
-            WriteOut(std::string(data, size));
-        else
-            buffer_.append(data, size);
-    }
-    void Flush() {
-        WriteOut(buffer_);
-        buffer_.clear();
-    }
+    HandleWriter(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {}
 
   private:
-    void WriteOut(const std::string& piece) {
-        const DWORD code = WriteAll(handle_, piece, nullptr);
+    void WriteOut(const char* data, size_t size) override {
+        const DWORD code = WriteAll(handle_, std::string(data, size), nullptr);
         if (code != ERROR_SUCCESS) throw RunError(kDeviceIoError, Why(name_, code));
     }
 
     HANDLE handle_;
     std::string name_;
-    std::string buffer_;
 };
 
 // `path` itself opened as CreateFileW would with `access`, `share` and `disposition`, when it

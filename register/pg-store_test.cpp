@@ -25,6 +25,7 @@
 #include "platform/errors.h"
 #include "platform/plain-console.h"
 #include "register/look-up-plans.h"
+#include "register/pg-test-register.h"
 #include "register/schema.h"
 #include "register/store-contract.h"
 #include "register/store.h"
@@ -43,58 +44,7 @@ std::string ServerUrl() {
     return url;
 }
 
-// A connection of the test's own, to look at and change what the store left on the server.
-class Admin {
-  public:
-    explicit Admin(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
-        PQsetNoticeProcessor(
-            conn_, [](void*, const char*) {}, nullptr);
-    }
-    ~Admin() { PQfinish(conn_); }
-    bool Ok() const { return PQstatus(conn_) == CONNECTION_OK; }
-    std::string Error() const { return PQerrorMessage(conn_); }
-    std::string Ident(const std::string& name) const {
-        char* q = PQescapeIdentifier(conn_, name.c_str(), name.size());
-        std::string s = q;
-        PQfreemem(q);
-        return s;
-    }
-    // The first column of the first row, or "" when there is none; a failed statement fails
-    // the test.
-    std::string Query(const std::string& sql) {
-        PGresult* r = PQexec(conn_, sql.c_str());
-        const ExecStatusType s = PQresultStatus(r);
-        EXPECT_TRUE(s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK)
-            << sql << ": " << PQresultErrorMessage(r);
-        std::string v = (s == PGRES_TUPLES_OK && PQntuples(r) > 0) ? PQgetvalue(r, 0, 0) : "";
-        PQclear(r);
-        return v;
-    }
-
-    // The error of a statement, "" when it ran.
-    std::string Refusal(const std::string& sql) {
-        PGresult* r = PQexec(conn_, sql.c_str());
-        const ExecStatusType s = PQresultStatus(r);
-        std::string why =
-            s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
-        PQclear(r);
-        return why;
-    }
-
-    // Every row's first column; a failed statement fails the test.
-    std::vector<std::string> Column(const std::string& sql) {
-        PGresult* r = PQexec(conn_, sql.c_str());
-        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << sql << ": " << PQresultErrorMessage(r);
-        std::vector<std::string> out;
-        for (int row = 0; PQresultStatus(r) == PGRES_TUPLES_OK && row < PQntuples(r); ++row)
-            out.emplace_back(PQgetvalue(r, row, 0));
-        PQclear(r);
-        return out;
-    }
-
-  private:
-    PGconn* conn_;
-};
+using Admin = PgTestConn;
 
 Record Rec(int n, int64_t timeMs, const std::string& serial = "100001",
            const std::string& operation = "program", const std::string& result = "ok",
@@ -170,40 +120,14 @@ class PgStore : public ::testing::Test {
 };
 
 // The behaviour every backend shares, each case in a schema of its own on the test server.
-class PgRegister : public TestRegister {
-  public:
-    PgRegister() {
-        static int made = 0;
-        const std::string base = ServerUrl();
-        EXPECT_FALSE(base.empty()) << "no PostgreSQL test server: $VTR_PG_URL_FILE unset or empty";
-        admin_ = std::make_unique<Admin>(base);
-        EXPECT_TRUE(admin_->Ok()) << admin_->Error();
-        schema_ = "contract_" + std::to_string(::getpid()) + "_" + std::to_string(++made);
-        admin_->Query("DROP SCHEMA IF EXISTS " + admin_->Ident(schema_) + " CASCADE");
-        admin_->Query("CREATE SCHEMA " + admin_->Ident(schema_));
-        url_ = base + "&options=-csearch_path%3D" + schema_;
-        inside_ = std::make_unique<Admin>(url_);
-        EXPECT_TRUE(inside_->Ok()) << inside_->Error();
-    }
-    ~PgRegister() override {
-        inside_.reset();
-        if (admin_->Ok())
-            admin_->Query("DROP SCHEMA IF EXISTS " + admin_->Ident(schema_) + " CASCADE");
-    }
-    std::unique_ptr<Store> Open() override { return OpenPostgres(url_); }
-    void Execute(const std::string& sql) override { inside_->Query(sql); }
-    std::string Query(const std::string& sql) override { return inside_->Query(sql); }
-    std::string Refusal(const std::string& sql) override { return inside_->Refusal(sql); }
-
-  private:
-    std::unique_ptr<Admin> admin_;
-    std::unique_ptr<Admin> inside_;  // with the register's schema as its search path
-    std::string schema_, url_;
-};
+std::unique_ptr<TestRegister> PgRegister() {
+    static int made = 0;
+    return std::make_unique<PgSchemaRegister>(
+        ServerUrl(), "contract_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
+}
 
 INSTANTIATE_TEST_SUITE_P(Postgres, StoreContract,
-                         testing::Values(StoreBackend{"Postgres",
-                                                      [] { return std::make_unique<PgRegister>(); },
+                         testing::Values(StoreBackend{"Postgres", PgRegister,
                                                       "BIGSERIAL PRIMARY KEY"}),
                          [](const auto& info) { return info.param.name; });
 

@@ -20,6 +20,7 @@
 #include "cli/register-query.h"
 #include "cli/register-setup-mode.h"
 #include "register/pg-setup.h"
+#include "register/pg-test-register.h"
 #include "register/schema.h"
 #include "register/site-register.h"
 #include "register/spool.h"
@@ -35,42 +36,10 @@ std::string SuperuserUrl() {
     return BesideFixture("superuser-url");
 }
 
-// A connection of the test's own.
-class Conn {
+// A connection of the test's own; it must connect.
+class Conn : public reg::PgTestConn {
   public:
-    explicit Conn(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
-        PQsetNoticeProcessor(
-            conn_, [](void*, const char*) {}, nullptr);
-        EXPECT_EQ(PQstatus(conn_), CONNECTION_OK) << PQerrorMessage(conn_);
-    }
-    ~Conn() { PQfinish(conn_); }
-    Conn(const Conn&) = delete;
-    Conn& operator=(const Conn&) = delete;
-    // The first column of the first row ("" when none); a failing statement fails the test.
-    std::string Query(const std::string& sql) {
-        PGresult* r = PQexec(conn_, sql.c_str());
-        const ExecStatusType s = PQresultStatus(r);
-        EXPECT_TRUE(s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK)
-            << sql << ": " << PQresultErrorMessage(r);
-        std::string v = s == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-        PQclear(r);
-        return v;
-    }
-    // The SQLSTATE and message of a statement expected to fail; "" when it ran.
-    std::string Refusal(const std::string& sql) {
-        PGresult* r = PQexec(conn_, sql.c_str());
-        const ExecStatusType s = PQresultStatus(r);
-        std::string why;
-        if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
-            const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-            why = std::string(state ? state : "?") + " " + PQresultErrorMessage(r);
-        }
-        PQclear(r);
-        return why;
-    }
-
-  private:
-    PGconn* conn_;
+    explicit Conn(const std::string& url) : PgTestConn(url) { EXPECT_TRUE(Ok()) << Error(); }
 };
 
 // A workshop's database: an administrator role (LOGIN CREATEROLE) that owns it, and the name

@@ -27,12 +27,12 @@ frame::RegisterSetting Postgres(const std::string& url) {
     return {frame::RegisterSetting::Kind::kPostgres, url};
 }
 
-// The bench's virtual clock set to the test server's (it runs on this machine): a bench whose
-// clock is off the server's is told so at start-up.
-void AtServerTime(FleetFixture& b) {
+// The bench's virtual clock set to the test server's (it runs on this machine), or `behind`
+// seconds behind it: a bench whose clock is off the server's is told so at start-up.
+void AtServerTime(FleetFixture& b, double behind = 0) {
     using namespace std::chrono;
     const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    b.s.clock.Advance(static_cast<double>(now - b.s.clock.UtcMillis()) / 1000);
+    b.s.clock.Advance(static_cast<double>(now - b.s.clock.UtcMillis()) / 1000 - behind);
 }
 
 TEST(FleetRegisterPostgres, ARunIsRecordedOnTheServer) {
@@ -107,7 +107,9 @@ TEST(FleetRegisterPostgres, AServerThatStopsMidSeriesGetsTheSpoolWhenBack) {
     FleetFixture b(false);
     b.WriteFleet(SampleFleet());
     b.s.site.registerAt = Postgres(server.Url());
-    AtServerTime(b);
+    // The waits for the server before the next radio run on the bench's clock, not the server's:
+    // it starts a little behind, and is put right again before the program starts again.
+    AtServerTime(b, 4);
     // Three radios, the next ident each time; the server stops while the second takes B.
     int changes = 0;
     bool stopped = false;
@@ -141,6 +143,7 @@ TEST(FleetRegisterPostgres, AServerThatStopsMidSeriesGetsTheSpoolWhenBack) {
 
     // The server back: the next start replays the spool into it and removes it.
     ASSERT_TRUE(server.Start());
+    AtServerTime(b);
     b.s.recorder.frames.clear();
     b.s.Run("");
     EXPECT_FALSE(b.s.Seen(24, 1, "MISTAKE")) << b.s.Dump();

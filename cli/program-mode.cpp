@@ -224,10 +224,10 @@ class ProgramMode {
     std::optional<std::string> Ask(const std::string& question);
     bool AskedYes(const std::string& question);
     void ReachRegister();
-    std::optional<int> NextFree(const Target& from);
+    std::optional<int> NextFree(const Target& from, bool tellNone = true);
     std::vector<Target> PassOverProgrammed(const std::vector<Target>& targets);
-    bool ProgramWithRetries(const Target& t, std::string& end);
-    fleet::RunOutcome Program(const Target& t);
+    bool ProgramWithRetries(Target& t, std::string& end);
+    fleet::RunOutcome Program(Target& t);
     void ResultLine(const Target& t, const std::string& serial, const std::string& result,
                     double start);
     void Summary(const std::string& end);
@@ -356,8 +356,8 @@ void ProgramMode::ReachRegister() {
 }
 
 // From the ident given up: the first that no other radio holds, telling the ones passed over;
-// nothing when none is free up to the ident box's limit.
-std::optional<int> ProgramMode::NextFree(const Target& from) {
+// nothing when none is free up to the ident box's limit (told and counted with `tellNone`).
+std::optional<int> ProgramMode::NextFree(const Target& from, bool tellNone) {
     if (from.ident > IdentMax()) return std::nullopt;
     frame::Recorder* recorder = prog_.records.recorder;
     if (!recorder) return from.ident;
@@ -365,6 +365,7 @@ std::optional<int> ProgramMode::NextFree(const Target& from) {
     const reg::FreeIdent free =
         recorder->NextFreeIdent(fleet::FleetIdentKey(s_), "", prog_.Platform().clock.UtcMillis());
     if (!free.ident || *free.ident > IdentMax()) {
+        if (!tellNone) return std::nullopt;
         const int held = IdentMax() - from.ident + 1;  // every one up to the limit
         c_.err << c_.program << ": " << fleet::SkippedIdentsText(held) << " (from "
                << IdentText(from) << ")\n";
@@ -402,8 +403,8 @@ std::vector<Target> ProgramMode::PassOverProgrammed(const std::vector<Target>& t
 
 // One radio programmed, and again while the operator asks for a retry after a failure (never
 // with --yes, nor once standard output or the port has failed): true when it went through.
-// `end` is set when the operator stops the batch here.
-bool ProgramMode::ProgramWithRetries(const Target& t, std::string& end) {
+// `end` is set when the operator stops the batch here; `t` has the ident the radio was sent.
+bool ProgramMode::ProgramWithRetries(Target& t, std::string& end) {
     for (;;) {
         const fleet::RunOutcome o = Program(t);
         if (o.result == fleet::kRunOk) {
@@ -422,8 +423,22 @@ bool ProgramMode::ProgramWithRetries(const Target& t, std::string& end) {
     }
 }
 
-fleet::RunOutcome ProgramMode::Program(const Target& t) {
+// A consecutive ident that another bench took between its search and the claim is given up
+// for the next free one (told as the search tells it); `t` then has the ident sent. An ident
+// of the ident file is never changed.
+fleet::RunOutcome ProgramMode::Program(Target& t) {
     Apply(s_, t);
+    fleet::RunPlan plan = fleet::PlanOf(s_);
+    if (count_)
+        plan.searchOn = [this, &t](const reg::IdentKey& taken) -> std::optional<fleet::RunPlan> {
+            Target from = t;
+            from.ident = taken.ident;
+            const std::optional<int> free = NextFree(from, false);
+            if (!free) return std::nullopt;
+            t.ident = *free;
+            Apply(s_, t);
+            return fleet::PlanOf(s_);
+        };
     progress_.Forget();
     const double start = prog_.Platform().clock.Elapsed();
     auto answer = [this](const std::string& question) {
@@ -435,8 +450,8 @@ fleet::RunOutcome ProgramMode::Program(const Target& t) {
     };
     fleet::RunOutcome o;
     try {
-        o = fleet::RecordedProgrammingRun(prog_, s_.variant, fleet::PlanOf(s_), s_.Memory().radio,
-                                          progress_, answer);
+        o = fleet::RecordedProgrammingRun(prog_, s_.variant, plan, s_.Memory().radio, progress_,
+                                          answer);
     } catch (const Terminated&) {
         const std::string serial = progress_.Serial();
         ResultLine(t, serial, "interrupted - state unknown", start);

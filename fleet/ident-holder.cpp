@@ -125,12 +125,22 @@ HeldIdentAnswer RowQuestion(frame::Kit& kit) {
 IdentClaim::IdentClaim(frame::Program& prog, reg::IdentKey key, HeldIdentAnswer answer)
     : prog_(prog), key_(std::move(key)), answer_(std::move(answer)) {}
 
-bool IdentClaim::Take(const std::string& serial) {
+bool IdentClaim::Take(const std::string& serial, const SearchOn& searchOn) {
     frame::Recorder* recorder = prog_.records.recorder;
     if (!recorder) return true;
     const platform::Clock& clock = prog_.Platform().clock;
     reg::IdentClaimAnswer answer =
         recorder->Claim(key_, serial, prog_.records.bench, clock.UtcMillis(), false);
+    // Another bench won the ident between the search and this claim: the caller's own choice
+    // moves on to the next free one rather than the radio going unprogrammed.
+    for (int searched = 0; searchOn && searched < kSearches && answer.unchecked.empty() &&
+                           answer.claimId.empty() && answer.heldBy;
+         ++searched) {
+        const std::optional<reg::IdentKey> next = searchOn(key_);
+        if (!next) break;
+        key_ = *next;
+        answer = recorder->Claim(key_, serial, prog_.records.bench, clock.UtcMillis(), false);
+    }
     if (!answer.unchecked.empty()) {
         // Never "free" when the register could not say: the operator decides.
         asked_ = UncheckedIdentQuestion(key_.prefix, key_.ident, answer.unchecked);
@@ -160,18 +170,40 @@ std::string SkippedIdentsText(int skipped) {
            " held by other radios";
 }
 
-int SkipHeldIdents(FleetSession& s) {
-    frame::Recorder* recorder = s.prog.records.recorder;
-    if (!recorder) return 0;
-    const reg::FreeIdent free = recorder->NextFreeIdent(FleetIdentKey(s), s.Memory().radio.serial,
-                                                        s.kit.Platform().clock.UtcMillis());
-    if (!free.ident) throw RunError(kOverflow, "individual ident past 32767");
-    if (free.skipped > 0) {
+namespace {
+
+// The first free ident from the fleet's, put in its box with how many were passed over.
+reg::FreeIdent MoveToFreeIdent(FleetSession& s, frame::Recorder& recorder) {
+    const reg::FreeIdent free = recorder.NextFreeIdent(FleetIdentKey(s), s.Memory().radio.serial,
+                                                       s.kit.Platform().clock.UtcMillis());
+    if (free.ident && free.skipped > 0) {
         s.fleet.Value(fv::kIdent) = *free.ident;
         ShowBox(s, fv::kIdent, false);
         s.kit.ShowMistake(SkippedIdentsText(free.skipped));
     }
+    return free;
+}
+
+}  // namespace
+
+int SkipHeldIdents(FleetSession& s) {
+    frame::Recorder* recorder = s.prog.records.recorder;
+    if (!recorder) return 0;
+    const reg::FreeIdent free = MoveToFreeIdent(s, *recorder);
+    if (!free.ident) throw RunError(kOverflow, "individual ident past 32767");
     return free.skipped;
+}
+
+bool SearchOnFrom(FleetSession& s, const reg::IdentKey& taken) {
+    frame::Recorder* recorder = s.prog.records.recorder;
+    if (!recorder) return false;
+    const int before = s.fleet.Value(fv::kIdent);
+    s.fleet.Value(fv::kIdent) = taken.ident;
+    if (!MoveToFreeIdent(s, *recorder).ident) {
+        s.fleet.Value(fv::kIdent) = before;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace vtr::fleet

@@ -67,9 +67,17 @@ class IdentClaim {
     ~IdentClaim();
     IdentClaim(const IdentClaim&) = delete;
     IdentClaim& operator=(const IdentClaim&) = delete;
+    // The next free ident from the one taken, for an ident the caller chose itself; none when
+    // there is none.
+    using SearchOn = std::function<std::optional<reg::IdentKey>(const reg::IdentKey& taken)>;
+    // How many times a claim that found its ident taken searches on before it asks.
+    static constexpr int kSearches = 200;
     // False when the operator answered No or ESC: nothing is claimed, and the run ends without
-    // sending B or D.
-    bool Take(const std::string& serial);
+    // sending B or D. With `searchOn`, an ident another radio holds or another bench claims is
+    // given up for the next free one (at most kSearches times) before anything is asked.
+    bool Take(const std::string& serial, const SearchOn& searchOn = {});
+    // The ident claimed or asked about: the key given, or the last one searched on to.
+    const reg::IdentKey& Key() const { return key_; }
     // B is about to leave the port.
     void BSent() { bSent_ = true; }
     // The claim's id (the record's UUID to be), empty when none was taken.
@@ -91,6 +99,11 @@ class IdentClaim {
 // showing the new ident). Past 32767 is the same overflow as the plain step. Returns how many
 // it passed over.
 int SkipHeldIdents(FleetSession& s);
+
+// The claim found the ident a consecutive series chose taken since its search: the next free
+// one from it (it counted), shown in its box with how many were passed over. False, the fleet as
+// it was, when none is free up to 32767.
+bool SearchOnFrom(FleetSession& s, const reg::IdentKey& taken);
 
 // "Skipped 2 idents held by other radios" ("1 ident").
 std::string SkippedIdentsText(int skipped);

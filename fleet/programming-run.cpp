@@ -69,6 +69,9 @@ void RecordPlan(frame::Program& prog, const RunPlan& plan, reg::Record& r) {
 RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan& plan,
                RadioIdentity& radio, RunObserver& observer, frame::Recording& recording,
                IdentClaim& claim) {
+    // The plan sent: the one given, or the one for the ident the claim searched on to.
+    std::optional<RunPlan> moved;
+    const RunPlan* sending = &plan;
     frame::Kit& kit = prog.kit;
     reg::Record& record = recording.record;
     if (recording.On()) RecordPlan(prog, plan, record);
@@ -96,7 +99,18 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     // Never two radios with one ident: another radio holding it is asked about first, and
     // No sends nothing. The claim is taken while the pause after the interrogation runs.
     const double pauseFrom = prog.Platform().clock.Elapsed();
-    if (!claim.Take(record.serial)) return {kRunRefused, "", claim.Asked(), std::nullopt, ""};
+    IdentClaim::SearchOn searchOn;
+    if (plan.searchOn)
+        searchOn = [&](const reg::IdentKey& taken) -> std::optional<reg::IdentKey> {
+            std::optional<RunPlan> next = plan.searchOn(taken);
+            if (!next) return std::nullopt;
+            moved = std::move(next);
+            sending = &*moved;
+            return moved->ident;
+        };
+    const bool taken = claim.Take(record.serial, searchOn);
+    if (moved && recording.On()) RecordPlan(prog, *moved, record);
+    if (!taken) return {kRunRefused, "", claim.Asked(), std::nullopt, ""};
     if (!claim.Id().empty()) record.uuid = claim.Id();
     const double claimed = prog.Platform().clock.Elapsed() - pauseFrom;
     if (claimed < 0.1) kit.Pause(0.1 - claimed);
@@ -111,10 +125,11 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     }
     link::NoteBlockRead(record, record.backup);
 
+    const RunPlan& sent = *sending;
     const std::string block =
-        variant.serialInFleetBlock && !plan.tailKept
-            ? WithSerialTail(plan.block, SerialTail{radio.checkByte, radio.serial})
-            : plan.block;
+        variant.serialInFleetBlock && !sent.tailKept
+            ? WithSerialTail(sent.block, SerialTail{radio.checkByte, radio.serial})
+            : sent.block;
     // The record names the ident the block carries, as sent.
     if (const std::optional<reg::IdentKey> sent = link::BlockIdent(block)) {
         record.networkName = sent->networkName;
@@ -133,10 +148,10 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     }
     if (written.Status().empty()) return NotAnswered(prog, written, "b-no-reply");
     if (written.Status() != "7") return WriteRefused(prog, written.Status(), "");
-    if (!plan.network.empty()) {
+    if (!sent.network.empty()) {
         kit.Pause(0.1);
-        record.payloads += "\nD " + plan.network;
-        written = Exchange(prog, 'D', plan.network, true);
+        record.payloads += "\nD " + sent.network;
+        written = Exchange(prog, 'D', sent.network, true);
         if (written.Status().empty()) return NotAnswered(prog, written, "d-no-reply");
         if (written.Status() != "7") return WriteRefused(prog, written.Status(), "d-");
     }

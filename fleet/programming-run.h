@@ -53,6 +53,13 @@ struct RunPlan {
     // told (empty when it told none): why not, empty when it may. The run then ends "refused"
     // with that as its mistake, before the claim and before anything is written. None: any.
     std::function<std::string(const std::string& serial)> refuseRadio;
+    // For an ident the run's caller chose itself (the next of a consecutive series, never one
+    // the operator gave): when the claim finds it taken since the search (another bench claimed
+    // it meanwhile, or a radio holds it now), the plan for the next free ident from there, the
+    // idents passed over told as the caller tells them; none when none is left. The claim tries
+    // each such ident (IdentClaim::Take) before it asks as it does for any other. None: the
+    // ident is never changed.
+    std::function<std::optional<RunPlan>(const reg::IdentKey& taken)> searchOn;
 };
 
 // What came of a run.

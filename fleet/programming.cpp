@@ -49,12 +49,19 @@ class ScreenRun : public RunObserver {
 
 // One run with its record, written before anything further is asked: after the failure's own
 // mistake, or before the success prompt. The ident's claim ends after the record is written.
-// The record's result.
-std::string RecordedRun(FleetSession& s) {
+// An ident the consecutive series chose (`chosen`) that another bench took meanwhile is given up
+// for the next free one; the operator's own is never changed. The record's result.
+std::string RecordedRun(FleetSession& s, bool chosen) {
     s.verify.reset();
     ScreenRun screen(s);
-    RunOutcome outcome = RecordedProgrammingRun(s.prog, s.variant, PlanOf(s), s.Memory().radio,
-                                                screen, RowQuestion(s.kit));
+    RunPlan plan = PlanOf(s);
+    if (chosen)
+        plan.searchOn = [&s](const reg::IdentKey& taken) -> std::optional<RunPlan> {
+            if (!SearchOnFrom(s, taken)) return std::nullopt;
+            return PlanOf(s);
+        };
+    RunOutcome outcome = RecordedProgrammingRun(s.prog, s.variant, plan, s.Memory().radio, screen,
+                                                RowQuestion(s.kit));
     s.verify = std::move(outcome.verify);
     return outcome.result;
 }
@@ -62,6 +69,7 @@ std::string RecordedRun(FleetSession& s) {
 // The checks, the confirmation and the runs, until the operator goes back to the box screen.
 Next CheckAndProgram(FleetSession& s) {
     frame::Kit& kit = s.kit;
+    bool chosen = false;  // the ident is the series' next, not the one the operator gave
     for (;;) {
         if (std::optional<CheckFailure> failure = FirstFailedCheck(s)) {
             kit.ShowMistake(failure->text);
@@ -74,7 +82,7 @@ Next CheckAndProgram(FleetSession& s) {
         if (!frame::IsAnswerLetter(answer, kit.yes)) continue;
 
         for (;;) {
-            const std::string result = RecordedRun(s);
+            const std::string result = RecordedRun(s, chosen);
             if (result == kRunOk) break;
             if (result == kRunRefused) return Next::kBoxScreen;
             if (!frame::IsAnswerLetter(kit.EditLine(s.Msg(msg::kTryAgain), 1, frame::kModeYesNo),
@@ -87,6 +95,11 @@ Next CheckAndProgram(FleetSession& s) {
             if (frame::IsAnswerLetter(answer, kit.no)) return Next::kEndOption;
             if (frame::IsAnswerLetter(answer, kit.messages.Letter(msg::kConsecutiveLetter))) break;
         }
+        // The next radio of the series: a register lost since the last one is reached again
+        // first, so that the search below asks it.
+        if (frame::Recorder* recorder = s.prog.records.recorder)
+            recorder->Reach(kit.Platform().clock);
+        chosen = true;
         // The next consecutive ident, with no range test; the value stays within 16 bits.
         int& ident = s.fleet.Value(fv::kIdent);
         if (ident >= 32767) throw RunError(kOverflow, "individual ident past 32767");

@@ -60,6 +60,11 @@ class Recorder {
     // bench claims, and how many it passed over; key.ident itself when the register cannot say.
     virtual reg::FreeIdent NextFreeIdent(const reg::IdentKey& key, const std::string& serial,
                                          int64_t nowMs) = 0;
+    // Before the next radio of a series: a register lost since the last radio (the server
+    // restarted, the connection gone) reached again, with short waits on `clock` between the
+    // tries; false when it does not answer by then (records then wait in the spool). A
+    // register with nothing to reach answers true at once.
+    virtual bool Reach(platform::Clock& /*clock*/) { return true; }
 };
 
 // What the records of one program run share.

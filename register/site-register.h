@@ -38,7 +38,7 @@ class SiteRegister : public frame::Recorder {
     }
     // Before the next radio of a batch: the register reached again when it was lost, with a
     // short wait between tries (Register::Reach).
-    bool Reach(platform::Clock& clock) { return register_.Reach(clock); }
+    bool Reach(platform::Clock& clock) override { return register_.Reach(clock); }
     // The store's holders and claims. When the store cannot be opened or read at the claim,
     // the answer says the ident was not checked (busy, or not reachable).
     std::optional<IdentHolder> HolderOf(const IdentKey& key);

@@ -95,7 +95,9 @@ TEST(FleetRegisterPostgres, AServerThatStopsMidSeriesGetsTheSpoolWhenBack) {
     FleetFixture b(false);
     b.WriteFleet(SampleFleet());
     b.s.site.registerAt = Postgres(server.Url());
-    AtServerTime(b);
+    // The waits for the server before the next radio run on the bench's clock, not the server's:
+    // it starts a little behind, and is put right again before the program starts again.
+    AtServerTime(b, 4);
     // Three radios, the next ident each time; the server stops while the second takes B.
     int changes = 0;
     bool stopped = false;
@@ -129,6 +131,7 @@ TEST(FleetRegisterPostgres, AServerThatStopsMidSeriesGetsTheSpoolWhenBack) {
 
     // The server back: the next start replays the spool into it and removes it.
     ASSERT_TRUE(server.Start());
+    AtServerTime(b);
     b.s.recorder.frames.clear();
     b.s.Run("");
     EXPECT_FALSE(b.s.Seen(24, 1, "MISTAKE")) << b.s.Dump();

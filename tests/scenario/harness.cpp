@@ -82,7 +82,7 @@ void Rig::WriteConfig(const std::string& password, int port,
 
 frame::Recorder* Rig::OpenRegistry() {
     registry.reset();
-    registry = reg::OpenSiteRegister(site.registerAt, files);
+    registry = openRegistry ? openRegistry() : reg::OpenSiteRegister(site.registerAt, files);
     return registry.get();
 }
 

@@ -2,6 +2,7 @@
 // Runs a program whole on the virtual screen: scripted keys, the virtual clock, the in-memory
 // serial pair (with an optional far end) and a temporary directory. Tests then read cells,
 // colours, the wire and the files.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +83,9 @@ class Rig {
     frame::Recorder* OpenRegistry();
     std::string CloseRegistry();
     std::unique_ptr<reg::SiteRegister> registry;
+    // Opens the register in place of the site settings' own, when set (a register of the
+    // test's that watches or steps into what the program asks of it).
+    std::function<std::unique_ptr<reg::SiteRegister>()> openRegistry;
     // The records of the SQLite register named by the site settings, oldest first.
     std::vector<reg::Record> RegisterRecords() const;
 };

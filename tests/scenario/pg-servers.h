@@ -22,12 +22,12 @@ inline frame::RegisterSetting Postgres(const std::string& url) {
     return {frame::RegisterSetting::Kind::kPostgres, url};
 }
 
-// The bench's virtual clock set to the test server's (it runs on this machine): a bench whose
-// clock is off the server's is told so at start-up.
-inline void AtServerTime(FleetFixture& b) {
+// The bench's virtual clock set to the test server's (it runs on this machine), or `behind`
+// seconds behind it: a bench whose clock is off the server's is told so at start-up.
+inline void AtServerTime(FleetFixture& b, double behind = 0) {
     using namespace std::chrono;
     const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    b.s.clock.Advance(static_cast<double>(now - b.s.clock.UtcMillis()) / 1000);
+    b.s.clock.Advance(static_cast<double>(now - b.s.clock.UtcMillis()) / 1000 - behind);
 }
 
 inline std::string FirstLine(const std::string& file) {

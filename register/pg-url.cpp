@@ -157,12 +157,14 @@ const char* ConnectReason(std::string_view message) {
         {"does not match host name", "TLS: name not in certificate"},
         {"root certificate file", "TLS: CA file not readable"},
         {"server does not support SSL", "TLS: server has no TLS"},
-        {"certificate", "TLS: certificate refused"},
-        {"SSL", "TLS failed"},
+        // A login the server refuses names the encryption it came with ("..., SSL
+        // encryption"): not a TLS failure.
         {"password authentication failed", "password refused"},
         {"no password supplied", "password needed"},
         {"authentication failed", "login refused"},
         {"no pg_hba.conf entry", "login refused"},
+        {"certificate", "TLS: certificate refused"},
+        {"SSL", "TLS failed"},
         {"database \"", "no such database"},
         {"role \"", "no such user"},
         {"too many", "server full"},

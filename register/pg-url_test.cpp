@@ -68,6 +68,9 @@ TEST(PgUrl, AFailureIsToldByItsStateOrMessage) {
               "TLS: CA file not readable"},
              {"server does not support SSL, but SSL was required", "TLS: server has no TLS"},
              {"FATAL:  password authentication failed for user \"vtr\"", "password refused"},
+             {"FATAL:  no pg_hba.conf entry for host \"127.0.0.1\", user \"vtr_bench\", "
+              "database \"workshop\", SSL encryption",
+              "login refused"},
              {"connection refused", "server does not answer"}}) {
         SCOPED_TRACE(s.message);
         EXPECT_EQ(ConnectReason(s.message), s.reason);

@@ -168,6 +168,7 @@ const char* ConnectReason(std::string_view message) {
         {"database \"", "no such database"},
         {"role \"", "no such user"},
         {"too many", "server full"},
+        {"remaining connection slots", "server full"},
         {"starting up", "server starting up"},
         {"shutting down", "server shutting down"},
         {"could not translate host name", "server name unknown"},

@@ -71,6 +71,9 @@ TEST(PgUrl, AFailureIsToldByItsStateOrMessage) {
              {"FATAL:  no pg_hba.conf entry for host \"127.0.0.1\", user \"vtr_bench\", "
               "database \"workshop\", SSL encryption",
               "login refused"},
+             {"FATAL:  remaining connection slots are reserved for non-replication superuser "
+              "connections",
+              "server full"},
              {"connection refused", "server does not answer"}}) {
         SCOPED_TRACE(s.message);
         EXPECT_EQ(ConnectReason(s.message), s.reason);

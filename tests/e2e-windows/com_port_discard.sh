@@ -14,8 +14,6 @@ linux_dir="${2:-${VTR_LINUX_BIN:-$src/build/bin}}"
 [ -x "$linux_dir/radiosim" ] || fail "no radiosim in '$linux_dir' (the Linux build's bin directory)"
 linux_bin="$(cd "$linux_dir" && pwd)"
 
-export WINEPREFIX="${WINEPREFIX:-$src/build-win/wine}"
-wine_run="$src/scripts/wine-run.sh"
 source "$src/tests/e2e-windows/lib/wine-com.bash"
 wine_prefix_ready
 

@@ -16,12 +16,6 @@ linux_dir="${2:-${VTR_LINUX_BIN:-$src/build/bin}}"
 [ -x "$linux_dir/radiosim" ] || fail "no radiosim in '$linux_dir' (the Linux build's bin directory)"
 linux_bin="$(cd "$linux_dir" && pwd)"
 
-export WINEPREFIX="${WINEPREFIX:-$src/build-win/wine}"
-export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-wine_run="$src/scripts/wine-run.sh"
-# A program under wine, never longer than a minute (a fresh prefix takes some seconds to start).
-wine_prog() { timeout 60 "$wine_run" "$win_bin/$1" "${@:2}"; }
 source "$src/tests/e2e-windows/lib/wine-com.bash"
 wine_prefix_ready
 

@@ -24,11 +24,6 @@ for f in url tls-url tls-url-wine; do
 done
 command -v psql > /dev/null || fail "the psql command is needed (make deps)"
 
-export WINEPREFIX="${WINEPREFIX:-$src/build-win/wine}"
-export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-wine_run="$src/scripts/wine-run.sh"
-wine_prog() { timeout 60 "$wine_run" "$win_bin/$1" "${@:2}"; }
 source "$src/tests/e2e-windows/lib/wine-com.bash"
 wine_prefix_ready
 
@@ -78,17 +73,7 @@ e2e_start 80 25 "sleep 600"
 e2e_run "$work" "$linux_bin/portprog"
 main_menu 20
 e2e_expect_not "MISTAKE"
-key P
-e2e_wait_for "Enter File Name of Network"
-key TEST Enter
-e2e_wait_for "Enter File Name of Customer"
-key CUST1 Enter
-e2e_wait_for "Do you wish to change any of these (Y/N)"
-key N
-e2e_wait_for "Range is  0 - 127"
-key P
-e2e_wait_for "OK to Program (Y/N)"
-key Y
+to_program
 e2e_wait_for "program anyway (Y/N)" 15
 expect_row 23 "Ident 5/1234 is in radio 123456 since "
 e2e_expect_not "MISTAKE"

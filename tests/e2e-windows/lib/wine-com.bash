@@ -1,7 +1,17 @@
 # The wine side of a test of the Windows build against radiosim of the Linux build: the wine
 # prefix, and a COM port of the prefix mapped to radiosim's pseudo-terminal. Sourced after
-# tests/e2e/lib/tmux.bash, with $src (the source tree), $linux_bin (radiosim's directory) and
-# $wine_run (scripts/wine-run.sh) set.
+# tests/e2e/lib/tmux.bash, with $src (the source tree), $win_bin (the Windows programs) and
+# $linux_bin (radiosim's directory) set; it sets $wine_run (scripts/wine-run.sh) and the
+# prefix's environment, and makes the prefix.
+
+export WINEPREFIX="${WINEPREFIX:-$src/build-win/wine}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+wine_run="$src/scripts/wine-run.sh"
+
+# wine_prog PROGRAM [ARG...]: a Windows program under wine, never longer than a minute (a fresh
+# prefix takes some seconds to start).
+wine_prog() { timeout 60 "$wine_run" "$win_bin/$1" "${@:2}"; }
 
 # The prefix at $WINEPREFIX, made on first use.
 wine_prefix_ready() {

@@ -12,21 +12,6 @@ run_program() {
     e2e_stop_radiosim
 }
 
-# to_program: the P option with TEST.NET and CUST1.FLE, up to the answer Y to "OK to Program".
-to_program() {
-    key P
-    e2e_wait_for "Enter File Name of Network"
-    key TEST Enter
-    e2e_wait_for "Enter File Name of Customer"
-    key CUST1 Enter
-    e2e_wait_for "Do you wish to change any of these (Y/N)"
-    key N
-    e2e_wait_for "Range is  0 - 127"
-    key P
-    e2e_wait_for "OK to Program (Y/N)"
-    key Y
-}
-
 # end_program: X ends the program as always.
 end_program() {
     e2e_end_run "$work" X

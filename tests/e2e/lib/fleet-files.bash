@@ -21,3 +21,19 @@ e2e_fleet_files() {
         printf '01234567      \r\n..............\r\n..............\r\n..............\r\n'
     } > "$1/CUST1.FLE"
 }
+
+# to_program: on the main menu, the P option with TEST.NET and CUST1.FLE, up to the answer Y
+# to "OK to Program" (sourced after tmux.bash).
+to_program() {
+    key P
+    e2e_wait_for "Enter File Name of Network"
+    key TEST Enter
+    e2e_wait_for "Enter File Name of Customer"
+    key CUST1 Enter
+    e2e_wait_for "Do you wish to change any of these (Y/N)"
+    key N
+    e2e_wait_for "Range is  0 - 127"
+    key P
+    e2e_wait_for "OK to Program (Y/N)"
+    key Y
+}

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "register/report.h"
 #include "text/text-case.h"
+#include "text/utf8-text.h"
 
 namespace vtr::cli {
 
@@ -27,18 +28,10 @@ using frame::Trimmed;
 std::string Utf8(const std::string& bytes) {
     std::string out;
     for (unsigned char b : bytes) {
-        if (b < 0x80) {
+        if (b < 0x80)
             out += static_cast<char>(b);
-            continue;
-        }
-        char32_t c = platform::Cp437ToUnicode(b);  // all below U+10000
-        if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        }
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        else
+            frame::AppendUtf8(out, platform::Cp437ToUnicode(b));
     }
     return out;
 }

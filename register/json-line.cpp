@@ -10,6 +10,7 @@
 #include "register/record-columns.h"
 #include "register/uuid.h"
 #include "text/format.h"
+#include "text/utf8-text.h"
 
 namespace vtr::reg {
 
@@ -145,7 +146,7 @@ class Reader {
                     } else if (code >= 0xDC00 && code <= 0xDFFF) {
                         return std::nullopt;
                     }
-                    Utf8(out, code);
+                    frame::AppendUtf8(out, code);
                     break;
                 }
                 default:
@@ -171,20 +172,6 @@ class Reader {
         if (v < 0) return std::nullopt;
         i_ += 4;
         return static_cast<uint32_t>(v);
-    }
-    static void Utf8(std::string& out, uint32_t code) {
-        if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-        } else {
-            if (code < 0x10000) {
-                out += static_cast<char>(0xE0 | (code >> 12));
-            } else {
-                out += static_cast<char>(0xF0 | (code >> 18));
-                out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            }
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        }
-        out += static_cast<char>(0x80 | (code & 0x3F));
     }
 
     const std::string& s_;

@@ -7,30 +7,13 @@
 #include "platform/cp437.h"
 #include "register/record-columns.h"
 #include "text/hex-digits.h"
+#include "text/utf8-text.h"
 
 namespace vtr::reg {
 
 namespace {
 
 constexpr char32_t kNulMark = 0x2400;
-
-void PutUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 }  // namespace
 
@@ -63,11 +46,11 @@ std::string StoredText(const std::string& cp437) {
     for (const char ch : cp437) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == 0)
-            PutUtf8(out, kNulMark);
+            frame::AppendUtf8(out, kNulMark);
         else if (c < 0x80)
             out += ch;
         else
-            PutUtf8(out, platform::Cp437ToUnicode(c));
+            frame::AppendUtf8(out, platform::Cp437ToUnicode(c));
     }
     return out;
 }
@@ -80,24 +63,14 @@ std::string ShownText(const std::string& utf8) {
             out += utf8[i++];
             continue;
         }
-        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-        char32_t code = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : c & 0x1F;
-        bool ok = extra > 0;
-        for (int k = 1; ok && k <= extra; ++k) {
-            if (i + static_cast<size_t>(k) >= utf8.size()) {
-                ok = false;
-                break;
-            }
-            const auto n = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-            if ((n & 0xC0) != 0x80) ok = false;
-            code = (code << 6) | (n & 0x3F);
-        }
-        if (!ok) {
+        const frame::Utf8Decoded d = frame::DecodeUtf8At(utf8, i);
+        if (d.length == 0) {
             out += '?';
             ++i;
             continue;
         }
-        i += static_cast<size_t>(extra) + 1;
+        i += d.length;
+        const char32_t code = d.code;
         if (code == kNulMark) {
             out += '\0';
         } else if (const std::optional<uint8_t> b = platform::UnicodeToCp437(code);

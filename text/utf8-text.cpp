@@ -4,16 +4,8 @@
 
 namespace vtr::frame {
 
-namespace {
-
-// The code point at text[i] and its length in bytes; length 0 when the bytes there are no
-// valid UTF-8 sequence.
-struct Decoded {
-    uint32_t code = 0;
-    size_t length = 0;
-};
-
-Decoded DecodeAt(std::string_view text, size_t i) {
+Utf8Decoded DecodeUtf8At(std::string_view text, size_t i) {
+    if (i >= text.size()) return {};
     const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
     const uint8_t lead = byte(i);
     if (lead < 0x80) return {lead, 1};
@@ -38,12 +30,28 @@ Decoded DecodeAt(std::string_view text, size_t i) {
     return {code, length};
 }
 
-}  // namespace
+void AppendUtf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
 
 std::optional<size_t> Utf8Characters(std::string_view text) {
     size_t count = 0;
     for (size_t i = 0; i < text.size(); ++count) {
-        const Decoded d = DecodeAt(text, i);
+        const Utf8Decoded d = DecodeUtf8At(text, i);
         if (d.length == 0) return std::nullopt;
         i += d.length;
     }
@@ -52,7 +60,7 @@ std::optional<size_t> Utf8Characters(std::string_view text) {
 
 bool HasControlCharacter(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
-        const Decoded d = DecodeAt(text, i);
+        const Utf8Decoded d = DecodeUtf8At(text, i);
         if (d.length == 0) return false;
         if (d.code < 0x20 || (d.code >= 0x7F && d.code <= 0x9F)) return true;
         i += d.length;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vtr::frame {
 namespace {
@@ -42,6 +43,33 @@ TEST(Utf8Text, ControlCharactersIncludeDelAndC1) {
         EXPECT_TRUE(HasControlCharacter(text)) << text;
     for (const char* text : {"", "Bench 2 (back room)", "M\xC3\xBCller", "\xC2\xA0"})
         EXPECT_FALSE(HasControlCharacter(text)) << text;
+}
+
+// Each length's first and last code point, encoded and read back as themselves.
+TEST(Utf8Text, CodePointsAtEachLengthsEdgesGoThereAndBack) {
+    struct Case {
+        uint32_t code;
+        std::string bytes;
+    };
+    for (const Case& c : std::vector<Case>{{0x00, std::string(1, '\0')},
+                                           {0x7F, "\x7F"},
+                                           {0x80, "\xC2\x80"},
+                                           {0x7FF, "\xDF\xBF"},
+                                           {0x800, "\xE0\xA0\x80"},
+                                           {0xFFFF, "\xEF\xBF\xBF"},
+                                           {0x10000, "\xF0\x90\x80\x80"},
+                                           {0x10FFFF, "\xF4\x8F\xBF\xBF"}}) {
+        SCOPED_TRACE(c.code);
+        std::string out = "x";
+        AppendUtf8(out, c.code);
+        EXPECT_EQ(out, "x" + c.bytes);
+        const Utf8Decoded d = DecodeUtf8At(out, 1);
+        EXPECT_EQ(d.code, c.code);
+        EXPECT_EQ(d.length, c.bytes.size());
+    }
+    EXPECT_EQ(DecodeUtf8At("\xC0\x80", 0).length, 0u);  // an overlong NUL
+    EXPECT_EQ(DecodeUtf8At("\xE2\x82", 0).length, 0u);  // cut short
+    EXPECT_EQ(DecodeUtf8At("a", 1).length, 0u);         // past the end
 }
 
 }  // namespace

@@ -69,9 +69,8 @@ void RecordPlan(frame::Program& prog, const RunPlan& plan, reg::Record& r) {
 RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan& plan,
                RadioIdentity& radio, RunObserver& observer, frame::Recording& recording,
                IdentClaim& claim) {
-    // The plan sent: the one given, or the one for the ident the claim searched on to.
+    // The plan for the ident the claim searched on to, when it did.
     std::optional<RunPlan> moved;
-    const RunPlan* sending = &plan;
     frame::Kit& kit = prog.kit;
     reg::Record& record = recording.record;
     if (recording.On()) RecordPlan(prog, plan, record);
@@ -105,7 +104,6 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
             std::optional<RunPlan> next = plan.searchOn(taken);
             if (!next) return std::nullopt;
             moved = std::move(next);
-            sending = &*moved;
             return moved->ident;
         };
     const bool taken = claim.Take(record.serial, searchOn);
@@ -125,7 +123,8 @@ RunOutcome Run(frame::Program& prog, const FleetVariant& variant, const RunPlan&
     }
     link::NoteBlockRead(record, record.backup);
 
-    const RunPlan& sent = *sending;
+    // The plan sent: the one given, or the one the claim moved to.
+    const RunPlan& sent = moved ? *moved : plan;
     const std::string block =
         variant.serialInFleetBlock && !sent.tailKept
             ? WithSerialTail(sent.block, SerialTail{radio.checkByte, radio.serial})

@@ -1,9 +1,12 @@
 #pragma once
 // What the benchmarks that program radios through radiosim share: a serial opener that counts
-// the bytes both ways, the working files of a small fleet, and radiosim started on a
-// pseudo-terminal at a paced line speed.
+// the bytes both ways and times its calls, a clock that times its sleeps, the working files of a
+// small fleet, radiosim started on a pseudo-terminal at a paced line speed, and a command-line
+// batch run against it.
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,15 +14,24 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/cli-run.h"
 #include "fleet/fleet-file.h"
 #include "network/net-file.h"
 #include "platform/clock.h"
+#include "platform/plain-console.h"
 #include "platform/serial.h"
+#include "platform/system-clock.h"
+#include "platform/system.h"
+#include "platform/text-screen.h"
 #include "program/config-record.h"
+#include "program/program.h"
+#include "register/site-register.h"
 #include "tests/scenario/fleet-builder.h"
 
 namespace vtr::bench {
@@ -149,6 +161,74 @@ inline std::string ScratchWithFiles() {
     if (!::mkdtemp(tmpl)) return "";
     WriteFiles(tmpl);
     return tmpl;
+}
+
+// What a batch against the paced radio measured.
+struct PacedBatch {
+    int status = -1;           // the mode's exit status; -1 when it did not run
+    std::string said;          // why it did not run, or its standard output and error
+    double wall = 0;           // seconds from the mode's start (the register open) to its end
+    size_t bytes = 0;          // both ways on the line
+    double secondsInPort = 0;  // inside the serial port's calls
+    double secondsAsleep = 0;  // in the program's deliberate pauses
+};
+
+// `--program --count RADIOS --yes` with TEST and CUST1 from the command line, in a new scratch
+// directory, against radiosim of `kind` paced at `baud`, through the real serial port code and
+// the real clock, with the register `where` (which may be off). The scratch directory and the
+// radio are gone at the end.
+inline PacedBatch RunPacedBatch(const std::string& radiosim, const frame::Profile& profile,
+                                const char* kind, int baud, int radios,
+                                const frame::RegisterSetting& where) {
+    PacedBatch batch;
+    const std::string dir = ScratchWithFiles();
+    if (dir.empty()) {
+        batch.said = "no scratch directory";
+        return batch;
+    }
+    const pid_t radio = StartRadio(radiosim, dir, kind, baud);
+    if (radio < 0) {
+        batch.said = "radiosim did not start (" + radiosim + ")";
+        std::filesystem::remove_all(dir);
+        return batch;
+    }
+    const cli::ModeEntry* mode = cli::FindMode(cli::ProgrammerModes(), "--program");
+    const std::vector<std::string> args = {
+        "--program", "--network", "TEST", "--fleet", "CUST1", "--count", std::to_string(radios),
+        "--yes"};
+    std::optional<int> port;
+    const std::optional<cli::CliArgs> parsed = cli::ParseModeArgs(*mode, args, port, batch.said);
+    if (parsed) {
+        frame::SiteSettings site;
+        site.registerAt = where;
+        site.com = {dir + "/COM1", dir + "/COM2", dir + "/COM3", dir + "/COM4"};
+        platform::TextScreen screen;
+        platform::SystemClock systemClock;
+        SleepCountingClock clock(systemClock);
+        platform::NoKeys keys(clock);
+        platform::Files files(dir);
+        auto system = platform::SystemSerial(site.com);
+        CountingSerial serial(*system);
+        platform::Platform machine{screen, keys, clock, files, serial};
+        frame::Kit kit(machine);
+        std::ostringstream out, err;
+        std::istringstream in;
+        auto registry = reg::OpenSiteRegister(where, files, profile.name);
+        cli::CliContext c{profile.name, *parsed,        out, err, in, site, machine,
+                          kit,          registry.get(), port};
+        const auto start = std::chrono::steady_clock::now();
+        batch.status = cli::RunModeOn(c, &profile, *mode);
+        batch.wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        batch.said = out.str() + err.str();
+        batch.bytes = serial.bytes;
+        batch.secondsInPort = serial.secondsInPort;
+        batch.secondsAsleep = clock.secondsAsleep;
+    }
+    ::kill(radio, SIGTERM);
+    ::waitpid(radio, nullptr, 0);
+    std::filesystem::remove_all(dir);
+    return batch;
 }
 
 }  // namespace vtr::bench

@@ -290,74 +290,25 @@ void Export(const std::string& portprog, const std::string& registerAt, const ch
 }
 
 // A batch of radios programmed from the command line with the register open, against radiosim
-// paced at kBaud: the time the batch spends outside the line, a radio. The serial port counts
-// the bytes both ways; their line time and the runs' pauses are taken from the batch's wall
-// time, which starts when the mode starts, the register open.
+// paced at kBaud: the time the batch spends outside the line, a radio. Its wall time starts
+// when the mode starts, the register open; the line's time is what the program spent inside the
+// port's calls (the bytes at the line speed and the radio's turnaround), the pauses its sleeps
+// on purpose.
 void OutsideTheLine(const std::string& radiosim, const frame::RegisterSetting& where,
                     const char* backend, const char* size) {
-    const std::string dir = bench::ScratchWithFiles();
-    if (dir.empty()) return;
-    const frame::Profile profile = apps::PortprogProfile();
-    const pid_t radio = bench::StartRadio(radiosim, dir, "portable", kBaud);
-    if (radio < 0) {
-        std::printf("outside the line: radiosim did not start (%s)\n", radiosim.c_str());
-        std::filesystem::remove_all(dir);
+    const bench::PacedBatch b = bench::RunPacedBatch(radiosim, apps::PortprogProfile(), "portable",
+                                                     kBaud, kBatchRadios, where);
+    if (b.status != cli::kExitOk) {
+        std::printf("outside the line: the batch ended with status %d: %s\n", b.status,
+                    b.said.c_str());
         return;
     }
-    const cli::ModeEntry* mode = cli::FindMode(cli::ProgrammerModes(), "--program");
-    const std::vector<std::string> args = {"--program",
-                                           "--network",
-                                           "TEST",
-                                           "--fleet",
-                                           "CUST1",
-                                           "--count",
-                                           std::to_string(kBatchRadios),
-                                           "--yes"};
-    std::string why;
-    std::optional<int> port;
-    const std::optional<cli::CliArgs> parsed = cli::ParseModeArgs(*mode, args, port, why);
-    frame::SiteSettings site;
-    site.registerAt = where;
-    site.com = {dir + "/COM1", dir + "/COM2", dir + "/COM3", dir + "/COM4"};
-    platform::TextScreen screen;
-    platform::SystemClock systemClock;
-    bench::SleepCountingClock clock(systemClock);
-    platform::NoKeys keys(clock);
-    platform::Files files(dir);
-    auto system = platform::SystemSerial(site.com);
-    bench::CountingSerial serial(*system);
-    platform::Platform machine{screen, keys, clock, files, serial};
-    frame::Kit kit(machine);
-    std::ostringstream out, err;
-    std::istringstream in;
-    auto registry = reg::OpenSiteRegister(where, files);
-    int status = -1;
-    double wall = 0;
-    if (parsed) {
-        cli::CliContext c{profile.name, *parsed,        out, err, in, site, machine,
-                          kit,          registry.get(), port};
-        const auto start = Steady::now();
-        status = cli::RunModeOn(c, &profile, *mode);
-        wall = MsSince(start) / 1000;
-    }
-    ::kill(radio, SIGTERM);
-    ::waitpid(radio, nullptr, 0);
-    std::filesystem::remove_all(dir);
-    if (status != cli::kExitOk) {
-        std::printf("outside the line: the batch ended with status %d: %s%s%s\n", status,
-                    why.c_str(), out.str().c_str(), err.str().c_str());
-        return;
-    }
-    // The line's time is what the program spent inside the port's calls (the bytes at the line
-    // speed and the radio's turnaround); the pauses are its sleeps on purpose.
-    const double line = serial.secondsInPort;
-    const double pauses = clock.secondsAsleep;
-    const double outside = (wall - line - pauses) * 1000 / kBatchRadios;
+    const double outside = (b.wall - b.secondsInPort - b.secondsAsleep) * 1000 / kBatchRadios;
     std::printf(
         "%-27s %-10s  %-15s  %d radios, wall %.1f ms, in the port %.1f ms (%.1f ms of bytes at "
         "the line speed) + pauses %.0f ms: %.2f ms a radio outside the line  %s\n",
-        "outside the line", backend, size, kBatchRadios, wall * 1000, line * 1000,
-        static_cast<double>(serial.bytes) * 10 / kBaud * 1000, pauses * 1000, outside,
+        "outside the line", backend, size, kBatchRadios, b.wall * 1000, b.secondsInPort * 1000,
+        static_cast<double>(b.bytes) * 10 / kBaud * 1000, b.secondsAsleep * 1000, outside,
         outside < kOutsideTargetMs ? "(target < 5 ms: met)" : "(target < 5 ms: MISSED)");
 }
 

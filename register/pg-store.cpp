@@ -399,9 +399,7 @@ class PgStore : public Store, private RuleTables {
 
     // A connection that could not be made (or made again): the server cannot be reached.
     [[noreturn]] void ConnectFailed(const std::string& head) const {
-        const std::string why = ConnError();
-        const char* reason = ConnectReason(why);
-        throw StoreError(head + reason + " (" + why + ")", StoreError::Kind::kUnreachable, reason);
+        throw ConnectFailure(head, ConnError());
     }
 
     [[noreturn]] void Fail(const std::string& what, const PGresult* res) const {

@@ -178,4 +178,9 @@ const char* ConnectReason(std::string_view message) {
     return "server does not answer";
 }
 
+StoreError ConnectFailure(const std::string& head, const std::string& why) {
+    const char* reason = ConnectReason(why);
+    return StoreError(head + reason + " (" + why + ")", StoreError::Kind::kUnreachable, reason);
+}
+
 }  // namespace vtr::reg

@@ -40,5 +40,8 @@ Classified ClassifyState(std::string_view state);
 // The few words for a connection that could not be made, from libpq's message. The whole text
 // of the failure leads with them, libpq's own words after.
 const char* ConnectReason(std::string_view message);
+// That failure: `head` (the server and what was being done), the few words, then libpq's
+// cleaned message `why` in brackets; the server cannot be reached.
+StoreError ConnectFailure(const std::string& head, const std::string& why);
 
 }  // namespace vtr::reg

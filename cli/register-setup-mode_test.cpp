@@ -57,6 +57,21 @@ TEST(RegisterSetupMode, RefusedBeforeAnyServerIsAsked) {
     }
 }
 
+// A server that cannot be reached is named, with its few words, and nothing is held on to
+// (the sanitizer's leak check at exit sees the connection libpq made).
+TEST(RegisterSetupMode, AServerThatCannotBeReachedIsNamed) {
+    test::TempDir socket;
+    const Outcome o = Command(
+        "portprog",
+        {"--register-setup", "postgresql:///workshop?host=" + socket.Path() + "&user=admin"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("PostgreSQL database workshop on " + socket.Path() +
+                         " as admin: cannot connect: server does not answer ("),
+              std::string::npos)
+        << o.err;
+}
+
 TEST(RegisterSetupMode, TheRoleIsVtrBenchUnlessNamed) {
     using Args = std::vector<std::string>;
     EXPECT_EQ(ParseRegisterSetupArgs(Args{"--register-setup", "postgresql:///r"}).benchRole,

@@ -32,9 +32,10 @@ class Session {
         conn_ = PQconnectdbParams(keys, values, 1);
         if (!conn_) throw StoreError(where_ + ": out of memory");
         if (PQstatus(conn_) != CONNECTION_OK) {
+            // The constructor ends here, so the destructor will not finish the connection.
             const std::string why = Clean(PQerrorMessage(conn_), secrets_);
-            throw StoreError(where_ + ": cannot connect: " + why, StoreError::Kind::kUnreachable,
-                             ConnectReason(why));
+            PQfinish(conn_);
+            throw ConnectFailure(where_ + ": cannot connect: ", why);
         }
         PQsetNoticeProcessor(
             conn_, [](void*, const char*) {}, nullptr);

@@ -100,8 +100,8 @@ class Register {
     std::function<void(const std::string&)> tell_;
     std::string told_;  // the last problem told, so that one that stays is told once
     std::string advice_;
-    int stoppedBy_ = 0;
-    bool busy_ = false;         // the stop signal that ended a statement of the store's
+    int stoppedBy_ = 0;         // the stop signal that ended a statement of the store's
+    bool busy_ = false;         // the last attempt found the store locked by another program
     bool unreachable_ = false;  // the last attempt found the store out of reach
 };
 
